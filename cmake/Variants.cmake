@@ -1,0 +1,42 @@
+# Builds the resolution-dependent libraries and the program for one
+# SCREEN_WIDTH x SCREEN_HEIGHT. Everything that does not depend on the
+# resolution (platform, GPU resources, shaders, synthesizer, audio) is built once.
+#
+# Sources come from the subdirectories:
+#   TAVRO_ENGINE_SOURCES  tavroengine/ (engine, render passes, pipelines)
+#   TAVRO_SCENE_SOURCES   scene/
+#   LORVANE_DEMO_SOURCES  demo/ without the entry point
+function(lorvane_add_variant W H)
+  set(V ${W}x${H})
+
+  add_library(tavro_engine_${V} STATIC ${TAVRO_ENGINE_SOURCES})
+  add_library(tavro_scene_${V} STATIC ${TAVRO_SCENE_SOURCES})
+  add_library(lorvane_demo_${V} STATIC ${LORVANE_DEMO_SOURCES})
+
+  foreach(lib tavro_engine_${V} tavro_scene_${V} lorvane_demo_${V})
+    target_compile_definitions(${lib} PUBLIC SCREEN_WIDTH=${W} SCREEN_HEIGHT=${H})
+    target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+    lorvane_warnings(${lib})
+  endforeach()
+
+  # The engine and the scene refer to each other (the engine uploads and
+  # releases the scene, the scene registers textures with the engine).
+  target_link_libraries(tavro_engine_${V} PUBLIC tavro_scene_${V} tavro_gpu tavro_platform tavro_shaders)
+  target_link_libraries(tavro_scene_${V} PUBLIC tavro_engine_${V} tavro_gpu ${TAVRO_SCENE_LIBS})
+  target_link_libraries(lorvane_demo_${V} PUBLIC tavro_engine_${V} tavro_scene_${V} lorvane_audio)
+
+  add_executable(lorvane-${V} ${PROJECT_SOURCE_DIR}/demo/main.cpp)
+  target_link_libraries(lorvane-${V} PRIVATE lorvane_demo_${V})
+  lorvane_warnings(lorvane-${V})
+  if(WIN32)
+    set_target_properties(lorvane-${V} PROPERTIES WIN32_EXECUTABLE ON)
+  endif()
+endfunction()
+
+function(lorvane_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  endif()
+endfunction()

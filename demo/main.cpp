@@ -1,0 +1,26 @@
+// The show's entry point.
+#include <vector>
+
+#include "demo/demo.h"
+
+namespace {
+tavro::Demo demo;
+}
+
+int main(int, char**)
+{
+    std::vector<tavro::SkyboxFace> faces(6);
+    demo.init();
+    faces[0].path = "assets/sky/front.png";
+    faces[1].path = "assets/sky/back.png";
+    faces[2].path = "assets/sky/top.png";
+    faces[3].path = "assets/sky/bottom.png";
+    faces[4].path = "assets/sky/left.png";
+    faces[5].path = "assets/sky/right.png";
+    demo.skyboxFaces = faces;
+    demo.setupDemo();
+    demo.running = true;
+    demo.run();
+    demo.cleanup();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+namespace platform {
+
+struct Window {
+    SDL_Window* sdl = nullptr;
+    bool switchedDisplayMode = false;
+};
+
+} // namespace platform

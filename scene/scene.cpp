@@ -1,0 +1,8 @@
+#include "scene/scene.h"
+
+namespace tavro {
+
+void Scene::uploadToGpu(DeviceContext&) {}
+void Scene::destroyGpuBuffers(DeviceContext&) {}
+
+} // namespace tavro

@@ -1,0 +1,105 @@
+#include "tavroengine/device_choice.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tavro {
+
+const std::vector<const char*> kDeviceExtensions = {"VK_KHR_swapchain", "VK_EXT_robustness2"};
+
+QueueFamilyIndices chooseQueueFamilies(const std::vector<QueueFamilyCaps>& families)
+{
+    QueueFamilyIndices indices;
+    for (uint32_t i = 0; i < families.size(); i++) {
+        if (families[i].flags & VK_QUEUE_GRAPHICS_BIT)
+            indices.graphicsFamily = i;
+        if (families[i].canPresent)
+            indices.presentFamily = i;
+        if (indices.isComplete())
+            break;
+    }
+    return indices;
+}
+
+bool hasRequiredExtensions(const std::vector<std::string>& available)
+{
+    std::set<std::string> required(kDeviceExtensions.begin(), kDeviceExtensions.end());
+    for (const std::string& name : available)
+        required.erase(name);
+    return required.empty();
+}
+
+bool isSuitable(const DeviceCandidate& device)
+{
+    bool swapChainAdequate = false;
+    if (device.extensionsSupported)
+        swapChainAdequate = device.surfaceFormatCount > 0 && device.presentModeCount > 0;
+    return device.queues.isComplete() && device.extensionsSupported && swapChainAdequate &&
+           device.samplerAnisotropy;
+}
+
+int deviceScore(VkPhysicalDeviceType type, uint32_t vendorID)
+{
+    int score = 0;
+    if (type == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU)
+        score += 1;
+    if (vendorID == 0x10DE)
+        score += 1;
+    return score;
+}
+
+int chooseDevice(const std::vector<DeviceCandidate>& devices)
+{
+    int chosen = -1;
+    int bestScore = -1;
+    for (size_t i = 0; i < devices.size(); i++) {
+        int score = deviceScore(devices[i].type, devices[i].vendorID);
+        if (isSuitable(devices[i]) && score > bestScore) {
+            chosen = static_cast<int>(i);
+            bestScore = score;
+        }
+    }
+    return chosen;
+}
+
+VkSurfaceFormatKHR chooseSwapSurfaceFormat(const std::vector<VkSurfaceFormatKHR>& formats)
+{
+    for (const VkSurfaceFormatKHR& format : formats) {
+        if (format.format == VK_FORMAT_B8G8R8A8_SRGB &&
+            format.colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR)
+            return format;
+    }
+    return formats.front();
+}
+
+VkPresentModeKHR chooseSwapPresentMode(const std::vector<VkPresentModeKHR>& modes)
+{
+    for (VkPresentModeKHR mode : modes) {
+        if (mode == VK_PRESENT_MODE_MAILBOX_KHR)
+            return mode;
+    }
+    return VK_PRESENT_MODE_FIFO_KHR;
+}
+
+VkExtent2D chooseSwapExtent(const VkSurfaceCapabilitiesKHR& capabilities, uint32_t clientWidth,
+                            uint32_t clientHeight)
+{
+    if (capabilities.currentExtent.width != 0xFFFFFFFFu)
+        return capabilities.currentExtent;
+    VkExtent2D extent;
+    extent.width = std::clamp(clientWidth, capabilities.minImageExtent.width,
+                              capabilities.maxImageExtent.width);
+    extent.height = std::clamp(clientHeight, capabilities.minImageExtent.height,
+                               capabilities.maxImageExtent.height);
+    return extent;
+}
+
+uint32_t chooseSwapImageCount(const VkSurfaceCapabilitiesKHR& capabilities)
+{
+    uint32_t count = capabilities.minImageCount + 1;
+    if (capabilities.maxImageCount > 0 && count > capabilities.maxImageCount)
+        count = capabilities.maxImageCount;
+    return count;
+}
+
+} // namespace tavro

@@ -1,0 +1,121 @@
+// The engine's window, frame loop, per-frame update and teardown.
+#include "tavroengine/engine.h"
+
+#include "platform/platform.h"
+#include "scene/scene.h"
+#include "tavroengine/fatal.h"
+#include "tavroengine/frame_loop.h"
+#include "tavroengine/renderpass/renderpass.h"
+
+namespace tavro {
+
+int lastKey = 0;
+
+namespace {
+
+const char* const kFile = "tavroengine/engine";
+
+// The frame loop on the engine's own window and device.
+struct EngineLoopHost : FrameLoopHost {
+    explicit EngineLoopHost(Engine& engine) : engine(engine) {}
+
+    bool pumpMessages() override { return platform::pumpMessages(engine.window, &lastKey); }
+    bool windowExists() override { return platform::windowExists(engine.window); }
+    void waitForFrameFence() override
+    {
+        vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame],
+                        VK_TRUE, UINT64_MAX);
+    }
+    void drawFrame() override { engine.drawFrame(); }
+    void advanceVideoStreams() override { engine.advanceVideoStreams(); }
+    void waitIdle() override { vkDeviceWaitIdle(engine.deviceContext.device); }
+
+    Engine& engine;
+};
+
+} // namespace
+
+void Engine::createWindow()
+{
+    platform::WindowResult result =
+        platform::createWindow(applicationName.c_str(), SCREEN_WIDTH, SCREEN_HEIGHT);
+    switch (result.error) {
+    case platform::WindowError::None:
+        break;
+    case platform::WindowError::VideoSystem:
+        fatalError(kFile, 239, "Could not register window class: %i\n", result.errorCode);
+    case platform::WindowError::DisplayMode:
+        fatalError(kFile, 258, "Fullscreen Mode not supported\n");
+    case platform::WindowError::CreateWindow:
+        fatalError(kFile, 308, "Could not create window!\n");
+    }
+    window = result.window;
+}
+
+void Engine::run()
+{
+    EngineLoopHost host(*this);
+    runFrameLoop(*this, host);
+}
+
+void Engine::animate(float, float)
+{
+    // The light refresh and shadow invalidation arrive with the lighting.
+}
+
+void Engine::update(uint32_t)
+{
+    const uint64_t now = platform::nanoseconds();
+    if (!clockStarted) {
+        previousUpdateTime = now;
+        clockStarted = true;
+    }
+    deltaTime = float(now - previousUpdateTime) / 1000000.0f;
+    previousUpdateTime = now;
+    animate(demoTime, deltaTime);
+}
+
+void Engine::endFrame()
+{
+    // Clears the instances' transform-changed bits once instances exist.
+}
+
+void Engine::advanceVideoStreams()
+{
+    if (!scene)
+        return;
+    for (VideoStream& stream : scene->videos)
+        advanceVideoStream(stream, int64_t(platform::nanoseconds()));
+}
+
+void Engine::cleanup()
+{
+    VkDevice device = deviceContext.device;
+    vkDestroySwapchainKHR(device, swapChain, nullptr);
+    swapChain = VK_NULL_HANDLE;
+    texturizer.destroy(deviceContext);
+    for (IRenderPass* pass : renderPasses)
+        pass->destroy();
+    if (scene)
+        scene->destroyGpuBuffers(deviceContext);
+    cleanupSwapChain();
+    for (size_t i = 0; i < inFlightFences.size(); i++) {
+        vkDestroySemaphore(device, renderFinishedSemaphores[i], nullptr);
+        vkDestroySemaphore(device, imageAvailableSemaphores[i], nullptr);
+        vkDestroyFence(device, inFlightFences[i], nullptr);
+    }
+    vkDestroyCommandPool(device, deviceContext.commandPool, nullptr);
+    vkDestroyDevice(device, nullptr);
+    vkDestroySurfaceKHR(instance, surface, nullptr);
+    vkDestroyInstance(instance, nullptr);
+    deviceContext = DeviceContext{};
+    surface = VK_NULL_HANDLE;
+    instance = VK_NULL_HANDLE;
+
+    // The user gets their desktop back: the display mode is restored and the
+    // window goes away instead of only being minimised.
+    platform::destroyWindow(window);
+    window = nullptr;
+}
+
+} // namespace tavro

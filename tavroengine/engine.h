@@ -1,0 +1,120 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+#include "tavroengine/buffer.h"
+#include "tavroengine/device_choice.h"
+#include "tavroengine/texturizer.h"
+
+namespace platform {
+struct Window;
+}
+
+namespace tavro {
+
+class Scene;
+class IRenderPass;
+
+constexpr int MAX_FRAMES_IN_FLIGHT = 2;
+
+// Position of the final pass in the frame graph: it draws into the swapchain
+// image, keeps the swapchain views and is the one pass recorded with the
+// acquired image index.
+constexpr size_t kFinalPassPosition = 4;
+
+// Virtual-key code of the last key pressed (0 = none); the window messages
+// write it, the application's handleInput reads and clears it.
+extern int lastKey;
+
+struct SwapChainSupportDetails {
+    VkSurfaceCapabilitiesKHR capabilities{};
+    std::vector<VkSurfaceFormatKHR> formats;
+    std::vector<VkPresentModeKHR> presentModes;
+};
+
+// The reusable core: window, Vulkan device, swapchain, frame loop. The
+// application derives from it and fills the four virtual operations.
+class Engine {
+public:
+    Engine() = default;
+    virtual ~Engine() = default;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    virtual void handleInput() {}
+    virtual void animate(float demoTime, float deltaTime);
+    virtual void update(uint32_t currentFrame);
+    virtual void endFrame();
+
+    bool running = false;
+    std::atomic<uint64_t> frameCounter{0};
+    std::string applicationName;
+    Scene* scene = nullptr;
+    VkInstance instance = VK_NULL_HANDLE;
+    VkSurfaceKHR surface = VK_NULL_HANDLE;
+    DeviceContext deviceContext;
+    Texturizer texturizer;
+    std::vector<IRenderPass*> renderPasses;
+    uint32_t currentFrame = 0;
+    float demoTime = 0.0f;
+    float deltaTime = 0.0f;
+    int fpsLimit = 0;
+    std::vector<VkCommandBuffer> commandBuffers;
+    std::vector<VkSemaphore> imageAvailableSemaphores;
+    std::vector<VkSemaphore> renderFinishedSemaphores;
+    std::vector<VkFence> inFlightFences;
+    platform::Window* window = nullptr;
+    void* moduleInstance = nullptr; // registered with the window; never assigned
+    int fps = 0;
+    VkQueue presentQueue = VK_NULL_HANDLE;
+    VkSwapchainKHR swapChain = VK_NULL_HANDLE;
+    VkExtent2D swapChainExtent{0, 0};
+    VkFormat swapChainImageFormat = VK_FORMAT_UNDEFINED;
+    uint32_t msaaSamples = 1;
+    std::vector<VkImage> swapChainImages;
+
+    // Window and frame loop.
+    void createWindow();
+    void run();
+    void cleanup();
+
+    // Instance and device.
+    void init();
+    void createInstance();
+    void createSurface();
+    void pickPhysicalDevice();
+    void createLogicalDevice();
+    void createCommandPool();
+    QueueFamilyIndices findQueueFamilies(VkPhysicalDevice physicalDevice);
+    bool checkDeviceExtensionSupport(VkPhysicalDevice physicalDevice);
+    SwapChainSupportDetails querySwapChainSupport(VkPhysicalDevice physicalDevice);
+    bool isDeviceSuitable(VkPhysicalDevice physicalDevice);
+    DeviceCandidate describeDevice(VkPhysicalDevice physicalDevice);
+    VkFormat findSupportedFormat(const std::vector<VkFormat>& candidates, VkImageTiling tiling,
+                                 VkFormatFeatureFlags features);
+    VkFormat findDepthFormat();
+
+    // Swapchain and frame submission.
+    void prepare();
+    void createSwapChain();
+    void createImageViews();
+    void createCommandBuffers();
+    void createSyncObjects();
+    void drawFrame();
+    void recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIndex);
+    void recreateSwapChain();
+    void cleanupSwapChain();
+
+    // One step of the frame loop: copy due video frames into their textures.
+    void advanceVideoStreams();
+
+private:
+    bool clockStarted = false;
+    uint64_t previousUpdateTime = 0;
+};
+
+} // namespace tavro

@@ -1,0 +1,226 @@
+// Engine::init: the Vulkan instance, surface, physical and logical device and
+// the command pool.
+#include <set>
+
+#include "platform/platform.h"
+#include "tavroengine/engine.h"
+#include "tavroengine/fatal.h"
+
+namespace tavro {
+
+namespace {
+
+const char* const kFile = "tavroengine/engine";
+
+const std::vector<VkFormat> kDepthFormats = {
+    VK_FORMAT_D32_SFLOAT, VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D24_UNORM_S8_UINT};
+
+} // namespace
+
+void Engine::init()
+{
+    createWindow();
+    createInstance();
+    createSurface();
+    pickPhysicalDevice();
+    createLogicalDevice();
+    createCommandPool();
+}
+
+void Engine::createInstance()
+{
+    VkApplicationInfo appInfo{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+    appInfo.pApplicationName = applicationName.c_str();
+    appInfo.applicationVersion = VK_MAKE_VERSION(1, 3, 2);
+    appInfo.pEngineName = applicationName.c_str();
+    appInfo.engineVersion = VK_MAKE_VERSION(1, 7, 2);
+    appInfo.apiVersion = VK_API_VERSION_1_2;
+
+    // "VK_KHR_surface" plus the window system's own surface extension.
+    std::vector<const char*> extensions = platform::vulkanInstanceExtensions();
+
+    VkInstanceCreateInfo createInfo{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+    createInfo.pApplicationInfo = &appInfo;
+    createInfo.enabledLayerCount = 0;
+    createInfo.enabledExtensionCount = uint32_t(extensions.size());
+    createInfo.ppEnabledExtensionNames = extensions.data();
+    checkVk(vkCreateInstance(&createInfo, nullptr, &instance), kFile, 749,
+            "%s failed to create instance!\n", "tavro::Engine::createInstance");
+}
+
+void Engine::createSurface()
+{
+    // As on every platform, a failure here shows up in the first surface query.
+    platform::createVulkanSurface(window, instance, &surface);
+}
+
+QueueFamilyIndices Engine::findQueueFamilies(VkPhysicalDevice physicalDevice)
+{
+    uint32_t count = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(physicalDevice, &count, nullptr);
+    std::vector<VkQueueFamilyProperties> properties(count);
+    vkGetPhysicalDeviceQueueFamilyProperties(physicalDevice, &count, properties.data());
+
+    std::vector<QueueFamilyCaps> families(count);
+    for (uint32_t i = 0; i < count; i++) {
+        VkBool32 presentSupport = VK_FALSE;
+        vkGetPhysicalDeviceSurfaceSupportKHR(physicalDevice, i, surface, &presentSupport);
+        families[i] = {properties[i].queueFlags, presentSupport == VK_TRUE};
+    }
+    return chooseQueueFamilies(families);
+}
+
+bool Engine::checkDeviceExtensionSupport(VkPhysicalDevice physicalDevice)
+{
+    uint32_t count = 0;
+    vkEnumerateDeviceExtensionProperties(physicalDevice, nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> extensions(count);
+    vkEnumerateDeviceExtensionProperties(physicalDevice, nullptr, &count, extensions.data());
+    std::vector<std::string> names;
+    for (const VkExtensionProperties& extension : extensions)
+        names.emplace_back(extension.extensionName);
+    return hasRequiredExtensions(names);
+}
+
+SwapChainSupportDetails Engine::querySwapChainSupport(VkPhysicalDevice physicalDevice)
+{
+    SwapChainSupportDetails details;
+    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(physicalDevice, surface, &details.capabilities);
+    uint32_t formatCount = 0;
+    vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, surface, &formatCount, nullptr);
+    details.formats.resize(formatCount);
+    vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, surface, &formatCount, details.formats.data());
+    details.formats.resize(formatCount);
+    uint32_t modeCount = 0;
+    vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, surface, &modeCount, nullptr);
+    details.presentModes.resize(modeCount);
+    vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, surface, &modeCount,
+                                              details.presentModes.data());
+    details.presentModes.resize(modeCount);
+    return details;
+}
+
+DeviceCandidate Engine::describeDevice(VkPhysicalDevice physicalDevice)
+{
+    DeviceCandidate candidate;
+    VkPhysicalDeviceProperties properties;
+    vkGetPhysicalDeviceProperties(physicalDevice, &properties);
+    candidate.type = properties.deviceType;
+    candidate.vendorID = properties.vendorID;
+    candidate.queues = findQueueFamilies(physicalDevice);
+    candidate.extensionsSupported = checkDeviceExtensionSupport(physicalDevice);
+    if (candidate.extensionsSupported) {
+        SwapChainSupportDetails support = querySwapChainSupport(physicalDevice);
+        candidate.surfaceFormatCount = uint32_t(support.formats.size());
+        candidate.presentModeCount = uint32_t(support.presentModes.size());
+    }
+    VkPhysicalDeviceFeatures features;
+    vkGetPhysicalDeviceFeatures(physicalDevice, &features);
+    candidate.samplerAnisotropy = features.samplerAnisotropy == VK_TRUE;
+    return candidate;
+}
+
+bool Engine::isDeviceSuitable(VkPhysicalDevice physicalDevice)
+{
+    return isSuitable(describeDevice(physicalDevice));
+}
+
+void Engine::pickPhysicalDevice()
+{
+    uint32_t count = 0;
+    vkEnumeratePhysicalDevices(instance, &count, nullptr);
+    if (count == 0)
+        fatalError(kFile, 857, "%s failed to find GPUs with Vulkan support!\n",
+                   "tavro::Engine::pickPhysicalDevice");
+    std::vector<VkPhysicalDevice> devices(count);
+    vkEnumeratePhysicalDevices(instance, &count, devices.data());
+
+    std::vector<DeviceCandidate> candidates;
+    for (VkPhysicalDevice device : devices)
+        candidates.push_back(describeDevice(device));
+    int chosen = chooseDevice(candidates);
+    if (chosen < 0)
+        fatalError(kFile, 888, "%s failed to find a suitable GPU!\n",
+                   "tavro::Engine::pickPhysicalDevice");
+    deviceContext.physicalDevice = devices[size_t(chosen)];
+    // Four samples, without asking the device: every device the show targets has them.
+    msaaSamples = 4;
+}
+
+void Engine::createLogicalDevice()
+{
+    QueueFamilyIndices indices = findQueueFamilies(deviceContext.physicalDevice);
+    std::set<uint32_t> families = {indices.graphicsFamily.value(), indices.presentFamily.value()};
+    const float priority = 1.0f;
+    std::vector<VkDeviceQueueCreateInfo> queueInfos;
+    for (uint32_t family : families) {
+        VkDeviceQueueCreateInfo queueInfo{VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+        queueInfo.queueFamilyIndex = family;
+        queueInfo.queueCount = 1;
+        queueInfo.pQueuePriorities = &priority;
+        queueInfos.push_back(queueInfo);
+    }
+
+    VkPhysicalDeviceFeatures features{};
+    features.samplerAnisotropy = VK_TRUE;
+    features.imageCubeArray = VK_TRUE;
+    features.fillModeNonSolid = VK_TRUE;
+
+    // Run-time descriptor arrays are asked for only where the device has them;
+    // the shaders size their arrays by specialization constants and need none.
+    VkPhysicalDeviceVulkan12Features supported12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
+    VkPhysicalDeviceFeatures2 supported{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
+    supported.pNext = &supported12;
+    vkGetPhysicalDeviceFeatures2(deviceContext.physicalDevice, &supported);
+    VkPhysicalDeviceVulkan12Features features12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
+    features12.runtimeDescriptorArray = supported12.runtimeDescriptorArray;
+
+    VkDeviceCreateInfo createInfo{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
+    createInfo.pNext = &features12;
+    createInfo.queueCreateInfoCount = uint32_t(queueInfos.size());
+    createInfo.pQueueCreateInfos = queueInfos.data();
+    createInfo.pEnabledFeatures = &features;
+    createInfo.enabledExtensionCount = uint32_t(kDeviceExtensions.size());
+    createInfo.ppEnabledExtensionNames = kDeviceExtensions.data();
+    createInfo.enabledLayerCount = 0;
+    checkVk(vkCreateDevice(deviceContext.physicalDevice, &createInfo, nullptr, &deviceContext.device),
+            kFile, 950, "%s failed to create logical device!\n", "tavro::Engine::createLogicalDevice");
+
+    vkGetDeviceQueue(deviceContext.device, indices.graphicsFamily.value(), 0, &deviceContext.graphicsQueue);
+    vkGetDeviceQueue(deviceContext.device, indices.presentFamily.value(), 0, &presentQueue);
+}
+
+void Engine::createCommandPool()
+{
+    QueueFamilyIndices indices = findQueueFamilies(deviceContext.physicalDevice);
+    VkCommandPoolCreateInfo poolInfo{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+    poolInfo.queueFamilyIndex = indices.graphicsFamily.value();
+    checkVk(vkCreateCommandPool(deviceContext.device, &poolInfo, nullptr, &deviceContext.commandPool),
+            kFile, 1084, "%s failed to create graphics command pool!\n",
+            "tavro::Engine::createCommandPool");
+}
+
+VkFormat Engine::findSupportedFormat(const std::vector<VkFormat>& candidates, VkImageTiling tiling,
+                                     VkFormatFeatureFlags features)
+{
+    for (VkFormat format : candidates) {
+        VkFormatProperties properties;
+        vkGetPhysicalDeviceFormatProperties(deviceContext.physicalDevice, format, &properties);
+        if (tiling == VK_IMAGE_TILING_LINEAR &&
+            (properties.linearTilingFeatures & features) == features)
+            return format;
+        if (tiling == VK_IMAGE_TILING_OPTIMAL &&
+            (properties.optimalTilingFeatures & features) == features)
+            return format;
+    }
+    fatalError(kFile, 697, "%s failed to find supported format!\n", "tavro::Engine::findSupportedFormat");
+}
+
+VkFormat Engine::findDepthFormat()
+{
+    return findSupportedFormat(kDepthFormats, VK_IMAGE_TILING_OPTIMAL,
+                               VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT);
+}
+
+} // namespace tavro

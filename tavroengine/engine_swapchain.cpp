@@ -1,0 +1,208 @@
+// The swapchain, the two frames in flight, the one-time preparation of every
+// GPU resource and the per-frame acquire, record, submit and present.
+#include "platform/platform.h"
+#include "scene/scene.h"
+#include "tavroengine/engine.h"
+#include "tavroengine/fatal.h"
+#include "tavroengine/pipeline/pipeline.h"
+#include "tavroengine/renderpass/renderpass.h"
+#include "tavroengine/vkutil.h"
+
+namespace tavro {
+
+namespace {
+const char* const kFile = "tavroengine/engine";
+}
+
+void Engine::prepare()
+{
+    createSwapChain();
+    createCommandBuffers();
+    createSyncObjects();
+    if (scene)
+        scene->uploadToGpu(deviceContext);
+    texturizer.init(deviceContext);
+    for (IRenderPass* pass : renderPasses)
+        pass->init(*this);
+}
+
+void Engine::createSwapChain()
+{
+    SwapChainSupportDetails support = querySwapChainSupport(deviceContext.physicalDevice);
+    VkSurfaceFormatKHR surfaceFormat = chooseSwapSurfaceFormat(support.formats);
+    VkPresentModeKHR presentMode = chooseSwapPresentMode(support.presentModes);
+    uint32_t clientWidth = 0, clientHeight = 0;
+    platform::clientSize(window, clientWidth, clientHeight);
+    VkExtent2D extent = chooseSwapExtent(support.capabilities, clientWidth, clientHeight);
+    uint32_t imageCount = chooseSwapImageCount(support.capabilities);
+
+    VkSwapchainCreateInfoKHR createInfo{VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR};
+    createInfo.surface = surface;
+    createInfo.minImageCount = imageCount;
+    createInfo.imageFormat = surfaceFormat.format;
+    createInfo.imageColorSpace = surfaceFormat.colorSpace;
+    createInfo.imageExtent = extent;
+    createInfo.imageArrayLayers = 1;
+    createInfo.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+
+    QueueFamilyIndices indices = findQueueFamilies(deviceContext.physicalDevice);
+    uint32_t families[] = {indices.graphicsFamily.value(), indices.presentFamily.value()};
+    if (families[0] != families[1]) {
+        createInfo.imageSharingMode = VK_SHARING_MODE_CONCURRENT;
+        createInfo.queueFamilyIndexCount = 2;
+        createInfo.pQueueFamilyIndices = families;
+    } else {
+        createInfo.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    }
+    createInfo.preTransform = support.capabilities.currentTransform;
+    createInfo.compositeAlpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
+    createInfo.presentMode = presentMode;
+    createInfo.clipped = VK_TRUE;
+    createInfo.oldSwapchain = VK_NULL_HANDLE;
+    checkVk(vkCreateSwapchainKHR(deviceContext.device, &createInfo, nullptr, &swapChain), kFile, 1058,
+            "%s failed to create swap chain!\n", "tavro::Engine::createSwapChain");
+
+    swapChainImageFormat = surfaceFormat.format;
+    swapChainExtent = extent;
+    vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, nullptr);
+    swapChainImages.resize(imageCount);
+    vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, swapChainImages.data());
+    createImageViews();
+}
+
+void Engine::createImageViews()
+{
+    // The swapchain views live with the final pass, which builds a
+    // framebuffer on each.
+    std::vector<VkImageView>& views = renderPasses[kFinalPassPosition]->attachments;
+    views.resize(swapChainImages.size());
+    for (size_t i = 0; i < swapChainImages.size(); i++) {
+        views[i] = createImageView(deviceContext, swapChainImages[i], swapChainImageFormat,
+                                   VK_IMAGE_VIEW_TYPE_2D, VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 1);
+    }
+}
+
+void Engine::createCommandBuffers()
+{
+    commandBuffers.resize(MAX_FRAMES_IN_FLIGHT);
+    VkCommandBufferAllocateInfo allocInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    allocInfo.commandPool = deviceContext.commandPool;
+    allocInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    allocInfo.commandBufferCount = uint32_t(commandBuffers.size());
+    checkVk(vkAllocateCommandBuffers(deviceContext.device, &allocInfo, commandBuffers.data()), kFile,
+            1101, "%s failed to allocate command buffers!\n", "tavro::Engine::createCommandBuffers");
+}
+
+void Engine::createSyncObjects()
+{
+    imageAvailableSemaphores.resize(MAX_FRAMES_IN_FLIGHT);
+    renderFinishedSemaphores.resize(MAX_FRAMES_IN_FLIGHT);
+    inFlightFences.resize(MAX_FRAMES_IN_FLIGHT);
+    VkSemaphoreCreateInfo semaphoreInfo{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+    VkFenceCreateInfo fenceInfo{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+    fenceInfo.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+    VkDevice device = deviceContext.device;
+    for (int i = 0; i < MAX_FRAMES_IN_FLIGHT; i++) {
+        if (vkCreateSemaphore(device, &semaphoreInfo, nullptr, &imageAvailableSemaphores[i]) != VK_SUCCESS ||
+            vkCreateSemaphore(device, &semaphoreInfo, nullptr, &renderFinishedSemaphores[i]) != VK_SUCCESS ||
+            vkCreateFence(device, &fenceInfo, nullptr, &inFlightFences[i]) != VK_SUCCESS)
+            fatalError(kFile, 1124, "%s failed to create synchronization objects for a frame!\n",
+                       "tavro::Engine::createSyncObjects");
+    }
+}
+
+void Engine::drawFrame()
+{
+    const uint32_t f = currentFrame;
+    uint32_t imageIndex = 0;
+    VkResult result = vkAcquireNextImageKHR(deviceContext.device, swapChain, UINT64_MAX,
+                                            imageAvailableSemaphores[f], VK_NULL_HANDLE, &imageIndex);
+    if (result == VK_ERROR_OUT_OF_DATE_KHR) {
+        recreateSwapChain();
+        return;
+    }
+    if (result != VK_SUCCESS && result != VK_SUBOPTIMAL_KHR)
+        fatalError(kFile, 468, "%s failed to acquire swap chain image!\n", "tavro::Engine::drawFrame");
+
+    vkResetFences(deviceContext.device, 1, &inFlightFences[f]);
+    vkResetCommandBuffer(commandBuffers[f], 0);
+    recordCommandBuffer(commandBuffers[f], imageIndex);
+
+    VkSemaphore waitSemaphores[] = {imageAvailableSemaphores[f]};
+    VkPipelineStageFlags waitStages[] = {VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT};
+    VkSemaphore signalSemaphores[] = {renderFinishedSemaphores[f]};
+    VkSubmitInfo submitInfo{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    submitInfo.waitSemaphoreCount = 1;
+    submitInfo.pWaitSemaphores = waitSemaphores;
+    submitInfo.pWaitDstStageMask = waitStages;
+    submitInfo.commandBufferCount = 1;
+    submitInfo.pCommandBuffers = &commandBuffers[f];
+    submitInfo.signalSemaphoreCount = 1;
+    submitInfo.pSignalSemaphores = signalSemaphores;
+    checkVk(vkQueueSubmit(deviceContext.graphicsQueue, 1, &submitInfo, inFlightFences[f]), kFile, 494,
+            "%s failed to submit draw command buffer!\n", "tavro::Engine::drawFrame");
+
+    VkPresentInfoKHR presentInfo{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
+    presentInfo.waitSemaphoreCount = 1;
+    presentInfo.pWaitSemaphores = signalSemaphores;
+    presentInfo.swapchainCount = 1;
+    presentInfo.pSwapchains = &swapChain;
+    presentInfo.pImageIndices = &imageIndex;
+    result = vkQueuePresentKHR(presentQueue, &presentInfo);
+    if (result == VK_ERROR_OUT_OF_DATE_KHR || result == VK_SUBOPTIMAL_KHR)
+        recreateSwapChain();
+    else if (result != VK_SUCCESS)
+        fatalError(kFile, 519, "%s failed to present swap chain image!\n", "tavro::Engine::drawFrame");
+}
+
+void Engine::recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIndex)
+{
+    VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), kFile, 437,
+            "%s failed to begin recording command buffer!\n", "tavro::Engine::recordCommandBuffer");
+    for (size_t i = 0; i < renderPasses.size(); i++)
+        renderPasses[i]->record(commandBuffer, i == kFinalPassPosition ? imageIndex : currentFrame);
+    checkVk(vkEndCommandBuffer(commandBuffer), kFile, 450, "%s failed to record command buffer!\n",
+            "tavro::Engine::recordCommandBuffer");
+}
+
+void Engine::recreateSwapChain()
+{
+    if (!platform::windowExists(window))
+        return;
+    uint32_t width = 0, height = 0;
+    platform::clientSize(window, width, height);
+    while (width == 0 || height == 0) {
+        platform::waitForEvents();
+        platform::clientSize(window, width, height);
+    }
+    vkDeviceWaitIdle(deviceContext.device);
+
+    IRenderPass* finalPass = renderPasses[kFinalPassPosition];
+    finalPass->destroyResources();
+    vkDestroySwapchainKHR(deviceContext.device, swapChain, nullptr);
+    cleanupSwapChain();
+    createSwapChain();
+
+    for (IRenderPass* pass : renderPasses)
+        pass->recreate(width, height);
+    // The post pipelines' descriptor sets point at the images just rebuilt.
+    for (size_t i = renderPasses.size() - 2; i < renderPasses.size(); i++) {
+        for (IPipeline* pipeline : renderPasses[i]->pipelines) {
+            pipeline->destroy();
+            pipeline->init(renderPasses[i]);
+        }
+    }
+}
+
+void Engine::cleanupSwapChain()
+{
+    if (renderPasses.size() <= kFinalPassPosition)
+        return;
+    std::vector<VkImageView>& views = renderPasses[kFinalPassPosition]->attachments;
+    for (VkImageView view : views)
+        vkDestroyImageView(deviceContext.device, view, nullptr);
+    views.clear();
+}
+
+} // namespace tavro

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+namespace tavro {
+
+class Engine;
+class IPipeline;
+
+// One render pass of the frame graph: owns its VkRenderPass, the images it
+// renders into, their views and framebuffers, and records its pipelines.
+class IRenderPass {
+public:
+    virtual ~IRenderPass() = default;
+
+    virtual void init(Engine& engine) = 0;
+    // index: the acquired swapchain image for the final pass, the frame in
+    // flight for every other pass.
+    virtual void record(VkCommandBuffer commandBuffer, uint32_t index) = 0;
+    virtual void invalidate() = 0;
+    // Rebuilds size-dependent resources; the new size is read from the engine.
+    virtual void recreate(uint32_t width, uint32_t height) = 0;
+    virtual void destroy() = 0;
+    virtual void destroyResources() = 0;
+
+    Engine* engine = nullptr;
+    VkRenderPass renderPass = VK_NULL_HANDLE;
+    std::vector<VkImageView> attachments;
+    std::vector<VkFramebuffer> framebuffers;
+    std::vector<IPipeline*> pipelines;
+};
+
+// The single-subpass passes: one framebuffer per target, the enabled
+// pipelines recorded between begin and end.
+class PlainRenderPass : public IRenderPass {
+public:
+    void init(Engine& engine) override;
+    void invalidate() override {}
+    virtual bool createRenderPass() = 0;
+
+    bool createFrameBuffers(const VkImageView* views, uint32_t count);
+    bool begin(VkCommandBuffer commandBuffer, const VkClearValue* clearValues, uint32_t clearValueCount,
+               uint32_t framebufferIndex, uint32_t pipelineIndex);
+
+protected:
+    // Destroys every pipeline of the list, enabled or not.
+    void destroyPipelines();
+};
+
+} // namespace tavro

@@ -1,0 +1,8 @@
+#include "tavroengine/texturizer.h"
+
+namespace tavro {
+
+void Texturizer::init(DeviceContext&) {}
+void Texturizer::destroy(DeviceContext&) {}
+
+} // namespace tavro

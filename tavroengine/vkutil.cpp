@@ -1,0 +1,102 @@
+#include "tavroengine/vkutil.h"
+
+#include "tavroengine/fatal.h"
+
+namespace tavro {
+
+namespace {
+const char* const kFile = "tavroengine/vkutil";
+}
+
+uint32_t findMemoryType(DeviceContext& context, uint32_t typeFilter, VkMemoryPropertyFlags properties)
+{
+    VkPhysicalDeviceMemoryProperties memoryProperties;
+    vkGetPhysicalDeviceMemoryProperties(context.physicalDevice, &memoryProperties);
+    for (uint32_t i = 0; i < memoryProperties.memoryTypeCount; i++) {
+        if ((typeFilter & (1u << i)) &&
+            (memoryProperties.memoryTypes[i].propertyFlags & properties) == properties)
+            return i;
+    }
+    fatalError(kFile, 21, "%s failed to find suitable memory type!\n", "tavro::findMemoryType");
+}
+
+VkCommandBuffer beginSingleTimeCommands(DeviceContext& context)
+{
+    VkCommandBufferAllocateInfo allocInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    allocInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    allocInfo.commandPool = context.commandPool;
+    allocInfo.commandBufferCount = 1;
+    VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
+    vkAllocateCommandBuffers(context.device, &allocInfo, &commandBuffer);
+
+    VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(commandBuffer, &beginInfo);
+    return commandBuffer;
+}
+
+void endSingleTimeCommands(DeviceContext& context, VkCommandBuffer commandBuffer)
+{
+    vkEndCommandBuffer(commandBuffer);
+    VkSubmitInfo submitInfo{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    submitInfo.commandBufferCount = 1;
+    submitInfo.pCommandBuffers = &commandBuffer;
+    vkQueueSubmit(context.graphicsQueue, 1, &submitInfo, VK_NULL_HANDLE);
+    vkQueueWaitIdle(context.graphicsQueue);
+    vkFreeCommandBuffers(context.device, context.commandPool, 1, &commandBuffer);
+}
+
+bool createImage(DeviceContext& context, uint32_t width, uint32_t height, uint32_t arrayLayers,
+                 uint32_t mipLevels, VkSampleCountFlagBits samples, VkFormat format,
+                 VkImageTiling tiling, VkImageUsageFlags usage, VkMemoryPropertyFlags memoryProperties,
+                 VkImage& image, VkDeviceMemory& memory, void** mapped, VkImageCreateFlags flags)
+{
+    VkImageCreateInfo imageInfo{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
+    imageInfo.flags = flags;
+    imageInfo.imageType = VK_IMAGE_TYPE_2D;
+    imageInfo.extent = {width, height, 1};
+    imageInfo.mipLevels = mipLevels;
+    imageInfo.arrayLayers = arrayLayers;
+    imageInfo.format = format;
+    imageInfo.tiling = tiling;
+    imageInfo.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    imageInfo.usage = usage;
+    imageInfo.samples = samples;
+    imageInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    if (vkCreateImage(context.device, &imageInfo, nullptr, &image) != VK_SUCCESS)
+        fatalError(kFile, 43, "%s failed to create image!\n", "tavro::createImage");
+
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(context.device, image, &requirements);
+    VkMemoryAllocateInfo allocInfo{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    allocInfo.allocationSize = requirements.size;
+    allocInfo.memoryTypeIndex = findMemoryType(context, requirements.memoryTypeBits, memoryProperties);
+    if (vkAllocateMemory(context.device, &allocInfo, nullptr, &memory) != VK_SUCCESS)
+        fatalError(kFile, 56, "%s failed to allocate image memory!\n", "tavro::createImage");
+
+    if (mapped)
+        vkMapMemory(context.device, memory, 0, requirements.size, 0, mapped);
+    vkBindImageMemory(context.device, image, memory, 0);
+    return true;
+}
+
+VkImageView createImageView(DeviceContext& context, VkImage image, VkFormat format,
+                            VkImageViewType viewType, VkImageAspectFlags aspectMask,
+                            uint32_t baseArrayLayer, uint32_t layerCount, uint32_t levelCount)
+{
+    VkImageViewCreateInfo viewInfo{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
+    viewInfo.image = image;
+    viewInfo.viewType = viewType;
+    viewInfo.format = format;
+    viewInfo.subresourceRange.aspectMask = aspectMask;
+    viewInfo.subresourceRange.baseMipLevel = 0;
+    viewInfo.subresourceRange.levelCount = levelCount;
+    viewInfo.subresourceRange.baseArrayLayer = baseArrayLayer;
+    viewInfo.subresourceRange.layerCount = layerCount;
+    VkImageView view = VK_NULL_HANDLE;
+    if (vkCreateImageView(context.device, &viewInfo, nullptr, &view) != VK_SUCCESS)
+        fatalError(kFile, 194, "%s failed to create texture image view!\n", "tavro::createImageView");
+    return view;
+}
+
+} // namespace tavro

@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev
   libstb-dev libtinygltf-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils xfonts-base
   fonts-dejavu-core
 )
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <cstdio>
+
 #include <SDL2/SDL_vulkan.h>
 
 #include "platform/platform.h"
@@ -23,8 +25,12 @@ bool isMinimized(const Window* window)
 WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
 {
     WindowResult result;
+    // Only window systems that show something: never SDL's offscreen or
+    // dummy drivers, which would play the show to nobody.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
     int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (initResult != 0) {
+        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         result.error = WindowError::VideoSystem;
         result.errorCode = initResult;
         return result;
@@ -59,6 +65,7 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
         flags |= SDL_WINDOW_FULLSCREEN;
     SDL_Window* sdlWindow = SDL_CreateWindow(title, 0, 0, w, h, flags);
     if (!sdlWindow) {
+        std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         result.error = WindowError::CreateWindow;
         return result;
     }

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "demo/demo.h"
+#include "platform/platform.h"
+#include "scene/video_stream.h"
+#include "tavroengine/frame_loop.h"
+
+namespace {
+
+using namespace tavro;
+
+// A performance counter at 10 MHz that only moves when the test says so.
+struct FakeClock {
+    static constexpr uint64_t kFrequency = 10000000;
+    uint64_t ticks = 123456789; // an arbitrary start: nothing may assume 0
+    std::vector<uint32_t> sleeps;
+
+    void advanceMs(double ms) { ticks += uint64_t(ms * kFrequency / 1000.0 + 0.5); }
+
+    platform::Clock clock{
+        [](void* self) { return static_cast<FakeClock*>(self)->ticks; },
+        [](void*) { return kFrequency; },
+        [](void* self, uint32_t ms) {
+            auto* fake = static_cast<FakeClock*>(self);
+            fake->sleeps.push_back(ms);
+            fake->advanceMs(ms);
+        },
+        this};
+};
+
+// Stands in for the window and the device: each drawn frame takes frameMs of
+// clock time; quit can be posted before a given iteration.
+struct FakeHost : FrameLoopHost {
+    explicit FakeHost(FakeClock& clock) : clock(clock) {}
+
+    bool pumpMessages() override { return ++pumps == quitAtPump; }
+    bool windowExists() override { return draws < windowGoneAfterDraws; }
+    void waitForFrameFence() override {}
+    void drawFrame() override
+    {
+        draws++;
+        clock.advanceMs(frameMs);
+    }
+    void advanceVideoStreams() override {}
+    void waitIdle() override { idleWaits++; }
+
+    FakeClock& clock;
+    double frameMs = 10.0;
+    int pumps = 0;
+    int quitAtPump = -1;
+    int draws = 0;
+    int windowGoneAfterDraws = 1 << 30;
+    int idleWaits = 0;
+};
+
+// Records what each update saw; stops itself after a number of updates.
+struct RecordingEngine : Engine {
+    void update(uint32_t frame) override
+    {
+        Engine::update(frame);
+        demoTimes.push_back(demoTime);
+        fpsSeen.push_back(fps);
+        frames.push_back(frame);
+        if (int(demoTimes.size()) == stopAfterUpdates)
+            running = false;
+    }
+    std::vector<float> demoTimes;
+    std::vector<int> fpsSeen;
+    std::vector<uint32_t> frames;
+    int stopAfterUpdates = 1 << 30;
+};
+
+class FrameLoop : public ::testing::Test {
+protected:
+    void SetUp() override { platform::setClock(&fake.clock); }
+    void TearDown() override { platform::setClock(nullptr); }
+
+    FakeClock fake;
+    FakeHost host{fake};
+};
+
+TEST_F(FrameLoop, DemoTimeStartsAtZeroAndTrailsByOneFrame)
+{
+    RecordingEngine engine;
+    engine.running = true;
+    engine.stopAfterUpdates = 4;
+    host.frameMs = 12.5;
+    runFrameLoop(engine, host);
+
+    ASSERT_EQ(engine.demoTimes.size(), 4u);
+    EXPECT_FLOAT_EQ(engine.demoTimes[0], 0.0f);
+    EXPECT_FLOAT_EQ(engine.demoTimes[1], 12.5f);
+    EXPECT_FLOAT_EQ(engine.demoTimes[3], 37.5f);
+    EXPECT_FLOAT_EQ(engine.demoTime, 50.0f); // written after the last frame too
+    EXPECT_EQ(engine.frames, (std::vector<uint32_t>{0, 1, 0, 1}));
+    EXPECT_EQ(host.idleWaits, 1);
+}
+
+TEST_F(FrameLoop, FpsIsZeroUntilTheFirstFullSecond)
+{
+    RecordingEngine engine;
+    engine.running = true;
+    engine.stopAfterUpdates = 150;
+    host.frameMs = 10.0;
+    runFrameLoop(engine, host);
+
+    // The hundredth frame ends exactly at 1000 ms: the sample is taken there,
+    // and the update that follows it is the first to see it.
+    for (int i = 0; i < 100; i++)
+        ASSERT_EQ(engine.fpsSeen[i], 0) << "update " << i;
+    EXPECT_EQ(engine.fpsSeen[100], 100);
+    EXPECT_EQ(engine.fpsSeen[149], 100);
+    EXPECT_EQ(engine.frameCounter.load(), 50u); // counted since the sample
+}
+
+TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)
+{
+    RecordingEngine engine;
+    engine.running = true;
+    engine.stopAfterUpdates = 3;
+    engine.fpsLimit = 100;
+    host.frameMs = 3.7;
+    runFrameLoop(engine, host);
+
+    EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{6, 6, 6}));
+}
+
+TEST_F(FrameLoop, CapPeriodIsFixedTheFirstTimeACapIsSet)
+{
+    struct SwitchingEngine : RecordingEngine {
+        void update(uint32_t frame) override
+        {
+            RecordingEngine::update(frame);
+            // 100 fps for the first frame, then an (unused) 50 fps value.
+            fpsLimit = demoTimes.size() == 1 ? 100 : 50;
+        }
+    } engine;
+    engine.running = true;
+    engine.stopAfterUpdates = 3;
+    host.frameMs = 3.7;
+    runFrameLoop(engine, host);
+
+    EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{6, 6, 6}));
+}
+
+TEST_F(FrameLoop, NoSleepWithoutCapOrWhenTheFrameWasSlow)
+{
+    RecordingEngine engine;
+    engine.running = true;
+    engine.stopAfterUpdates = 3;
+    host.frameMs = 3.7;
+    runFrameLoop(engine, host);
+    EXPECT_TRUE(fake.sleeps.empty());
+
+    RecordingEngine slow;
+    slow.running = true;
+    slow.stopAfterUpdates = 3;
+    slow.fpsLimit = 100;
+    host.frameMs = 14.0;
+    runFrameLoop(slow, host);
+    EXPECT_TRUE(fake.sleeps.empty());
+}
+
+TEST_F(FrameLoop, QuitFinishesTheCurrentIterationThenWaitsForTheDevice)
+{
+    RecordingEngine engine;
+    engine.running = true;
+    host.quitAtPump = 3;
+    runFrameLoop(engine, host);
+
+    EXPECT_FALSE(engine.running);
+    EXPECT_EQ(engine.demoTimes.size(), 3u); // the third iteration still updated
+    EXPECT_EQ(host.draws, 3);               // ... and drew
+    EXPECT_EQ(host.idleWaits, 1);
+}
+
+TEST_F(FrameLoop, LoopEndsWhenTheWindowIsGone)
+{
+    RecordingEngine engine;
+    engine.running = true;
+    host.windowGoneAfterDraws = 5;
+    runFrameLoop(engine, host);
+
+    EXPECT_EQ(host.draws, 5);
+    EXPECT_TRUE(engine.running);
+}
+
+TEST_F(FrameLoop, ShowEndsOnFirstUpdateBeyond238Seconds)
+{
+    Demo demo;
+    demo.running = true;
+    host.frameMs = 100.0;
+    runFrameLoop(demo, host);
+
+    // Update n sees n * 100 ms; 238000 is not beyond the end, 238100 is.
+    EXPECT_EQ(host.draws, 2382);
+    EXPECT_FALSE(demo.running);
+}
+
+TEST_F(FrameLoop, DemoTogglesTheOverlayOnFAndConsumesTheKey)
+{
+    Demo demo;
+    struct KeyHost : FakeHost {
+        using FakeHost::FakeHost;
+        bool pumpMessages() override
+        {
+            // F on the first two frames, then Esc.
+            if (++pumps <= 2)
+                lastKey = platform::VK_F_KEY;
+            return pumps == 3;
+        }
+    } keys(fake);
+    demo.running = true;
+    runFrameLoop(demo, keys);
+    EXPECT_FALSE(demo.overlayVisible); // toggled twice
+    EXPECT_EQ(lastKey, 0);
+
+    lastKey = 'G';
+    demo.handleInput();
+    EXPECT_FALSE(demo.overlayVisible);
+    EXPECT_EQ(lastKey, 0);
+}
+
+TEST(VideoStream, PausedStreamIsNeverAdvancedAndDueStreamIsScheduled)
+{
+    VideoStream paused;
+    paused.fps = 0;
+    paused.totalBytes = 100;
+    EXPECT_FALSE(advanceVideoStream(paused, 1'000'000'000));
+    EXPECT_EQ(paused.offset, 0u);
+
+    VideoStream notDue;
+    notDue.fps = 25;
+    notDue.nextFrameTime = 2'000'000'000;
+    EXPECT_FALSE(advanceVideoStream(notDue, 1'999'999'999));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The real programs on a virtual screen of their own size, on the installed
+// Vulkan driver with the validation layer: they must present frames, end on
+// Esc with exit code 0 and stay validation-clean; and a missing driver must
+// end in the fatal message.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/process.h"
+
+namespace {
+
+using namespace testsupport;
+
+const std::string kBuildDir = LORVANE_BUILD_DIR;
+
+// Frames presented so far, from the Mesa overlay layer's statistics file
+// (one line per sampling period: device, format, fps, period in microseconds).
+double framesPresented(const std::string& statsPath)
+{
+    std::istringstream lines(readFile(statsPath));
+    std::string line;
+    std::getline(lines, line); // header
+    double frames = 0;
+    while (std::getline(lines, line)) {
+        double device, format, fps, periodUs;
+        char comma;
+        std::istringstream fields(line);
+        if (fields >> device >> comma >> format >> comma >> fps >> comma >> periodUs)
+            frames += fps * periodUs / 1e6;
+    }
+    return frames;
+}
+
+std::string xdotool(const std::string& display, const std::string& args)
+{
+    return run("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
+}
+
+struct ProgramCase {
+    const char* program;
+    int width;
+    int height;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
+
+class ProgramOnScreen : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramOnScreen, PresentsFramesEndsOnEscapeAndStaysValidationClean)
+{
+    const ProgramCase& c = GetParam();
+    VirtualScreen screen(c.width, c.height);
+    ASSERT_TRUE(screen.ok()) << "Xvfb did not start";
+
+    const std::string dir = makeTempDir();
+    const std::string validationLog = dir + "/validation.log";
+    const std::string stats = dir + "/frames.csv";
+    writeFile(dir + "/vk_layer_settings.txt",
+              "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+              "khronos_validation.log_filename = " + validationLog + "\n"
+              "khronos_validation.report_flags = error,warn,perf\n");
+
+    pid_t pid = spawn({kBuildDir + "/" + c.program},
+                      {"DISPLAY=" + screen.display(),
+                       "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",
+                       "VK_LAYER_SETTINGS_PATH=" + dir,
+                       "VK_LAYER_MESA_OVERLAY_CONFIG=no_display=1,output_file=" + stats +
+                           ",fps_sampling_period=100"},
+                      kBuildDir, dir + "/output.txt");
+    ASSERT_GT(pid, 0);
+
+    // Wait (not a timing assertion: the CPU driver is slow) for 30 frames.
+    ExitResult early;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (framesPresented(stats) < 30 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_FALSE(tryWait(pid, early)) << "ended early:\n" << readFile(dir + "/output.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(framesPresented(stats), 30);
+
+    const std::string geometry = xdotool(screen.display(), "search --name '^Lorvane$' getwindowgeometry");
+    EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: " + std::to_string(c.width) + "x" + std::to_string(c.height)),
+              std::string::npos)
+        << geometry;
+
+    xdotool(screen.display(), "key Escape");
+    ExitResult result = waitForExit(pid, 60);
+    EXPECT_TRUE(result.finished) << "still running 60 s after Esc";
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.code, 0);
+
+    const std::string output = readFile(dir + "/output.txt");
+    EXPECT_EQ(output.find("Validation"), std::string::npos) << output;
+    EXPECT_EQ(output.find("VUID"), std::string::npos) << output;
+    EXPECT_EQ(readFile(validationLog), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, ProgramOnScreen,
+                         ::testing::Values(ProgramCase{"lorvane-800x600", 800, 600},
+                                           ProgramCase{"lorvane-1920x1080", 1920, 1080}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
+
+// Id of the top-level window with this exact title, or "" when there is none.
+std::string windowNamed(const std::string& display, const std::string& title)
+{
+    std::istringstream tree(run("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null"));
+    std::string line;
+    while (std::getline(tree, line)) {
+        if (line.find("\"" + title + "\"") != std::string::npos) {
+            std::istringstream fields(line);
+            std::string id;
+            fields >> id;
+            return id;
+        }
+    }
+    return "";
+}
+
+TEST(ProgramWithoutUsableDriver, ShowsTheDeviceFailureWithItsSourceSiteAndFails)
+{
+    VirtualScreen screen(800, 600);
+    ASSERT_TRUE(screen.ok());
+    const std::string dir = makeTempDir();
+    // Mesa's Intel driver on a machine without Intel graphics: the instance
+    // comes up with its surface extensions, but there is no device at all.
+    const std::string driver = "/usr/share/vulkan/icd.d/intel_icd.x86_64.json";
+    pid_t pid = spawn({kBuildDir + "/lorvane-800x600"},
+                      {"DISPLAY=" + screen.display(), "VK_ICD_FILENAMES=" + driver, "VK_DRIVER_FILES=" + driver,
+                       "VK_INSTANCE_LAYERS="},
+                      kBuildDir, dir + "/output.txt");
+    ASSERT_GT(pid, 0);
+
+    // The message box waits for OK; answer it from the keyboard.
+    std::string box;
+    ExitResult result;
+    for (int attempt = 0; attempt < 1200 && box.empty() && !tryWait(pid, result); attempt++) {
+        box = windowNamed(screen.display(), "Oh noh");
+        if (box.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(box.empty()) << "no message box; output:\n" << readFile(dir + "/output.txt");
+    xdotool(screen.display(), "windowfocus --sync " + box);
+    xdotool(screen.display(), "key Return");
+
+    result = waitForExit(pid, 60);
+    ASSERT_TRUE(result.finished);
+    EXPECT_FALSE(result.exited && result.code == 0);
+    EXPECT_NE(readFile(dir + "/output.txt")
+                  .find("tavro::Engine::pickPhysicalDevice failed to find GPUs with Vulkan support!\n\n"
+                        "tavroengine/engine:857"),
+              std::string::npos)
+        << readFile(dir + "/output.txt");
+}
+
+} // namespace

@@ -288,8 +288,7 @@ constexpr Order kPadOrder = orderList<kOrderLength>({
 constexpr std::array<Order, kTracks> kOrders = {kBassOrder, kLeadOrder, kKickOrder,
                                                kSnareOrder, kHatsOrder, kPadOrder};
 
-constexpr auto kProgram = assembleProgram<programSize(kInstruments)>(kInstruments);
-constexpr auto kParams = assembleParams<paramsSize(kInstruments)>(kInstruments);
+constexpr Streams kStreams = assemble(kInstruments);
 
 // Flattened so the song hands out one pointer per table.
 template <size_t Rows, size_t Columns>
@@ -306,10 +305,10 @@ constexpr auto kPatternBytes = flatten(kPatterns);
 constexpr auto kOrderBytes = flatten(kOrders);
 
 constexpr Song kSong = {
-    kProgram.data(),      uint32_t(kProgram.size()),
-    kParams.data(),       uint32_t(kParams.size()),
-    kPatternBytes.data(), uint32_t(kPatterns.size()),
-    kOrderBytes.data(),   kOrderLength,
+    kStreams.program.data(), uint32_t(kStreams.programSize),
+    kStreams.params.data(),  uint32_t(kStreams.paramsSize),
+    kPatternBytes.data(),    uint32_t(kPatterns.size()),
+    kOrderBytes.data(),      kOrderLength,
 };
 
 } // namespace

@@ -122,7 +122,7 @@ struct Instrument {
     size_t count = 0;
 
     constexpr Instrument() = default;
-    consteval Instrument(std::initializer_list<Unit> list)
+    constexpr Instrument(std::initializer_list<Unit> list)
     {
         if (list.size() > kUnitSlots)
             throw "an instrument has at most 63 units";
@@ -131,53 +131,32 @@ struct Instrument {
     }
 };
 
-template <size_t V>
-constexpr size_t programSize(const std::array<Instrument, V>& voices)
-{
-    size_t size = 0;
-    for (const Instrument& voice : voices)
-        size += voice.count + 1;
-    return size;
-}
+// The byte streams of up to seven instruments, in fixed-size storage so that
+// songs assemble at compile time and test songs at run time alike.
+struct Streams {
+    std::array<uint8_t, kVoices * (kUnitSlots + 1)> program{};
+    size_t programSize = 0;
+    std::array<uint8_t, kVoices * kUnitSlots * 8> params{};
+    size_t paramsSize = 0;
+};
 
 template <size_t V>
-constexpr size_t paramsSize(const std::array<Instrument, V>& voices)
+constexpr Streams assemble(const std::array<Instrument, V>& voices)
 {
-    size_t size = 0;
-    for (const Instrument& voice : voices)
-        for (size_t i = 0; i < voice.count; ++i)
-            size += paramCount(voice.units[i].op) + extraCount(voice.units[i].op);
-    return size;
-}
-
-template <size_t N, size_t V>
-constexpr std::array<uint8_t, N> assembleProgram(const std::array<Instrument, V>& voices)
-{
-    std::array<uint8_t, N> bytes{};
-    size_t at = 0;
-    for (const Instrument& voice : voices) {
-        for (size_t i = 0; i < voice.count; ++i)
-            bytes[at++] = uint8_t((uint8_t(voice.units[i].op) << 1) | (voice.units[i].stereo ? 1 : 0));
-        bytes[at++] = 0;
-    }
-    return bytes;
-}
-
-template <size_t N, size_t V>
-constexpr std::array<uint8_t, N> assembleParams(const std::array<Instrument, V>& voices)
-{
-    std::array<uint8_t, N> bytes{};
-    size_t at = 0;
+    static_assert(V <= kVoices);
+    Streams streams;
     for (const Instrument& voice : voices) {
         for (size_t i = 0; i < voice.count; ++i) {
             const Unit& unit = voice.units[i];
+            streams.program[streams.programSize++] = uint8_t((uint8_t(unit.op) << 1) | (unit.stereo ? 1 : 0));
             for (size_t p = 0; p < paramCount(unit.op); ++p)
-                bytes[at++] = unit.params[p];
+                streams.params[streams.paramsSize++] = unit.params[p];
             for (size_t e = 0; e < extraCount(unit.op); ++e)
-                bytes[at++] = unit.extra[e];
+                streams.params[streams.paramsSize++] = unit.extra[e];
         }
+        streams.program[streams.programSize++] = 0;
     }
-    return bytes;
+    return streams;
 }
 
 using Pattern = std::array<uint8_t, kRowsPerPattern>;

@@ -19,8 +19,18 @@ const float kLowFrequencyScale = std::bit_cast<float>(0x381F6230u);
 constexpr float kDcPole = 0.99609375f;
 constexpr float kTwoPi = 6.28318530717958647692f;
 
-// Per-sample step of an envelope stage: 1 at P = 0, 2^-24 at P = 1.
-inline float rate(float p) { return std::exp2(-24.0f * p); }
+// exp2 is the costliest step of the units that use it, and its argument
+// rarely changes between samples: units keep the last argument and result in
+// two words of their private state. A result of 0 (a cleared voice) means
+// nothing is cached yet; exp2 is never 0 for the arguments used here.
+inline float cachedExp2(float x, float& lastArgument, float& lastResult)
+{
+    if (lastResult == 0.0f || lastArgument != x) {
+        lastArgument = x;
+        lastResult = std::exp2(x);
+    }
+    return lastResult;
+}
 
 // Adding and removing 0.5 drops magnitudes too small to survive, so decaying
 // feedback paths reach exact zero instead of crawling through denormals.
@@ -65,11 +75,56 @@ struct ByteReader {
     uint8_t next() { return cursor < end ? *cursor++ : 0; }
 };
 
+// A unit as its bytes describe it. The streams are decoded once per call to
+// renderFrames instead of once per sample: the same units with the same
+// parameters, without re-reading bytes in the sample loop.
+struct DecodedUnit {
+    SynthOp op;             // End for an unknown opcode: it keeps its slot, does nothing
+    bool stereo;
+    uint8_t paramCount;
+    uint8_t extra[2];       // flags, target word, table index and count, bus slot
+    float base[6];          // parameter bytes / 128
+};
+
+struct DecodedVoice {
+    DecodedUnit units[kUnitSlots]; // units[k - 1] runs in slot k
+    uint32_t count;
+};
+
+struct DecodedSong {
+    DecodedVoice voices[kVoices];
+};
+
+// Reads the program and parameter streams the way the sample loop would:
+// each voice's program up to its 0 byte, each unit's parameter bytes then its
+// extra bytes. Units past the 63rd slot are dropped (their bytes consumed).
+void decodeSong(const Song& song, DecodedSong& decoded)
+{
+    ByteReader program{song.program, song.program + song.programSize};
+    ByteReader params{song.params, song.params + song.paramsSize};
+    for (DecodedVoice& voice : decoded.voices) {
+        voice.count = 0;
+        for (uint32_t slot = 1;; ++slot) {
+            const uint8_t byte = program.next();
+            const uint32_t opNumber = byte >> 1;
+            if (opNumber == 0)
+                break;
+            const bool known = opNumber < kOpCount;
+            const OpLayout layout = known ? kOpLayouts[opNumber] : OpLayout{0, 0};
+            DecodedUnit unit{known ? SynthOp(opNumber) : SynthOp::End, bool(byte & 1), layout.paramCount, {}, {}};
+            for (uint32_t i = 0; i < layout.paramCount; ++i)
+                unit.base[i] = float(params.next()) / 128.0f;
+            for (uint32_t i = 0; i < layout.extraBytes && i < sizeof unit.extra; ++i)
+                unit.extra[i] = params.next();
+            if (slot <= kUnitSlots)
+                voice.units[voice.count++] = unit;
+        }
+    }
+}
+
 struct SampleContext {
     Synth& synth;
-    ByteReader program;
-    ByteReader params;
-    uint32_t delayCursor;  // next delay line, in execution order
+    uint32_t delayCursor;   // next delay line, in execution order
     uint32_t writePosition; // low 16 bits of the sample counter
 };
 
@@ -138,36 +193,38 @@ float oscillatorWave(uint8_t flags, float p, float color)
     return 0.0f;
 }
 
-void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlot& unit,
-             SynthOp op, bool stereo, Stack& stack)
+void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlot& unit, const DecodedUnit& code,
+             Stack& stack)
 {
+    const bool stereo = code.stereo;
     SynthState& state = ctx.synth.state;
     const float* p = voice.params;
     float* s = unit.state;
 
-    switch (op) {
-    case SynthOp::Envelope: {
+    switch (code.op) {
+    // The per-sample step of a stage is 2^(-24 P): 1 at P = 0, 2^-24 at P = 1.
+    case SynthOp::Envelope: { // s0 stage, s1 level, s2/s3 exp2 cache of the step
         int stage = int(s[0]);
         float level = s[1];
         if (voice.currentNote == 0)
             stage = 3;
         switch (stage) {
         case 0:
-            level += rate(p[0]);
+            level += cachedExp2(-24.0f * p[0], s[2], s[3]);
             if (level >= 1.0f) {
                 level = 1.0f;
                 stage = 1;
             }
             break;
         case 1:
-            level -= rate(p[1]);
+            level -= cachedExp2(-24.0f * p[1], s[2], s[3]);
             if (level <= p[2]) {
                 level = p[2];
                 stage = 2;
             }
             break;
         case 3:
-            level -= rate(p[3]);
+            level -= cachedExp2(-24.0f * p[3], s[2], s[3]);
             if (level <= 0.0f) {
                 level = 0.0f;
                 stage = 4;
@@ -182,12 +239,13 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
         break;
     }
     case SynthOp::Oscillator: {
-        const uint8_t flags = ctx.params.next();
+        const uint8_t flags = code.extra[0];
         float semitones = (p[0] - 0.5f) * 128.0f + (p[1] - 0.5f) * 2.0f;
         if (!(flags & kLowFrequency))
             semitones += float(voice.triggerNote);
-        const float increment =
-            std::exp2(semitones * kTwelfth) * ((flags & kLowFrequency) ? kLowFrequencyScale : kNoteScale);
+        // s0 phase, s1/s2 exp2 cache of the pitch
+        const float increment = cachedExp2(semitones * kTwelfth, s[1], s[2]) *
+                                ((flags & kLowFrequency) ? kLowFrequencyScale : kNoteScale);
         const float phase = fraction(s[0] + increment + 1.0f);
         s[0] = phase;
         const float at = fraction(phase + p[2] + 1.0f);
@@ -195,8 +253,7 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
         break;
     }
     case SynthOp::Modulate: {
-        const uint32_t lo = ctx.params.next();
-        const uint32_t word = lo | (uint32_t(ctx.params.next()) << 8);
+        const uint32_t word = code.extra[0] | (uint32_t(code.extra[1]) << 8);
         const float amount = (p[0] - 0.5f) * 2.0f;
         const bool pop = word & kModulatePop;
         if (stereo) {
@@ -222,7 +279,7 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
         stack.push(stack.top());
         break;
     case SynthOp::Filter: {
-        const uint8_t flags = ctx.params.next();
+        const uint8_t flags = code.extra[0];
         const float x = stack.pop();
         const float f = p[0] * p[0];
         float& low = s[0];
@@ -263,8 +320,8 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
         break;
     }
     case SynthOp::Delay: {
-        const uint32_t firstTime = ctx.params.next();
-        const uint32_t count = ctx.params.next();
+        const uint32_t firstTime = code.extra[0];
+        const uint32_t count = code.extra[1];
         const uint32_t lines = count < 2 ? 1 : (count + 1) / 2;
         if (stereo) {
             stack.setSecond(delayChannel(ctx, stack.second(), p, firstTime, lines));
@@ -304,7 +361,7 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
         break;
     }
     case SynthOp::BusIn: {
-        const uint32_t slot = ctx.params.next();
+        const uint32_t slot = code.extra[0];
         if (slot + 1 < kBusSlots) {
             stack.push(state.bus[slot + 1]);
             stack.push(state.bus[slot]);
@@ -329,30 +386,18 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
 }
 
 // Runs one voice's program for one sample.
-void runVoice(SampleContext& ctx, uint32_t voiceIndex)
+void runVoice(SampleContext& ctx, const DecodedVoice& program, uint32_t voiceIndex)
 {
     VoiceState& voice = ctx.synth.state.voices[voiceIndex];
     Stack stack;
-    for (uint32_t slot = 1;; ++slot) {
-        const uint8_t byte = ctx.program.next();
-        const uint32_t opNumber = byte >> 1;
-        if (opNumber == 0)
-            return;
-        // Unknown opcodes and units past the last slot are skipped; their
-        // known parameter bytes are still consumed to keep the stream aligned.
-        const bool known = opNumber < kOpCount;
-        const OpLayout layout = known ? kOpLayouts[opNumber] : OpLayout{0, 0};
-        if (!known || slot > kUnitSlots) {
-            for (uint32_t i = 0; i < uint32_t(layout.paramCount) + layout.extraBytes; ++i)
-                ctx.params.next();
-            continue;
+    for (uint32_t i = 0; i < program.count; ++i) {
+        const DecodedUnit& code = program.units[i];
+        UnitSlot& unit = voice.units[i];
+        for (uint32_t p = 0; p < code.paramCount; ++p) {
+            voice.params[p] = code.base[p] + unit.modulation[p];
+            unit.modulation[p] = 0.0f;
         }
-        UnitSlot& unit = voice.units[slot - 1];
-        for (uint32_t i = 0; i < layout.paramCount; ++i) {
-            voice.params[i] = float(ctx.params.next()) / 128.0f + unit.modulation[i];
-            unit.modulation[i] = 0.0f;
-        }
-        runUnit(ctx, voiceIndex, voice, unit, SynthOp(opNumber), byte & 1, stack);
+        runUnit(ctx, voiceIndex, voice, unit, code, stack);
     }
 }
 
@@ -400,18 +445,16 @@ void resetSynth(Synth& synth)
 
 void renderFrames(Synth& synth, const Song& song, float* out, uint64_t frames)
 {
+    DecodedSong decoded;
+    decodeSong(song, decoded);
     float* bus = synth.state.bus;
     for (uint64_t frame = 0; frame < frames; ++frame) {
         if (synth.sampleInRow == 0)
             startRow(synth, song, synth.row);
 
-        SampleContext ctx{synth,
-                          {song.program, song.program + song.programSize},
-                          {song.params, song.params + song.paramsSize},
-                          0,
-                          uint32_t(synth.sampleCounter & (kDelayLineLength - 1))};
+        SampleContext ctx{synth, 0, uint32_t(synth.sampleCounter & (kDelayLineLength - 1))};
         for (uint32_t voice = 0; voice < kVoices; ++voice)
-            runVoice(ctx, voice);
+            runVoice(ctx, decoded.voices[voice], voice);
 
         *out++ = bus[0];
         *out++ = bus[1];

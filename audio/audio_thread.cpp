@@ -115,11 +115,13 @@ void waitForPlayback(Playback* playback)
         playback->thread.join();
 }
 
-void stopPlayback(Playback* playback)
+PlaybackStats stopPlayback(Playback* playback)
 {
     playback->stopRequested.store(true);
     waitForPlayback(playback);
+    const PlaybackStats stats = playbackStats(playback);
     delete playback;
+    return stats;
 }
 
 PlaybackStats playbackStats(const Playback* playback)

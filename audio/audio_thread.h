@@ -27,8 +27,8 @@ Playback* startPlayback(const synth::Song& song, uint64_t frames, const std::ato
 void waitForPlayback(Playback* playback);
 
 // Stops the output and the renderer wherever they are, waits for both threads
-// (a few milliseconds) and frees everything.
-void stopPlayback(Playback* playback);
+// (a few milliseconds) and frees everything. Returns the final figures.
+PlaybackStats stopPlayback(Playback* playback);
 
 PlaybackStats playbackStats(const Playback* playback);
 

@@ -57,7 +57,7 @@ constexpr Instrument kKick = {
     envelope({.attack = 0, .decay = 70, .sustain = 0, .release = 64, .gain = 128}),
     envelope({.attack = 0, .decay = 56, .sustain = 0, .release = 56, .gain = 128}),
     modulate({.amount = 76, .unit = 4, .param = param::transpose}),
-    oscillator({.wave = Wave::Sine, .gain = 128}), // unit 4
+    oscillator({.wave = Wave::Sine, .color = 128, .gain = 128}), // unit 4
     multiply(),
     distort(72),
     pan(64),
@@ -68,7 +68,7 @@ constexpr Instrument kKick = {
 constexpr Instrument kSnare = {
     envelope({.attack = 0, .decay = 64, .sustain = 0, .release = 56, .gain = 128}),
     noise(64, 96),
-    oscillator({.wave = Wave::Sine, .gain = 64}),
+    oscillator({.wave = Wave::Sine, .color = 128, .gain = 64}),
     add(),
     multiply(),
     filter({.frequency = 64, .resonance = 110, .outputs = kFilterHigh | kFilterBand}),
@@ -95,7 +95,7 @@ constexpr Instrument kPad = {
     add(),
     oscillator({.wave = Wave::Saw, .transpose = 76, .detune = 60, .color = 0, .gain = 28}),
     add(),
-    oscillator({.wave = Wave::Sine, .transpose = 30, .gain = 128, .lowFrequency = true}),
+    oscillator({.wave = Wave::Sine, .transpose = 30, .color = 128, .gain = 128, .lowFrequency = true}),
     modulate({.amount = 72, .unit = 10, .param = param::frequency}),
     multiply(),
     filter({.frequency = 36, .resonance = 100, .outputs = kFilterLow}), // unit 10

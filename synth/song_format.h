@@ -51,7 +51,7 @@ struct OscillatorParams {
     uint8_t transpose = 64; // semitones around 64
     uint8_t detune = 64;    // 1/64 semitone steps around 64
     uint8_t phase = 0;
-    uint8_t color = 64;     // pulse width; saw -> triangle at 64, saw at 0 or 128
+    uint8_t color = 64;     // pulse width; saw: triangle at 64, saw at 0; sine: 128 for a plain sine
     uint8_t shape = 64;     // 64 leaves the wave as it is
     uint8_t gain = 128;
     bool lowFrequency = false; // ignores the note: an LFO

@@ -3,7 +3,7 @@
 //
 // Sections follow the picture (bar: start time):
 //    0  0.0 s  fog and titles: the pad alone
-//    4  9.6 s  cold blue light: the progression starts; arpeggio and bass at 8,
+//    4  9.6 s  cold blue light: the progression starts; bass at 6, arpeggio at 8,
 //              hats at 10, a snare roll at 13
 //   14 33.6 s  lamps and light tubes: the beat enters
 //   22 52.8 s  red sunset: the drums drop out, the melody sings
@@ -186,7 +186,8 @@ constexpr std::array<Pattern, PatternCount> kPatterns = [] {
 using Order = std::array<uint8_t, kOrderLength>;
 
 constexpr Order kBassOrder = orderList<kOrderLength>({
-    {{Rest}, 8},                                          //  0 fog, first build bars
+    {{Rest}, 6},                                          //  0 fog, first build bars
+    {{BassLongC, BassLongG}, 2},                          //  6
     {{BassLongAm, BassLongF, BassLongC, BassLongG}, 4},   //  8
     {{BassLongF}, 1}, {{BassLongG}, 1},                   // 12
     {{BassAm, BassF, BassC, BassG}, 8},                   // 14 the beat

@@ -203,8 +203,8 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
 
     switch (code.op) {
     // The per-sample step of a stage is 2^(-24 P): 1 at P = 0, 2^-24 at P = 1.
-    case SynthOp::Envelope: { // s0 stage, s1 level, s2/s3 exp2 cache of the step
-        int stage = int(s[0]);
+    case SynthOp::Envelope: { // s0 stage (an integer), s1 level, s2/s3 exp2 cache of the step
+        int32_t stage = std::bit_cast<int32_t>(s[0]);
         float level = s[1];
         if (voice.currentNote == 0)
             stage = 3;
@@ -233,7 +233,7 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
         default: // 2 sustain, 4 finished
             break;
         }
-        s[0] = float(stage);
+        s[0] = std::bit_cast<float>(stage);
         s[1] = level;
         stack.push(level * p[4]);
         break;

@@ -1,5 +1,6 @@
 // Rows, lengths and the song format: how notes reach the voices and how the
 // readable song becomes bytes.
+#include <bit>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
 
     float phase() { return player.unit(0, 2).state[0]; }
     float level() { return player.unit(0, 1).state[1]; }
-    int stage() { return int(player.unit(0, 1).state[0]); }
+    int stage() { return std::bit_cast<int32_t>(player.unit(0, 1).state[0]); }
 };
 
 TEST_F(SynthRows, HoldNoteOffAndRetrigger)

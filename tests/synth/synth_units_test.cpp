@@ -1,4 +1,5 @@
 // The opcodes, each run in a tiny program whose output or state shows it.
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -33,7 +34,7 @@ TEST_P(EnvelopeStages, ReachesStageAndLevel)
     const TinySong tiny = tinySong(voices, {c.pattern});
     Player player(tiny);
     const auto out = player.render(c.frames);
-    EXPECT_EQ(int(player.unit(0, 1).state[0]), c.stage);
+    EXPECT_EQ(std::bit_cast<int32_t>(player.unit(0, 1).state[0]), c.stage);
     EXPECT_FLOAT_EQ(player.unit(0, 1).state[1], c.level);
     // The envelope pushes level x gain; MasterOut sends it left.
     EXPECT_FLOAT_EQ(left(out, c.frames - 1), c.level * c.params.gain / 128.0f);

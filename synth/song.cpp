@@ -1,5 +1,6 @@
 // "Lorvane" — the show's music. A minor, i-VI-III-VII (Am F C G), one chord per
-// bar; a row is a sixteenth note at 100 BPM, a pattern is one bar (2.4 s).
+// bar, with a VI-VII-v-i turn (F G Em Am) for contrast. A row is a sixteenth
+// note at 100 BPM, a pattern is one bar (2.4 s).
 //
 // Sections follow the picture (bar: start time):
 //    0  0.0 s  fog and titles: the pad alone
@@ -8,7 +9,8 @@
 //   14 33.6 s  lamps and light tubes: the beat enters
 //   22 52.8 s  red sunset: the drums drop out, the melody sings
 //   27 64.8 s  daylight, the main part: full groove, melody and arpeggio
-//   43        a four-bar breather before the second half
+//   43        a four-bar breather before the second half: F G Em Am,
+//              which comes back in the middle of the finale (bar 70)
 //   62 148.8 s finale: sixteenth hats, the melody an octave up
 //   86 206.4 s closing credits: the lead leaves, then bass, snare, kick;
 //              the pad's last chord fades out at 235.8 s
@@ -117,10 +119,10 @@ constexpr std::array<Instrument, kVoices> kInstruments = {kBass, kLead, kKick, k
 
 enum PatternName : uint8_t {
     Rest, Hold,
-    PadAmStart, PadEnd, PadFade, PadAm, PadF, PadC, PadG,
-    BassAm, BassF, BassC, BassG,
-    BassLongAm, BassLongF, BassLongC, BassLongG,
-    ArpAm, ArpF, ArpC, ArpG,
+    PadAmStart, PadEnd, PadFade, PadAm, PadF, PadC, PadG, PadEm,
+    BassAm, BassF, BassC, BassG, BassEm,
+    BassLongAm, BassLongF, BassLongC, BassLongG, BassLongEm,
+    ArpAm, ArpF, ArpC, ArpG, ArpEm,
     MelAm, MelF, MelC, MelG,
     HiAm, HiF, HiC, HiG,
     Kick, KickFill, KickHalf,
@@ -143,20 +145,24 @@ constexpr std::array<Pattern, PatternCount> kPatterns = [] {
     p[PadF]       = pattern("F-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[PadC]       = pattern("C-3 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[PadG]       = pattern("G-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
+    p[PadEm]      = pattern("E-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
 
     p[BassAm]     = pattern("A-1 ... === A-1 === A-2 === A-1 ... === A-1 === A-2 === A-1 ===");
     p[BassF]      = pattern("F-1 ... === F-1 === F-2 === F-1 ... === F-1 === F-2 === F-1 ===");
     p[BassC]      = pattern("C-2 ... === C-2 === C-3 === C-2 ... === C-2 === C-3 === C-2 ===");
     p[BassG]      = pattern("G-1 ... === G-1 === G-2 === G-1 ... === G-1 === G-2 === G-1 ===");
+    p[BassEm]     = pattern("E-1 ... === E-1 === E-2 === E-1 ... === E-1 === E-2 === E-1 ===");
     p[BassLongAm] = pattern("A-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[BassLongF]  = pattern("F-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[BassLongC]  = pattern("C-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[BassLongG]  = pattern("G-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
+    p[BassLongEm] = pattern("E-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
 
     p[ArpAm]      = pattern("A-4 === E-5 === C-5 === E-5 === A-5 === E-5 === C-5 === E-5 ===");
     p[ArpF]       = pattern("F-4 === C-5 === A-4 === C-5 === F-5 === C-5 === A-4 === C-5 ===");
     p[ArpC]       = pattern("C-5 === G-5 === E-5 === G-5 === C-6 === G-5 === E-5 === G-5 ===");
     p[ArpG]       = pattern("G-4 === D-5 === B-4 === D-5 === G-5 === D-5 === B-4 === D-5 ===");
+    p[ArpEm]      = pattern("E-4 === B-4 === G-4 === B-4 === E-5 === B-4 === G-4 === B-4 ===");
 
     p[MelAm]      = pattern("E-5 ... ... === D-5 === C-5 ... ... === B-4 === C-5 === A-4 ===");
     p[MelF]       = pattern("A-4 ... ... ... ... === C-5 === F-5 ... ... === E-5 === C-5 ===");
@@ -194,10 +200,12 @@ constexpr Order kBassOrder = orderList<kOrderLength>({
     {{BassLongAm, BassLongF, BassLongC, BassLongG}, 4},   // 22 sunset
     {{BassLongG}, 1},                                     // 26
     {{BassAm, BassF, BassC, BassG}, 16},                  // 27 main part
-    {{BassLongAm, BassLongF, BassLongC, BassLongG}, 4},   // 43 breather
+    {{BassLongF, BassLongG, BassLongEm, BassLongAm}, 4},  // 43 breather
     {{BassAm, BassF, BassC, BassG}, 12},                  // 47
     {{BassF}, 1}, {{BassG}, 2},                           // 59
-    {{BassAm, BassF, BassC, BassG}, 24},                  // 62 finale
+    {{BassAm, BassF, BassC, BassG}, 8},                   // 62 finale
+    {{BassF, BassG, BassEm, BassAm}, 4},                  // 70
+    {{BassAm, BassF, BassC, BassG}, 12},                  // 74
     {{BassAm, BassF, BassC, BassG}, 4},                   // 86 credits
     {{BassLongAm, BassLongF, BassLongC, BassLongG}, 4},   // 90
     {{Rest}, 6},                                          // 94
@@ -213,13 +221,13 @@ constexpr Order kLeadOrder = orderList<kOrderLength>({
     {{MelAm, MelF, MelC, MelG}, 8},                       // 27
     {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 35
     {{MelAm, MelF, MelC, MelG}, 4},                       // 39
-    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 43
+    {{ArpF, ArpG, ArpEm, ArpAm}, 4},                      // 43
     {{MelAm, MelF, MelC, MelG}, 4},                       // 47
     {{HiAm, HiF, HiC, HiG}, 4},                           // 51
     {{MelAm, MelF, MelC, MelG}, 4},                       // 55
     {{ArpF}, 1}, {{ArpG}, 2},                             // 59
     {{HiAm, HiF, HiC, HiG}, 8},                           // 62
-    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 70
+    {{ArpF, ArpG, ArpEm, ArpAm}, 4},                      // 70
     {{MelAm, MelF, MelC, MelG}, 4},                       // 74
     {{HiAm, HiF, HiC, HiG}, 8},                           // 78
     {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 86
@@ -277,9 +285,13 @@ constexpr Order kPadOrder = orderList<kOrderLength>({
     {{PadF}, 1}, {{PadG}, 1},                             // 12
     {{PadAm, PadF, PadC, PadG}, 8},                       // 14
     {{PadAm, PadF, PadC, PadG}, 4}, {{PadG}, 1},          // 22
-    {{PadAm, PadF, PadC, PadG}, 32},                      // 27
+    {{PadAm, PadF, PadC, PadG}, 16},                      // 27
+    {{PadF, PadG, PadEm, PadAm}, 4},                      // 43
+    {{PadAm, PadF, PadC, PadG}, 12},                      // 47
     {{PadF}, 1}, {{PadG}, 2},                             // 59
-    {{PadAm, PadF, PadC, PadG}, 24},                      // 62
+    {{PadAm, PadF, PadC, PadG}, 8},                       // 62
+    {{PadF, PadG, PadEm, PadAm}, 4},                      // 70
+    {{PadAm, PadF, PadC, PadG}, 12},                      // 74
     {{PadAm, PadF, PadC, PadG}, 8},                       // 86
     {{PadAm, PadF}, 2},                                   // 94
     {{PadAmStart}, 1}, {{Hold}, 1}, {{PadFade}, 1},       // 96 last chord

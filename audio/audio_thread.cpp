@@ -1,5 +1,6 @@
 #include "audio/audio_thread.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <thread>

@@ -393,7 +393,10 @@ void runVoice(SampleContext& ctx, const DecodedVoice& program, uint32_t voiceInd
     for (uint32_t i = 0; i < program.count; ++i) {
         const DecodedUnit& code = program.units[i];
         UnitSlot& unit = voice.units[i];
-        for (uint32_t p = 0; p < code.paramCount; ++p) {
+        // All six words, whatever the unit's parameter count: a fixed-width
+        // copy the compiler vectorises. Words past the count are read by no
+        // unit, and their base is 0, so the sound is the same.
+        for (uint32_t p = 0; p < 6; ++p) {
             voice.params[p] = code.base[p] + unit.modulation[p];
             unit.modulation[p] = 0.0f;
         }
@@ -429,6 +432,10 @@ void startRow(Synth& synth, const Song& song, uint32_t row)
 
 float shape(float x, float amount)
 {
+    // Most units leave the shape at 0.5, where the curve is x exactly; skip
+    // the division for them.
+    if (amount == 0.5f)
+        return x;
     const float denominator = 1.0f - amount + (2.0f * amount - 1.0f) * std::fabs(x);
     // 0/0 at the ends of the curve (amount 1 at x = 0, amount 0 at |x| = 1);
     // the curve's limit there is 0.

@@ -1,5 +1,6 @@
 #include "demo/demo.h"
 
+#include "audio/audio_thread.h"
 #include "platform/platform.h"
 
 namespace tavro {
@@ -9,6 +10,9 @@ Demo::Demo() : skyboxFaces(6)
     scene = &sceneData;
     applicationName = "Lorvane";
 }
+
+// The music may still be playing when the show ends early.
+Demo::~Demo() { audio::stopAudioThread(); }
 
 void Demo::handleInput()
 {
@@ -26,6 +30,7 @@ void Demo::update(uint32_t frame)
 
 void Demo::setupDemo()
 {
+    audio::startAudioThread(&frameCounter);
     renderPasses = {&pendingPasses[0], &pendingPasses[1], &pendingPasses[2], &pendingPasses[3], &postPass2};
     prepare();
 }

@@ -35,6 +35,7 @@ public:
 class Demo : public Engine {
 public:
     Demo();
+    ~Demo() override;
 
     void handleInput() override;
     void update(uint32_t currentFrame) override;

@@ -1,0 +1,25 @@
+#include "audio/song_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace audio {
+
+void fillFromSong(SongBuffer& song, float* out, uint32_t frameCount)
+{
+    uint64_t position = song.playPosition.load(std::memory_order_relaxed);
+    if (position >= song.frames)
+        song.callsAfterEnd.fetch_add(1, std::memory_order_relaxed);
+
+    const uint64_t written = song.framesWritten.load(std::memory_order_acquire);
+    const uint64_t playable = std::min<uint64_t>(frameCount, written > position ? written - position : 0);
+    std::memcpy(out, song.samples + 2 * position, playable * 2 * sizeof(float));
+    std::memset(out + 2 * playable, 0, (frameCount - playable) * 2 * sizeof(float));
+
+    const uint64_t advance = std::min<uint64_t>(frameCount, song.frames - std::min(position, song.frames));
+    if (advance > playable)
+        song.underrunFrames.fetch_add(advance - playable, std::memory_order_relaxed);
+    song.playPosition.store(position + advance, std::memory_order_relaxed);
+}
+
+} // namespace audio

@@ -1,0 +1,26 @@
+#pragma once
+// Sound output: one stereo 32-bit float stream pulled by a callback on the
+// audio system's own thread. Backends: sdl/ (Linux) and win32/.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+struct AudioOutput;
+
+// Fills frameCount interleaved stereo frames (left, right). Runs on the audio
+// system's thread: it must not block.
+using AudioFill = void (*)(void* user, float* frames, uint32_t frameCount);
+
+// Opens the default output device, paused. On failure returns nullptr and
+// writes the reason into error (one line, no newline).
+AudioOutput* openAudioOutput(uint32_t sampleRate, AudioFill fill, void* user, char* error, size_t errorSize);
+
+void startAudioOutput(AudioOutput* output);
+
+// Stops playback; after it returns the callback is not running and is not
+// called again. Releases the device.
+void closeAudioOutput(AudioOutput* output);
+
+} // namespace platform

@@ -1,0 +1,191 @@
+// The audio thread end to end on SDL's disk driver, which writes what the
+// device would play into a file. The waits of the audio thread go through an
+// injected clock, whose sleep is where the test raises the first frame.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_thread.h"
+#include "platform/platform.h"
+#include "synth/song.h"
+#include "tests/synth/tiny_song.h"
+
+namespace {
+
+using namespace synth_test;
+
+std::vector<float> readFloats(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<float> floats(bytes.size() / sizeof(float));
+    std::memcpy(floats.data(), bytes.data(), floats.size() * sizeof(float));
+    return floats;
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            hadOld_ = true;
+            old_ = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (hadOld_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+// The show's first frame, raised from inside the audio thread's own wait once
+// the whole (short) song has been rendered, so that the comparison below is
+// exact. Before raising it, it records what had been played so far.
+struct FirstFrameGate {
+    std::atomic<uint64_t> frameCounter{0};
+    std::atomic<audio::Playback*> playback{nullptr};
+    uint64_t songFrames = 0;
+    std::string outputFile;
+    bool raised = false;
+    uint64_t playedBeforeFirstFrame = ~0ull;
+    bool startedBeforeFirstFrame = true;
+    bool outputSilentBeforeFirstFrame = false;
+    int sleeps = 0;
+
+    static void sleep(void* user, uint32_t)
+    {
+        auto* gate = static_cast<FirstFrameGate*>(user);
+        ++gate->sleeps;
+        // Lets the renderer and the device's thread move on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        audio::Playback* playback = gate->playback.load();
+        if (gate->raised || !playback)
+            return;
+        const audio::PlaybackStats stats = audio::playbackStats(playback);
+        if (stats.framesRendered < gate->songFrames)
+            return;
+        gate->playedBeforeFirstFrame = stats.framesPlayed;
+        gate->startedBeforeFirstFrame = stats.started;
+        gate->outputSilentBeforeFirstFrame = true;
+        for (float v : readFloats(gate->outputFile))
+            gate->outputSilentBeforeFirstFrame = gate->outputSilentBeforeFirstFrame && v == 0.0f;
+        gate->raised = true;
+        gate->frameCounter.store(1);
+    }
+    static uint64_t counter(void*) { return 0; }
+    static uint64_t frequency(void*) { return 1000; }
+};
+
+class PlaybackTest : public testing::Test {
+protected:
+    std::string outputFile = testing::TempDir() + "lorvane_playback_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", outputFile};
+    FirstFrameGate gate;
+    platform::Clock clock{FirstFrameGate::counter, FirstFrameGate::frequency, FirstFrameGate::sleep, &gate};
+
+    void SetUp() override { platform::setClock(&clock); }
+    void TearDown() override
+    {
+        platform::setClock(nullptr);
+        std::remove(outputFile.c_str());
+    }
+};
+
+TEST_F(PlaybackTest, PlaysTheSongsFirstFramesOnceAfterTheFirstFrame)
+{
+    // A note whose very first frame is loud, so the song's start is visible.
+    constexpr std::array<Instrument, 1> voices = {Instrument{
+        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
+        oscillator({.wave = Wave::Pulse, .gain = 64}), multiply(), pan(40), masterOut(128)}};
+    const TinySong tiny = tinySong(voices, {kNoteA3});
+    const Song song = tiny.song();
+    constexpr uint64_t kFrames = 13230; // 0.3 s
+    gate.songFrames = kFrames;
+    gate.outputFile = outputFile;
+
+    audio::Playback* playback = audio::startPlayback(song, kFrames, &gate.frameCounter);
+    gate.playback.store(playback);
+    audio::waitForPlayback(playback);
+    const audio::PlaybackStats stats = audio::stopPlayback(playback);
+
+    ASSERT_TRUE(stats.outputOpened);
+    ASSERT_TRUE(gate.raised);
+    EXPECT_EQ(gate.playedBeforeFirstFrame, 0u);
+    EXPECT_FALSE(gate.startedBeforeFirstFrame);
+    EXPECT_TRUE(gate.outputSilentBeforeFirstFrame);
+    EXPECT_TRUE(stats.started);
+    EXPECT_EQ(stats.framesRendered, kFrames);
+    EXPECT_EQ(stats.framesPlayed, kFrames);
+    EXPECT_EQ(stats.underrunFrames, 0u);
+
+    std::vector<float> expected(2 * kFrames);
+    renderSong(song, expected.data(), kFrames);
+    ASSERT_NE(expected[0], 0.0f);
+
+    // The device played silence while paused, then the song once, then silence.
+    const std::vector<float> played = readFloats(outputFile);
+    size_t start = 0;
+    while (start < played.size() && played[start] == 0.0f)
+        ++start;
+    ASSERT_EQ(start % 2, 0u) << "the song must start on a frame boundary";
+    ASSERT_GE(played.size(), start + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(played[start + i], expected[i]) << "sample " << i;
+    for (size_t i = start + expected.size(); i < played.size(); ++i)
+        ASSERT_EQ(played[i], 0.0f) << "after the end, sample " << i;
+}
+
+// Esc during the show: stopping returns promptly whether the first frame came
+// or not, and the renderer stops part way through the song.
+TEST_F(PlaybackTest, StopsEarlyWithoutWaitingForTheSong)
+{
+    for (const bool firstFrameSeen : {false, true}) {
+        SCOPED_TRACE(firstFrameSeen ? "playing" : "waiting for the first frame");
+        std::atomic<uint64_t> frameCounter{firstFrameSeen ? 1u : 0u};
+        audio::Playback* playback =
+            audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &frameCounter);
+        const audio::PlaybackStats stats = audio::stopPlayback(playback);
+        EXPECT_LT(stats.framesRendered, synth::kSongFrames);
+        EXPECT_LT(stats.framesPlayed, synth::kSongFrames);
+    }
+}
+
+TEST(PlaybackWithoutDevice, TheShowGoesOnSilently)
+{
+    ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-driver"};
+    std::atomic<uint64_t> frameCounter{0};
+    testing::internal::CaptureStderr();
+    audio::Playback* playback = audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &frameCounter);
+    // Returns although the first frame never comes: there is nothing to play.
+    audio::waitForPlayback(playback);
+    const audio::PlaybackStats stats = audio::stopPlayback(playback);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(stats.outputOpened);
+    EXPECT_FALSE(stats.started);
+    EXPECT_EQ(stats.framesRendered, 0u);
+    EXPECT_NE(errors.find("without sound"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// The output side of the song buffer: it never plays a frame the renderer has
+// not published, and it keeps its place in time when it has to wait.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/song_buffer.h"
+
+namespace {
+
+// A song of 1000 frames whose written frames hold their own index; frames
+// not written yet hold NaN, which must never reach the output.
+class SongBufferTest : public testing::Test {
+protected:
+    static constexpr uint64_t kFrames = 1000;
+    std::vector<float> samples = std::vector<float>(2 * kFrames, std::nanf(""));
+    audio::SongBuffer song;
+
+    void SetUp() override
+    {
+        song.samples = samples.data();
+        song.frames = kFrames;
+    }
+
+    void write(uint64_t upTo)
+    {
+        for (uint64_t k = song.framesWritten.load(); k < upTo; ++k) {
+            samples[2 * k] = float(k);
+            samples[2 * k + 1] = -float(k);
+        }
+        song.framesWritten.store(upTo, std::memory_order_release);
+    }
+
+    std::vector<float> pull(uint32_t frames)
+    {
+        std::vector<float> out(2 * frames, 99.0f);
+        audio::fillFromSong(song, out.data(), frames);
+        return out;
+    }
+};
+
+TEST_F(SongBufferTest, PlaysWrittenFramesInOrder)
+{
+    write(300);
+    const auto first = pull(100);
+    const auto second = pull(100);
+    EXPECT_EQ(first[0], 0.0f);
+    EXPECT_EQ(first[199], -99.0f);
+    EXPECT_EQ(second[0], 100.0f);
+    EXPECT_EQ(second[1], -100.0f);
+    EXPECT_EQ(song.playPosition.load(), 200u);
+    EXPECT_EQ(song.underrunFrames.load(), 0u);
+}
+
+TEST_F(SongBufferTest, UnwrittenFramesPlayAsCountedSilenceAndAreSkipped)
+{
+    write(50);
+    const auto out = pull(80);
+    EXPECT_EQ(out[2 * 49], 49.0f);
+    for (size_t i = 2 * 50; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0.0f) << i; // not NaN: the unwritten frames stayed unread
+    EXPECT_EQ(song.underrunFrames.load(), 30u);
+    EXPECT_EQ(song.playPosition.load(), 80u);
+
+    // Once written, playback goes on from where time has got to.
+    write(200);
+    const auto next = pull(10);
+    EXPECT_EQ(next[0], 80.0f);
+    EXPECT_EQ(song.underrunFrames.load(), 30u);
+}
+
+TEST_F(SongBufferTest, SilenceAfterTheEndIsNotAnUnderrun)
+{
+    write(kFrames);
+    pull(990);
+    const auto last = pull(20);
+    EXPECT_EQ(last[2 * 9], 999.0f);
+    for (size_t i = 2 * 10; i < last.size(); ++i)
+        ASSERT_EQ(last[i], 0.0f);
+    EXPECT_EQ(song.playPosition.load(), kFrames);
+    EXPECT_EQ(song.underrunFrames.load(), 0u);
+    EXPECT_EQ(song.callsAfterEnd.load(), 0u);
+
+    pull(20);
+    pull(20);
+    EXPECT_EQ(song.playPosition.load(), kFrames);
+    EXPECT_EQ(song.callsAfterEnd.load(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// lorvane-song OUT.wav [SECONDS]: renders the built-in song (or its first
+// SECONDS) to a WAV file and prints its levels per 10-second block, so the
+// music can be listened to and checked without running the show.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "synth/levels.h"
+#include "synth/song.h"
+#include "synth/synth.h"
+#include "tools/song/wav_file.h"
+
+namespace {
+
+double decibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -999.0; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: lorvane-song OUT.wav [SECONDS]\n");
+        return 2;
+    }
+    uint64_t frames = synth::kSongFrames;
+    if (argc == 3) {
+        char* end = nullptr;
+        const double seconds = std::strtod(argv[2], &end);
+        if (end == argv[2] || *end != '\0' || !(seconds > 0.0)) {
+            std::fprintf(stderr, "lorvane-song: SECONDS must be a positive number, not \"%s\"\n", argv[2]);
+            return 2;
+        }
+        const double wanted = std::ceil(seconds * synth::kSampleRate);
+        if (wanted < double(frames))
+            frames = uint64_t(wanted);
+    }
+
+    std::vector<float> samples(frames * 2);
+    synth::renderSong(synth::builtInSong(), samples.data(), frames);
+
+    if (!song_tool::writeFloatWav(argv[1], samples.data(), frames, synth::kSampleRate)) {
+        std::fprintf(stderr, "lorvane-song: cannot write %s\n", argv[1]);
+        return 1;
+    }
+
+    constexpr uint64_t kBlockSeconds = 10;
+    const auto blocks = synth::measureBlocks(samples.data(), frames, kBlockSeconds * synth::kSampleRate);
+    std::printf("%s: %.2f s, 44100 Hz stereo float\n", argv[1], double(frames) / synth::kSampleRate);
+    std::printf("   block        peak   peak dB    rms dB       dc\n");
+    double songPeak = 0.0;
+    bool finite = true;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto& b = blocks[i];
+        std::printf("%3zu-%3zu s  %8.4f  %8.1f  %8.1f  %+.5f%s\n", i * kBlockSeconds, (i + 1) * kBlockSeconds,
+                    b.peak, decibels(b.peak), decibels(b.rms), b.mean, b.finite ? "" : "  NaN/inf!");
+        songPeak = b.peak > songPeak ? b.peak : songPeak;
+        finite = finite && b.finite;
+    }
+    std::printf("peak %.4f (%.1f dB)%s%s\n", songPeak, decibels(songPeak), songPeak >= 1.0 ? "  CLIPS" : "",
+                finite ? "" : "  NaN/inf");
+    return 0;
+}

@@ -39,6 +39,78 @@ std::string xdotool(const std::string& display, const std::string& args)
     return run("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
 }
 
+// One of the programs running on its own virtual screen with the validation
+// layer logging to a file and the overlay layer counting presented frames.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, int width, int height) : screen(width, height)
+    {
+        if (!screen.ok())
+            return;
+        writeFile(dir + "/vk_layer_settings.txt",
+                  "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+                  "khronos_validation.log_filename = " + validationLog() + "\n"
+                  "khronos_validation.report_flags = error,warn,perf\n");
+        pid = spawn({kBuildDir + "/" + program},
+                    {"DISPLAY=" + screen.display(),
+                     "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",
+                     "VK_LAYER_SETTINGS_PATH=" + dir,
+                     "VK_LAYER_MESA_OVERLAY_CONFIG=no_display=1,output_file=" + stats() +
+                         ",fps_sampling_period=100"},
+                    kBuildDir, dir + "/output.txt");
+    }
+    ~RunningProgram()
+    {
+        if (pid > 0 && !ended)
+            waitForExit(pid, 0);
+    }
+
+    bool started() const { return pid > 0; }
+    std::string output() const { return readFile(dir + "/output.txt"); }
+    std::string validationLog() const { return dir + "/validation.log"; }
+    std::string stats() const { return dir + "/frames.csv"; }
+    std::string xdo(const std::string& args) const { return xdotool(screen.display(), args); }
+
+    // Waits (not a timing assertion: the CPU driver is slow) until at least
+    // `frames` frames have been presented; false when the program ended first.
+    bool waitForFrames(double frames)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (framesPresented(stats()) < frames && std::chrono::steady_clock::now() < deadline) {
+            if (tryWait(pid, result)) {
+                ended = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return framesPresented(stats()) >= frames;
+    }
+
+    // Sends Esc and waits for the program to end.
+    ExitResult escape()
+    {
+        xdo("key Escape");
+        result = waitForExit(pid, 60);
+        ended = true;
+        return result;
+    }
+
+    void expectValidationClean() const
+    {
+        const std::string text = output();
+        EXPECT_EQ(text.find("Validation"), std::string::npos) << text;
+        EXPECT_EQ(text.find("VUID"), std::string::npos) << text;
+        EXPECT_EQ(readFile(validationLog()), "");
+    }
+
+private:
+    VirtualScreen screen;
+    std::string dir = makeTempDir();
+    pid_t pid = -1;
+    bool ended = false;
+    ExitResult result;
+};
+
 struct ProgramCase {
     const char* program;
     int width;
@@ -52,51 +124,21 @@ class ProgramOnScreen : public ::testing::TestWithParam<ProgramCase> {};
 TEST_P(ProgramOnScreen, PresentsFramesEndsOnEscapeAndStaysValidationClean)
 {
     const ProgramCase& c = GetParam();
-    VirtualScreen screen(c.width, c.height);
-    ASSERT_TRUE(screen.ok()) << "Xvfb did not start";
+    RunningProgram program(c.program, c.width, c.height);
+    ASSERT_TRUE(program.started()) << "Xvfb or the program did not start";
+    EXPECT_TRUE(program.waitForFrames(30)) << program.output();
 
-    const std::string dir = makeTempDir();
-    const std::string validationLog = dir + "/validation.log";
-    const std::string stats = dir + "/frames.csv";
-    writeFile(dir + "/vk_layer_settings.txt",
-              "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
-              "khronos_validation.log_filename = " + validationLog + "\n"
-              "khronos_validation.report_flags = error,warn,perf\n");
-
-    pid_t pid = spawn({kBuildDir + "/" + c.program},
-                      {"DISPLAY=" + screen.display(),
-                       "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",
-                       "VK_LAYER_SETTINGS_PATH=" + dir,
-                       "VK_LAYER_MESA_OVERLAY_CONFIG=no_display=1,output_file=" + stats +
-                           ",fps_sampling_period=100"},
-                      kBuildDir, dir + "/output.txt");
-    ASSERT_GT(pid, 0);
-
-    // Wait (not a timing assertion: the CPU driver is slow) for 30 frames.
-    ExitResult early;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (framesPresented(stats) < 30 && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_FALSE(tryWait(pid, early)) << "ended early:\n" << readFile(dir + "/output.txt");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_GE(framesPresented(stats), 30);
-
-    const std::string geometry = xdotool(screen.display(), "search --name '^Lorvane$' getwindowgeometry");
+    const std::string geometry = program.xdo("search --name '^Lorvane$' getwindowgeometry");
     EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Geometry: " + std::to_string(c.width) + "x" + std::to_string(c.height)),
               std::string::npos)
         << geometry;
 
-    xdotool(screen.display(), "key Escape");
-    ExitResult result = waitForExit(pid, 60);
+    ExitResult result = program.escape();
     EXPECT_TRUE(result.finished) << "still running 60 s after Esc";
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.code, 0);
-
-    const std::string output = readFile(dir + "/output.txt");
-    EXPECT_EQ(output.find("Validation"), std::string::npos) << output;
-    EXPECT_EQ(output.find("VUID"), std::string::npos) << output;
-    EXPECT_EQ(readFile(validationLog), "");
+    program.expectValidationClean();
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ProgramOnScreen,

@@ -77,7 +77,7 @@ void copyLayer(uint8_t* destination, size_t layerBytes, size_t layer, const Pixe
     if (available < layerBytes)
         std::fprintf(stderr,
                      "Texture layer %zu: %i x %i pixels in %zu bytes do not fill a %i x %i layer, "
-                     "left black\n",
+                     "the rest is black\n",
                      layer, block.width, block.height, block.bytes, firstWidth, firstHeight);
 }
 

@@ -135,7 +135,7 @@ TEST_F(GpuResources, LayersOfDifferentSizesAreRejected)
     testing::internal::CaptureStderr();
     texture.upload(context, {big.data(), small.data()}, {big.size(), small.size()});
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_NE(printed.find("Texture layer 1: 4 x 4 pixels in 64 bytes do not fill a 8 x 8 layer, left black"),
+    EXPECT_NE(printed.find("Texture layer 1: 4 x 4 pixels in 64 bytes do not fill a 8 x 8 layer, the rest is black"),
               std::string::npos)
         << printed;
     texture.destroy(context);

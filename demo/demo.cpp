@@ -8,7 +8,8 @@ namespace tavro {
 Demo::Demo() : skyboxFaces(6)
 {
     scene = &sceneData;
-    sceneData.texturizer = &texturizer, sceneData.deviceContext = &deviceContext;
+    sceneData.texturizer = &texturizer;
+    sceneData.deviceContext = &deviceContext;
     applicationName = "Lorvane";
 }
 

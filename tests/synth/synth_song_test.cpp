@@ -22,7 +22,7 @@ protected:
         oscillator({.wave = Wave::Saw}), multiply(),
         delay({.inputGain = 128, .dry = 128, .feedback = 64, .damping = 0, .firstTime = 2, .count = 1}),
         pan(64), busOut(128, 0)}};
-    const TinySong tiny = tinySong(kVoices, {pattern("A-3 ... === C-4 ... ... ... ... ... ... ... ... ... ... ... ...")});
+    const TinySong tiny = tinySong(kVoices, {pattern("A#3 ... === C-4 ... ... ... ... ... ... ... ... ... ... ... ...")});
     Player player{tiny};
 
     float phase() { return player.unit(0, 2).state[0]; }
@@ -32,27 +32,32 @@ protected:
 
 TEST_F(SynthRows, HoldNoteOffAndRetrigger)
 {
+    // A#3 does not fit a whole number of periods into a row, so a phase that
+    // restarted would show.
+    const float increment = 220.0f * std::exp2(1.0f / 12.0f) / kSampleRate;
+    auto advance = [](float from, float to) { return std::fmod(to - from + 1.0f, 1.0f); };
+
     player.render(kSamplesPerRow);
-    EXPECT_EQ(player.voice(0).triggerNote, 69);
-    EXPECT_EQ(player.voice(0).currentNote, 69);
+    EXPECT_EQ(player.voice(0).triggerNote, 70);
+    EXPECT_EQ(player.voice(0).currentNote, 70);
     const float phaseAtRowEnd = phase();
+    ASSERT_GT(std::fabs(phaseAtRowEnd), 10 * increment);
 
     // Row 1 holds: the oscillator runs on, nothing is cleared.
     player.render(1);
-    EXPECT_EQ(player.voice(0).currentNote, 69);
+    EXPECT_EQ(player.voice(0).currentNote, 70);
     EXPECT_EQ(stage(), 2);
-    EXPECT_NE(phase(), 220.0f / kSampleRate);
-    EXPECT_GT(phase(), phaseAtRowEnd - 1.0f);
+    EXPECT_NEAR(advance(phaseAtRowEnd, phase()), increment, 1e-5);
     player.render(kSamplesPerRow - 1);
 
     // Row 2 releases: the pitch stays, the envelope falls.
     const float phaseBefore = phase();
     player.render(1);
-    EXPECT_EQ(player.voice(0).triggerNote, 69);
+    EXPECT_EQ(player.voice(0).triggerNote, 70);
     EXPECT_EQ(player.voice(0).currentNote, 0);
     EXPECT_EQ(stage(), 3);
     EXPECT_LT(level(), 1.0f);
-    EXPECT_NEAR(phase() - phaseBefore, 220.0f / kSampleRate, 1e-5); // still note 69's increment
+    EXPECT_NEAR(advance(phaseBefore, phase()), increment, 1e-5); // still note 70's increment
     player.render(kSamplesPerRow - 1);
     EXPECT_GT(level(), 0.0f); // still releasing when the next note comes
 
@@ -121,7 +126,7 @@ TEST(SynthLength, FrameKBelongsToRowKDividedBy6615)
 
 TEST(SongFormat, NoteNamesHoldsAndOffs)
 {
-    constexpr Pattern p = pattern("A-3 ... === C-4 C#4 A-0 G-9 ... ... ... ... ... ... ... ... B-1");
+    constexpr Pattern p = pattern("A#3 ... === C-4 C#4 A-0 G-9 ... ... ... ... ... ... ... ... B-1");
     EXPECT_EQ(p[0], 69);
     EXPECT_EQ(p[1], kHold);
     EXPECT_EQ(p[2], kNoteOff);

@@ -30,8 +30,10 @@ std::string viewAccessor(const tinygltf::Model& model, int index, int componentT
         return name + " has a buffer view outside buffer " + std::to_string(bufferView.buffer);
     const size_t viewSize = bufferView.byteLength;
     const size_t first = accessor.byteOffset;
+    if (first > viewSize)
+        return name + " starts past the end of its buffer view";
     if (accessor.count > 0) {
-        if (first > viewSize || elementSize > viewSize - first ||
+        if (elementSize > viewSize - first ||
             (accessor.count - 1) > (viewSize - first - elementSize) / stride)
             return name + " reads past the end of its buffer view";
     }

@@ -141,6 +141,14 @@ uint32_t Scene::addQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, 
 
 void Scene::setPrimitiveMaterial(uint32_t primitive, uint32_t materialIndex)
 {
+    // Vertices exist only until the upload; afterwards (or for a primitive
+    // that does not exist) there is nothing to change here.
+    if (primitive >= primitives.size() ||
+        size_t(primitives[primitive].vertexOffset) + primitives[primitive].vertexCount > vertices.size()) {
+        reportLine(messageLog, stderr, "Primitive %u has no vertices to give material %u\n", primitive,
+                   materialIndex);
+        return;
+    }
     const Primitive& p = primitives[primitive];
     for (uint32_t i = 0; i < p.vertexCount; i++)
         vertices[p.vertexOffset + i].materialIndex = int32_t(materialIndex);

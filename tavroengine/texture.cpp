@@ -103,15 +103,23 @@ VkImageMemoryBarrier levelBarrier(VkImage image, uint32_t level, uint32_t layer)
 }
 
 // Where one layer's pixels go in a mapped image, written row by row.
-void writeMappedLayer(MappedTexture& texture, uint32_t layer, const uint8_t* pixels)
+// Writes one layer whose rows are sourceRowBytes long. Each image row gets
+// as much of its source row as fits; whatever the source lacks stays zero, so
+// a caller's block is never read past its end.
+void writeMappedLayer(MappedTexture& texture, uint32_t layer, const uint8_t* pixels, size_t sourceRowBytes)
 {
     const size_t rowBytes = size_t(texelBytes(texture.channels)) * size_t(texture.width);
+    const size_t copied = std::min(rowBytes, sourceRowBytes);
     const VkDeviceSize rowPitch = texture.rowPitch ? texture.rowPitch : rowBytes;
     const VkDeviceSize arrayPitch =
         texture.arrayPitch ? texture.arrayPitch : rowPitch * VkDeviceSize(texture.height);
     uint8_t* base = static_cast<uint8_t*>(texture.mapped) + texture.firstOffset + layer * arrayPitch;
-    for (int32_t y = 0; y < texture.height; y++)
-        std::memcpy(base + VkDeviceSize(y) * rowPitch, pixels + size_t(y) * rowBytes, rowBytes);
+    for (int32_t y = 0; y < texture.height; y++) {
+        uint8_t* row = base + VkDeviceSize(y) * rowPitch;
+        std::memcpy(row, pixels + size_t(y) * sourceRowBytes, copied);
+        if (copied < rowBytes)
+            std::memset(row + copied, 0, rowBytes - copied);
+    }
 }
 
 } // namespace
@@ -326,16 +334,18 @@ void MappedTexture::fillMappedImage(DeviceContext&, const std::vector<const void
     for (size_t i = 0; i < blocks.size() && i < sizes.size() && i < size_t(layers); i++) {
         PixelBlock block(blocks[i], sizes[i], width, height, channels);
         copyLayer(layerPixels.data(), layerBytes, i, block, width, height);
-        writeMappedLayer(*this, uint32_t(i), layerPixels.data());
+        writeMappedLayer(*this, uint32_t(i), layerPixels.data(),
+                         size_t(texelBytes(channels)) * size_t(width));
     }
 }
 
 void writeMappedFrame(MappedTexture& texture, const uint8_t* pixels)
 {
-    const size_t layerBytes =
-        size_t(texelBytes(texture.channels)) * size_t(texture.width) * size_t(texture.height);
+    // A frame is frameBytes long: channels bytes per pixel, as it was decoded.
+    const size_t sourceRowBytes = size_t(texture.channels) * size_t(texture.width);
+    const size_t layerBytes = sourceRowBytes * size_t(texture.height);
     for (int32_t layer = 0; layer < texture.layers; layer++)
-        writeMappedLayer(texture, uint32_t(layer), pixels + size_t(layer) * layerBytes);
+        writeMappedLayer(texture, uint32_t(layer), pixels + size_t(layer) * layerBytes, sourceRowBytes);
 }
 
 } // namespace tavro

@@ -57,6 +57,12 @@ uint32_t Texturizer::createTextureLayers(DeviceContext& context, const std::vect
 {
     if (!mapped && (blocks.empty() || blocks[0] == nullptr))
         return NoTexture;
+    // An image needs at least one layer, and every layer its size.
+    if (blocks.empty() || sizes.size() != blocks.size()) {
+        std::fprintf(stderr, "Texture request with %zu blocks and %zu sizes refused\n", blocks.size(),
+                     sizes.size());
+        return NoTexture;
+    }
     const bool cube = blocks.size() == 6;
     const uint32_t index = uint32_t(cube ? imageInfosCube.size() : imageInfos2D.size());
 

@@ -406,6 +406,13 @@ TEST(GltfImportMalformed, BrokenPrimitivesAreSkippedAndTheImportGoesOn)
                                   {"indices", f.addAccessor(view, 5123, "SCALAR", 3, 2)}});
          },
          "broken primitive 0: index accessor"},
+        {"empty position accessor starting far past its view",
+         [](GltfFixture& f) {
+             const int view = f.addView(kTriangle.data(), 36);
+             f.addMesh("broken", {{"attributes", {{"POSITION", f.addAccessor(view, 5126, "VEC3", 0, 1u << 30)}}},
+                                  {"indices", f.addIndices16({0, 1, 2})}});
+         },
+         "broken primitive 0: POSITION accessor"},
         {"normals shorter than positions",
          [](GltfFixture& f) {
              f.addMesh("broken", {{"attributes", {{"POSITION", f.addFloats(kTriangle, "VEC3")},

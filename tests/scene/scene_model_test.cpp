@@ -106,6 +106,15 @@ TEST(SceneQuads, QuadOnAnEmptySceneAndAfterIt)
     EXPECT_EQ(scene.vertices[3].materialIndex, 0);
     EXPECT_EQ(scene.vertices[4].materialIndex, 4);
     EXPECT_EQ(scene.vertices[7].materialIndex, 4);
+
+    // Once the vertices have gone to the GPU (or for a primitive that does
+    // not exist) there is nothing to write into.
+    scene.vertices.clear();
+    testing::internal::CaptureStderr();
+    scene.setPrimitiveMaterial(1, 5);
+    scene.setPrimitiveMaterial(9, 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Primitive 1 has no vertices to give material 5\nPrimitive 9 has no vertices to give material 5\n");
 }
 
 TEST(SceneQuads, QuadWithoutAFreeMatrixSlotIsNeverDrawn)

@@ -60,6 +60,20 @@ TEST_F(HeadlessRegistry, StagedRequestWithoutPixelsIsNoTexture)
     EXPECT_TRUE(registry.requests.empty());
 }
 
+TEST_F(HeadlessRegistry, RequestsThatCannotMakeAnImageAreRefused)
+{
+    testing::internal::CaptureStderr();
+    // No layer at all, even for a mapped texture, and blocks without sizes.
+    EXPECT_EQ(registry.createTextureLayers(context, {}, {}, 4, 4, 4, 1, true), NoTexture);
+    EXPECT_EQ(registry.createTextureLayers(context, {pixels.data(), pixels.data()}, {64}, 4, 4, 4, 1, false),
+              NoTexture);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Texture request with 0 blocks and 0 sizes refused\n"
+              "Texture request with 2 blocks and 1 sizes refused\n");
+    EXPECT_TRUE(registry.requests.empty());
+    EXPECT_EQ(add2D(), 0u); // nothing was handed out
+}
+
 TEST_F(HeadlessRegistry, InitLeavesNoIndexSpaceEmpty)
 {
     registry.init(context);
@@ -115,6 +129,26 @@ TEST(MappedFrames, RowsAreWrittenAtTheImagesRowPitch)
     }
     for (size_t padding : {0, 1, 2, 3, 12, 13, 14, 15, 24, 31})
         EXPECT_EQ(memory[padding], 0xEE) << padding;
+}
+
+TEST(MappedFrames, AFrameIsReadOnlyToItsOwnSize)
+{
+    // Three bytes per pixel in the frame, four in the image: each row takes
+    // the frame's six bytes and the rest of the image row stays zero.
+    std::vector<uint8_t> memory(16, 0xEE);
+    MappedTexture texture;
+    texture.width = 2;
+    texture.height = 2;
+    texture.channels = 3;
+    texture.layers = 1;
+    texture.mapped = memory.data();
+    texture.rowPitch = 8;
+    ASSERT_EQ(frameBytes(texture), 12u);
+    std::vector<uint8_t> frame(12);
+    for (size_t i = 0; i < frame.size(); i++)
+        frame[i] = uint8_t(i + 1);
+    writeMappedFrame(texture, frame.data());
+    EXPECT_EQ(memory, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}));
 }
 
 class ImageFiles : public testing::Test {

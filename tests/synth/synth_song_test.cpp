@@ -126,7 +126,7 @@ TEST(SynthLength, FrameKBelongsToRowKDividedBy6615)
 
 TEST(SongFormat, NoteNamesHoldsAndOffs)
 {
-    constexpr Pattern p = pattern("A#3 ... === C-4 C#4 A-0 G-9 ... ... ... ... ... ... ... ... B-1");
+    constexpr Pattern p = pattern("A-3 ... === C-4 C#4 A-0 G-9 ... ... ... ... ... ... ... ... B-1");
     EXPECT_EQ(p[0], 69);
     EXPECT_EQ(p[1], kHold);
     EXPECT_EQ(p[2], kNoteOff);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <limits>
 #include <stdexcept>
 #include <nlohmann/json.hpp>
@@ -15,7 +16,9 @@ namespace assetgen {
 
 namespace {
 
-using nlohmann::json;
+// Keys keep the order they are written in, so each object reads naturally
+// (a node's name first).
+using json = nlohmann::ordered_json;
 
 constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
@@ -28,7 +31,8 @@ constexpr float kPi = 3.14159265358979f;
 double tidy(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", double(value));
-    return std::strtod(text, nullptr);
+    double tidied = std::strtod(text, nullptr);
+    return tidied == 0.0 ? 0.0 : tidied;  // no "-0.0" in the file
 }
 
 json exact(glm::vec3 c) {
@@ -125,6 +129,35 @@ json materialJson(const MaterialSpec& m) {
     return out;
 }
 
+// Indented JSON with short arrays of numbers or strings on one line: the
+// library's own indentation would give every number a line of its own.
+void writeReadable(std::ostream& out, const json& value, int depth) {
+    const std::string indent(size_t(depth) * 2, ' '), inner(size_t(depth + 1) * 2, ' ');
+    if (value.is_object() && !value.empty()) {
+        out << "{\n";
+        size_t i = 0;
+        for (auto it = value.begin(); it != value.end(); ++it, ++i) {
+            out << inner << json(it.key()).dump() << ": ";
+            writeReadable(out, it.value(), depth + 1);
+            out << (i + 1 < value.size() ? ",\n" : "\n");
+        }
+        out << indent << "}";
+    } else if (value.is_array() && !value.empty() && !value.front().is_structured()) {
+        out << value.dump(-1, ' ', false, json::error_handler_t::strict);
+        return;
+    } else if (value.is_array() && !value.empty()) {
+        out << "[\n";
+        for (size_t i = 0; i < value.size(); ++i) {
+            out << inner;
+            writeReadable(out, value[i], depth + 1);
+            out << (i + 1 < value.size() ? ",\n" : "\n");
+        }
+        out << indent << "]";
+    } else {
+        out << value.dump();
+    }
+}
+
 } // namespace
 
 glm::vec3 sceneToFile(glm::vec3 p) { return {p.x, p.z, -p.y}; }
@@ -215,7 +248,8 @@ void GltfDocument::write(const std::filesystem::path& folder, const std::string&
     std::ofstream bin(folder / binName, std::ios::binary);
     bin.write(reinterpret_cast<const char*>(buffers.bin.data()), std::streamsize(buffers.bin.size()));
     std::ofstream text(folder / (baseName + ".gltf"));
-    text << document.dump(2) << '\n';
+    writeReadable(text, document, 0);
+    text << '\n';
     if (!bin || !text) throw std::runtime_error("cannot write " + (folder / baseName).string());
 }
 

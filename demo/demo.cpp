@@ -7,6 +7,7 @@ namespace tavro {
 Demo::Demo() : skyboxFaces(6)
 {
     scene = &sceneData;
+    sceneData.texturizer = &texturizer, sceneData.deviceContext = &deviceContext;
     applicationName = "Lorvane";
 }
 

@@ -1,18 +1,84 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <vector>
 
+#include "scene/scene_records.h"
 #include "scene/video_stream.h"
 #include "tavroengine/buffer.h"
 
 namespace tavro {
 
-// The flat in-memory scene the renderer draws and lights.
+class Texturizer;
+
+// Size of the per-frame buffers the CPU writes in place.
+constexpr VkDeviceSize kSceneUniformsBytes = 38352;
+constexpr VkDeviceSize kNodeMatrixBytes = 0xC000;
+constexpr VkDeviceSize kDynamicVertexBytes = 0x130000;
+constexpr VkDeviceSize kDynamicIndexBytes = 0x10000;
+
+// The flat in-memory scene the renderer draws and lights. Filled by the glTF
+// import and the demo setup, uploaded once, then only transforms, lights and
+// the camera change.
 class Scene {
 public:
+    // Where textures are registered. A headless registry (Texturizer::headless)
+    // lets the import run without a GPU; without a registry every texture is
+    // NoTexture.
+    Texturizer* texturizer = nullptr;
+    DeviceContext* deviceContext = nullptr;
+
+    Buffer vertexBuffer;
+    Buffer indexBuffer;
+    Buffer materialBuffer;
+    MappedBuffer sceneUniformBuffer;
+    MappedBuffer nodeMatrixBuffer;
+    MappedBuffer dynamicVertexBuffer;
+    MappedBuffer dynamicIndexBuffer;
+
+    SceneCamera camera;
+    std::vector<MeshInstance> instances;
+    std::vector<Primitive> primitives;
+    std::vector<DirectionalLight> directionalLights;
+    std::vector<PointLight> pointLights;
+    std::vector<SpotLight> spotLights;
+    std::map<uint64_t, uint32_t> materialIndexByHash;
+    std::vector<Material> materials;
+    std::vector<SceneVertex> vertices;
+    std::vector<uint32_t> indices;
+    int32_t skyboxTexture = kNoTextureSlot;
     std::vector<VideoStream> videos;
+    float glowThreshold = 0.0f;
+
+    // Swap rule, then deduplication by content hash. Beyond the 20 entries the
+    // shaders hold, a new material is refused with a message and 0 returned.
+    uint32_t addMaterial(Material material);
+    void setCamera(glm::vec3 position, glm::vec3 target, glm::vec3 up, float yfov, float aspect,
+                   float znear, float zfar);
+    // A textured quad with its own instance. When the 768 instance slots are
+    // taken, the primitive is still made but has no instance (drawn never).
+    uint32_t addQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, glm::vec4 color);
+    void setPrimitiveMaterial(uint32_t primitive, uint32_t materialIndex);
+
+    // Appends an instance with index = its position and returns that index,
+    // or kNoInstance with a message when the matrix slots are all taken.
+    uint32_t addInstance(MeshInstance instance);
+
+    // Registers one texture with the registry (NoTexture without one).
+    uint32_t registerTexture(const void* data, size_t size, int32_t width, int32_t height,
+                             uint16_t channels, int32_t mipLevels, bool mapped);
 
     void uploadToGpu(DeviceContext& context);
     void destroyGpuBuffers(DeviceContext& context);
 };
+
+constexpr uint32_t kNoInstance = UINT32_MAX;
+
+// 64-bit content hash of a material; equal field values (-0.0 == +0.0) give
+// equal hashes. The trailing unused bytes are not hashed.
+uint64_t materialHash(const Material& material);
+
+// The model matrix of an instance: translate x rotation x scale.
+glm::mat4 instanceModelMatrix(const MeshInstance& instance);
 
 } // namespace tavro

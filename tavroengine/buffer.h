@@ -1,4 +1,6 @@
 #pragma once
+// GPU buffers: each owns one dedicated memory allocation bound at offset 0.
+// Plain values; the owner calls destroy explicitly.
 #include <vulkan/vulkan.h>
 
 namespace tavro {
@@ -11,5 +13,30 @@ struct DeviceContext {
     VkQueue graphicsQueue = VK_NULL_HANDLE;
     VkCommandPool commandPool = VK_NULL_HANDLE;
 };
+
+struct Buffer {
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+
+    bool createBuffer(DeviceContext& context, VkDeviceSize size, VkBufferUsageFlags usage,
+                      VkMemoryPropertyFlags properties);
+    void destroy(DeviceContext& context);
+};
+
+// Host-visible, host-coherent buffer mapped once for the whole run: writers
+// never flush, and freeing the memory at shutdown unmaps it.
+struct MappedBuffer : Buffer {
+    void* mapped = nullptr;
+
+    bool createMapped(DeviceContext& context, VkDeviceSize size, VkBufferUsageFlags usage);
+};
+
+// Copies size bytes from the start of src to the start of dst; returns when done.
+void copyBuffer(DeviceContext& context, VkBuffer src, VkBuffer dst, VkDeviceSize size);
+
+// Staged upload of one CPU array into a new device-local buffer with the given
+// usage (TRANSFER_DST is added). Waits until the copy is complete.
+Buffer uploadStaged(DeviceContext& context, const void* data, VkDeviceSize size,
+                    VkBufferUsageFlags usage);
 
 } // namespace tavro

@@ -1,12 +1,331 @@
 #include "tavroengine/texture.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <stb_image.h>
+
+#include "tavroengine/fatal.h"
+#include "tavroengine/vkutil.h"
 
 namespace tavro {
 
+namespace {
+
+const char* const kFile = "tavroengine/texture";
+
+// Bytes of one texel of the image format: the staging layout and the copy
+// follow the format, whatever channel count the caller gave.
+uint32_t texelBytes(uint16_t channels);
+
+// One pixel block, decoded when the image decoder accepts it, otherwise taken
+// as raw pixels of the given size (or a square when the size is 0 x 0).
+class PixelBlock {
+public:
+    PixelBlock(const void* block, size_t size, int32_t recordWidth, int32_t recordHeight,
+               uint16_t channels)
+    {
+        // Block sizes are 32-bit signed values to the decoder.
+        const int decoderSize = int(std::min<size_t>(size, INT_MAX));
+        int components = 0;
+        if (block && size > 0)
+            decoded = stbi_load_from_memory(static_cast<const stbi_uc*>(block), decoderSize, &width,
+                                            &height, &components, 4);
+        if (decoded) {
+            pixels = decoded;
+            bytes = size_t(width) * size_t(height) * 4;
+            return;
+        }
+        pixels = static_cast<const uint8_t*>(block);
+        bytes = block ? size : 0;
+        if (recordWidth == 0 || recordHeight == 0) {
+            const int32_t side = int32_t(std::sqrt(double(uint32_t(decoderSize) / std::max<uint16_t>(channels, 1))));
+            width = side;
+            height = side;
+        } else {
+            width = recordWidth;
+            height = recordHeight;
+        }
+    }
+    ~PixelBlock() { stbi_image_free(decoded); }
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+
+    int width = 0;
+    int height = 0;
+    const uint8_t* pixels = nullptr;
+    size_t bytes = 0;
+
+private:
+    stbi_uc* decoded = nullptr;
+};
+
+// Copies one layer's pixels into place. A block whose size differs from the
+// first one would be read past its end (or leave stale bytes), so it is
+// rejected: its layer stays black.
+void copyLayer(uint8_t* destination, size_t layerBytes, size_t layer, const PixelBlock& block,
+               int firstWidth, int firstHeight)
+{
+    const bool sameSize = block.width == firstWidth && block.height == firstHeight;
+    const size_t available = sameSize ? std::min(block.bytes, layerBytes) : 0;
+    if (available > 0)
+        std::memcpy(destination, block.pixels, available);
+    std::memset(destination + available, 0, layerBytes - available);
+    if (available < layerBytes)
+        std::fprintf(stderr,
+                     "Texture layer %zu: %i x %i pixels in %zu bytes do not fill a %i x %i layer, "
+                     "left black\n",
+                     layer, block.width, block.height, block.bytes, firstWidth, firstHeight);
+}
+
+// Vulkan rejects images with a zero extent; a block too small to hold one
+// pixel becomes a single black pixel.
+void ensureExtent(int& width, int& height)
+{
+    if (width > 0 && height > 0)
+        return;
+    std::fprintf(stderr, "Texture: pixel block has no pixels (%i x %i), using 1 x 1\n", width, height);
+    width = 1;
+    height = 1;
+}
+
+VkImageMemoryBarrier levelBarrier(VkImage image, uint32_t level, uint32_t layer)
+{
+    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    barrier.image = image;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, layer, 1};
+    return barrier;
+}
+
+// Where one layer's pixels go in a mapped image, written row by row.
+void writeMappedLayer(MappedTexture& texture, uint32_t layer, const uint8_t* pixels)
+{
+    const size_t rowBytes = size_t(texelBytes(texture.channels)) * size_t(texture.width);
+    const VkDeviceSize rowPitch = texture.rowPitch ? texture.rowPitch : rowBytes;
+    const VkDeviceSize arrayPitch =
+        texture.arrayPitch ? texture.arrayPitch : rowPitch * VkDeviceSize(texture.height);
+    uint8_t* base = static_cast<uint8_t*>(texture.mapped) + texture.firstOffset + layer * arrayPitch;
+    for (int32_t y = 0; y < texture.height; y++)
+        std::memcpy(base + VkDeviceSize(y) * rowPitch, pixels + size_t(y) * rowBytes, rowBytes);
+}
+
+} // namespace
+
+namespace {
+uint32_t texelBytes(uint16_t channels)
+{
+    return channels == 1 ? 1 : 4;
+}
+} // namespace
+
+VkFormat textureFormat(uint16_t channels)
+{
+    return channels == 1 ? VK_FORMAT_R8_SRGB : VK_FORMAT_R8G8B8A8_SRGB;
+}
+
+int32_t fullMipLevels(int32_t width, int32_t height)
+{
+    int32_t largest = std::max(std::max(width, height), 1);
+    int32_t levels = 1;
+    while (largest > 1) {
+        largest >>= 1;
+        levels++;
+    }
+    return levels;
+}
+
+bool Texture::upload(DeviceContext& context, const std::vector<const void*>& blocks,
+                     const std::vector<size_t>& sizes)
+{
+    layers = int32_t(blocks.size());
+    if (blocks.empty() || sizes.size() < blocks.size())
+        return false;
+
+    PixelBlock first(blocks[0], sizes[0], width, height, channels);
+    int texWidth = first.width;
+    int texHeight = first.height;
+    ensureExtent(texWidth, texHeight);
+    const size_t layerBytes = size_t(texelBytes(channels)) * size_t(texWidth) * size_t(texHeight);
+    if (channels == 4)
+        mipLevels = fullMipLevels(texWidth, texHeight);
+
+    Buffer staging;
+    const VkDeviceSize stagingSize = VkDeviceSize(layers) * layerBytes;
+    staging.createBuffer(context, stagingSize, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+                         VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    void* mappedStaging = nullptr;
+    vkMapMemory(context.device, staging.memory, 0, stagingSize, 0, &mappedStaging);
+    uint8_t* destination = static_cast<uint8_t*>(mappedStaging);
+    copyLayer(destination, layerBytes, 0, first, texWidth, texHeight);
+    for (size_t i = 1; i < blocks.size(); i++) {
+        PixelBlock block(blocks[i], sizes[i], width, height, channels);
+        copyLayer(destination + i * layerBytes, layerBytes, i, block, texWidth, texHeight);
+    }
+    vkUnmapMemory(context.device, staging.memory);
+
+    const VkFormat format = textureFormat(channels);
+    createImage(context, uint32_t(texWidth), uint32_t(texHeight), uint32_t(layers), uint32_t(mipLevels),
+                VK_SAMPLE_COUNT_1_BIT, format, VK_IMAGE_TILING_OPTIMAL,
+                VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                    VK_IMAGE_USAGE_SAMPLED_BIT,
+                VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, image, memory, nullptr,
+                layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0);
+    transitionImageLayout(context, image, format, VK_IMAGE_LAYOUT_UNDEFINED,
+                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, uint32_t(layers), uint32_t(mipLevels));
+    copyBufferToImage(context, staging.buffer, image, uint32_t(texWidth), uint32_t(texHeight),
+                      uint32_t(layers), texelBytes(channels));
+    staging.destroy(context);
+
+    if (channels == 4)
+        generateMipmaps(context, image, VK_FORMAT_R8G8B8A8_SRGB, texWidth, texHeight, uint32_t(mipLevels));
+    else
+        transitionImageLayout(context, image, format, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, uint32_t(layers),
+                              uint32_t(mipLevels));
+    return false;
+}
+
+bool Texture::generateMipmaps(DeviceContext& context, VkImage targetImage, VkFormat format,
+                              int32_t texWidth, int32_t texHeight, uint32_t levels)
+{
+    VkFormatProperties properties;
+    vkGetPhysicalDeviceFormatProperties(context.physicalDevice, format, &properties);
+    if (!(properties.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT))
+        fatalError(kFile, 115, "%s texture image format does not support linear blitting!\n",
+                   "tavro::Texture::generateMipmaps");
+
+    VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
+    for (uint32_t layer = 0; layer < uint32_t(layers); layer++) {
+        int32_t w = texWidth;
+        int32_t h = texHeight;
+        for (uint32_t level = 1; level < levels; level++) {
+            VkImageMemoryBarrier barrier = levelBarrier(targetImage, level - 1, layer);
+            barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+            barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+            barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+            barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+            vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                 VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+
+            VkImageBlit blit{};
+            blit.srcOffsets[1] = {w, h, 1};
+            blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level - 1, layer, 1};
+            blit.dstOffsets[1] = {std::max(w / 2, 1), std::max(h / 2, 1), 1};
+            blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, layer, 1};
+            vkCmdBlitImage(commandBuffer, targetImage, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targetImage,
+                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_LINEAR);
+
+            barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+            barrier.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+            barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+            barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+            vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                 VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1,
+                                 &barrier);
+            if (w > 1)
+                w /= 2;
+            if (h > 1)
+                h /= 2;
+        }
+        VkImageMemoryBarrier barrier = levelBarrier(targetImage, levels - 1, layer);
+        barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+        barrier.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+    }
+    endSingleTimeCommands(context, commandBuffer);
+    return true;
+}
+
+VkImageView Texture::createView(DeviceContext& context)
+{
+    if (viewType == VK_IMAGE_VIEW_TYPE_MAX_ENUM)
+        viewType = layers == 1   ? VK_IMAGE_VIEW_TYPE_2D
+                   : layers == 6 ? VK_IMAGE_VIEW_TYPE_CUBE
+                                 : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
+    view = createImageView(context, image, textureFormat(channels), VkImageViewType(viewType),
+                           VK_IMAGE_ASPECT_COLOR_BIT, 0, uint32_t(layers), uint32_t(mipLevels));
+    return view;
+}
+
+void Texture::destroy(DeviceContext& context)
+{
+    vkDestroyImageView(context.device, view, nullptr);
+    vkDestroyImage(context.device, image, nullptr);
+    vkFreeMemory(context.device, memory, nullptr);
+    view = VK_NULL_HANDLE;
+    image = VK_NULL_HANDLE;
+    memory = VK_NULL_HANDLE;
+}
+
+bool MappedTexture::createMappedImage(DeviceContext& context, const std::vector<const void*>& blocks,
+                                      const std::vector<size_t>& sizes)
+{
+    layers = int32_t(blocks.size());
+    if (!blocks.empty() && !sizes.empty() && blocks[0] && sizes[0] > 0) {
+        int components = 0;
+        int infoWidth = 0;
+        int infoHeight = 0;
+        if (stbi_info_from_memory(static_cast<const stbi_uc*>(blocks[0]),
+                                  int(std::min<size_t>(sizes[0], INT_MAX)), &infoWidth, &infoHeight,
+                                  &components)) {
+            width = infoWidth;
+            height = infoHeight;
+        } else if (width == 0 || height == 0) {
+            PixelBlock raw(blocks[0], sizes[0], 0, 0, channels);
+            width = raw.width;
+            height = raw.height;
+        }
+    }
+    // The CPU writes frames of exactly this size, so the record holds the
+    // image's real size.
+    ensureExtent(width, height);
+    createImage(context, uint32_t(width), uint32_t(height), uint32_t(layers), uint32_t(mipLevels),
+                VK_SAMPLE_COUNT_1_BIT, textureFormat(channels), VK_IMAGE_TILING_LINEAR,
+                VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                    VK_IMAGE_USAGE_SAMPLED_BIT,
+                VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, image,
+                memory, &mapped, layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0);
+
+    VkImageSubresource subresource{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
+    VkSubresourceLayout layout;
+    vkGetImageSubresourceLayout(context.device, image, &subresource, &layout);
+    rowPitch = layout.rowPitch;
+    arrayPitch = layout.arrayPitch;
+    firstOffset = layout.offset;
+
+    // A linear image starts UNDEFINED; GENERAL lets the host keep writing it
+    // while the shaders sample it. Done before any pixels are written, since
+    // leaving UNDEFINED may discard the contents.
+    transitionToGeneralLayout(context, image, uint32_t(layers), uint32_t(mipLevels));
+    return true;
+}
+
+void MappedTexture::fillMappedImage(DeviceContext&, const std::vector<const void*>& blocks,
+                                    const std::vector<size_t>& sizes)
+{
+    const size_t layerBytes = size_t(texelBytes(channels)) * size_t(width) * size_t(height);
+    std::vector<uint8_t> layerPixels(layerBytes);
+    for (size_t i = 0; i < blocks.size() && i < sizes.size() && i < size_t(layers); i++) {
+        PixelBlock block(blocks[i], sizes[i], width, height, channels);
+        copyLayer(layerPixels.data(), layerBytes, i, block, width, height);
+        writeMappedLayer(*this, uint32_t(i), layerPixels.data());
+    }
+}
+
 void writeMappedFrame(MappedTexture& texture, const uint8_t* pixels)
 {
-    std::memcpy(texture.mapped, pixels, frameBytes(texture));
+    const size_t layerBytes =
+        size_t(texelBytes(texture.channels)) * size_t(texture.width) * size_t(texture.height);
+    for (int32_t layer = 0; layer < texture.layers; layer++)
+        writeMappedLayer(texture, uint32_t(layer), pixels + size_t(layer) * layerBytes);
 }
 
 } // namespace tavro

@@ -1,25 +1,62 @@
 #pragma once
+// Sampled textures: pixel blocks (encoded image files or raw pixels) turned
+// into a device-local image with a full mip chain, or into a linear image the
+// CPU keeps writing (the video frames).
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <vulkan/vulkan.h>
 
+#include "tavroengine/buffer.h"
+
 namespace tavro {
+
+// The one format rule: 1 channel is R8_SRGB, anything else R8G8B8A8_SRGB.
+VkFormat textureFormat(uint16_t channels);
+
+// Levels of a full mip chain: floor(log2(max(width, height))) + 1.
+int32_t fullMipLevels(int32_t width, int32_t height);
 
 struct Texture {
     int32_t mipLevels = 1;
     uint16_t channels = 4;
     int32_t layers = 1;
+    // The size the caller gave; used only for raw blocks (0 = square). A
+    // decoded size is not written back.
     int32_t width = 0;
     int32_t height = 0;
+    // VK_IMAGE_VIEW_TYPE_MAX_ENUM until derived from the layer count.
     int32_t viewType = 0x7FFFFFFF;
     VkImage image = VK_NULL_HANDLE;
     VkDeviceMemory memory = VK_NULL_HANDLE;
     VkImageView view = VK_NULL_HANDLE;
+
+    // Staged upload of one layer per block; ends in SHADER_READ_ONLY_OPTIMAL.
+    // Returns false (callers ignore it).
+    bool upload(DeviceContext& context, const std::vector<const void*>& blocks,
+                const std::vector<size_t>& sizes);
+    // Fills levels 1.. of every layer by blitting and moves all levels to
+    // SHADER_READ_ONLY_OPTIMAL.
+    bool generateMipmaps(DeviceContext& context, VkImage targetImage, VkFormat format, int32_t texWidth,
+                         int32_t texHeight, uint32_t levels);
+    VkImageView createView(DeviceContext& context);
+    void destroy(DeviceContext& context);
 };
 
-// A linear texture whose pixels the CPU rewrites in place.
+// A linear, host-visible texture whose pixels the CPU rewrites in place. It
+// is moved to the GENERAL layout once at creation; the pitches come from the
+// driver, so rows are written where the shaders read them.
 struct MappedTexture : Texture {
     void* mapped = nullptr;
+    VkDeviceSize rowPitch = 0;   // 0: tightly packed rows
+    VkDeviceSize arrayPitch = 0; // 0: tightly packed layers
+    VkDeviceSize firstOffset = 0;
+
+    bool createMappedImage(DeviceContext& context, const std::vector<const void*>& blocks,
+                           const std::vector<size_t>& sizes);
+    void fillMappedImage(DeviceContext& context, const std::vector<const void*>& blocks,
+                         const std::vector<size_t>& sizes);
 };
 
 // Bytes of one full set of pixels: channels x height x width x layers.
@@ -29,7 +66,8 @@ inline uint64_t frameBytes(const Texture& texture)
            uint64_t(texture.layers);
 }
 
-// Copies one tightly packed frame (frameBytes of them) into the mapped image.
+// Copies one tightly packed frame (frameBytes of them) into the mapped image,
+// row by row at the image's row pitch.
 void writeMappedFrame(MappedTexture& texture, const uint8_t* pixels);
 
 } // namespace tavro

@@ -1,8 +1,298 @@
 #include "tavroengine/texturizer.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <stb_image.h>
+
+#include "tavroengine/fatal.h"
+
 namespace tavro {
 
-void Texturizer::init(DeviceContext&) {}
-void Texturizer::destroy(DeviceContext&) {}
+namespace {
+
+const char* const kFile = "tavroengine/texturizer";
+constexpr int32_t kPlaceholderSide = 64;
+constexpr size_t kPlaceholderBytes = size_t(kPlaceholderSide) * kPlaceholderSide * 4;
+
+// A mid-grey opaque face: the placeholders' pixels carry no meaning.
+std::vector<uint8_t> placeholderPixels(size_t bytes)
+{
+    return std::vector<uint8_t>(bytes, 128);
+}
+
+VkSamplerCreateInfo clampedSamplerInfo()
+{
+    VkSamplerCreateInfo info{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+    info.magFilter = VK_FILTER_LINEAR;
+    info.minFilter = VK_FILTER_LINEAR;
+    info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+    info.addressModeU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    info.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    info.anisotropyEnable = VK_TRUE;
+    info.maxAnisotropy = 1.0f;
+    info.compareEnable = VK_TRUE;
+    info.compareOp = VK_COMPARE_OP_GREATER_OR_EQUAL;
+    info.mipLodBias = 0.0f;
+    info.minLod = 0.0f;
+    info.maxLod = 1.0f;
+    info.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE;
+    info.unnormalizedCoordinates = VK_FALSE;
+    return info;
+}
+
+} // namespace
+
+uint32_t Texturizer::createTexture(DeviceContext& context, const void* data, size_t size, int32_t width,
+                                   int32_t height, uint16_t channels, int32_t mipLevels, bool mapped)
+{
+    return createTextureLayers(context, {data}, {size}, width, height, channels, mipLevels, mapped);
+}
+
+uint32_t Texturizer::createTextureLayers(DeviceContext& context, const std::vector<const void*>& blocks,
+                                         const std::vector<size_t>& sizes, int32_t width, int32_t height,
+                                         uint16_t channels, int32_t mipLevels, bool mapped)
+{
+    if (!mapped && (blocks.empty() || blocks[0] == nullptr))
+        return NoTexture;
+    const bool cube = blocks.size() == 6;
+    const uint32_t index = uint32_t(cube ? imageInfosCube.size() : imageInfos2D.size());
+
+    Texture record;
+    record.mipLevels = mipLevels;
+    record.channels = channels;
+    record.layers = int32_t(blocks.size());
+    record.width = width;
+    record.height = height;
+    record.viewType = VK_IMAGE_VIEW_TYPE_MAX_ENUM;
+
+    TextureRequest request;
+    request.index = index;
+    request.cube = cube;
+    request.mapped = mapped;
+    request.width = width;
+    request.height = height;
+    request.channels = channels;
+    request.layers = record.layers;
+    request.mipLevels = mipLevels;
+    request.firstBlockBytes = sizes.empty() ? 0 : sizes[0];
+    requests.push_back(request);
+
+    VkImageView view = VK_NULL_HANDLE;
+    VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    if (mapped) {
+        // Host-written images stay in GENERAL for the whole run.
+        layout = VK_IMAGE_LAYOUT_GENERAL;
+        MappedTexture mappedRecord;
+        static_cast<Texture&>(mappedRecord) = record;
+        mappedTextures.push_back(mappedRecord);
+        if (!headless) {
+            MappedTexture& stored = mappedTextures.back();
+            stored.createMappedImage(context, blocks, sizes);
+            if (!blocks.empty() && !sizes.empty() && sizes[0] != 0)
+                stored.fillMappedImage(context, blocks, sizes);
+            view = stored.createView(context);
+        }
+    } else {
+        std::vector<Texture>& list = cube ? texturesCube : textures2D;
+        list.push_back(record);
+        if (!headless) {
+            Texture& stored = list.back();
+            stored.upload(context, blocks, sizes);
+            view = stored.createView(context);
+        }
+    }
+
+    (cube ? imageInfosCube : imageInfos2D).push_back({VK_NULL_HANDLE, view, layout});
+    return index;
+}
+
+void Texturizer::createSampler(DeviceContext& context, VkSampler& out, bool compare)
+{
+    VkSamplerCreateInfo info = clampedSamplerInfo();
+    if (!compare) {
+        info.compareEnable = VK_FALSE;
+        info.compareOp = VK_COMPARE_OP_ALWAYS;
+    }
+    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), kFile, 189,
+            "%s failed to create sampler!\n", "tavro::Texturizer::createSampler");
+}
+
+void Texturizer::createColorSampler(DeviceContext& context, VkSampler& out)
+{
+    VkPhysicalDeviceProperties properties;
+    vkGetPhysicalDeviceProperties(context.physicalDevice, &properties);
+    VkSamplerCreateInfo info{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+    info.magFilter = VK_FILTER_LINEAR;
+    info.minFilter = VK_FILTER_LINEAR;
+    info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+    info.addressModeU = VK_SAMPLER_ADDRESS_MODE_REPEAT;
+    info.addressModeV = VK_SAMPLER_ADDRESS_MODE_REPEAT;
+    info.addressModeW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
+    info.anisotropyEnable = VK_TRUE;
+    info.maxAnisotropy = properties.limits.maxSamplerAnisotropy;
+    info.compareEnable = VK_FALSE;
+    info.compareOp = VK_COMPARE_OP_ALWAYS;
+    info.mipLodBias = 0.0f;
+    info.minLod = 0.0f;
+    info.maxLod = 11.0f;
+    info.borderColor = VK_BORDER_COLOR_INT_OPAQUE_BLACK;
+    info.unnormalizedCoordinates = VK_FALSE;
+    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), kFile, 159,
+            "%s failed to create texture sampler!\n", "tavro::Texturizer::createColorSampler");
+}
+
+void Texturizer::createSamplers(DeviceContext& context)
+{
+    samplers.assign(4, VK_NULL_HANDLE);
+    if (headless)
+        return;
+    createSampler(context, samplers[0], true);
+    createSampler(context, samplers[1], false);
+    createColorSampler(context, samplers[2]);
+    createSampler(context, samplers[3], false);
+}
+
+void Texturizer::init(DeviceContext& context)
+{
+    createSamplers(context);
+    for (VkSampler sampler : samplers)
+        samplerInfos.push_back({sampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
+
+    const std::vector<uint8_t> pixels = placeholderPixels(kPlaceholderBytes);
+    if (imageInfos2D.empty())
+        createTexture(context, pixels.data(), pixels.size(), kPlaceholderSide, kPlaceholderSide, 4, 1,
+                      false);
+    if (imageInfosCube.empty()) {
+        const std::vector<const void*> faces(6, pixels.data());
+        const std::vector<size_t> sizes(6, pixels.size());
+        createTextureLayers(context, faces, sizes, kPlaceholderSide, kPlaceholderSide, 4, 1, false);
+    }
+}
+
+void Texturizer::destroy(DeviceContext& context)
+{
+    if (!headless) {
+        for (Texture& texture : textures2D)
+            texture.destroy(context);
+        for (Texture& texture : texturesCube)
+            texture.destroy(context);
+        for (MappedTexture& texture : mappedTextures)
+            texture.destroy(context);
+        for (VkSampler sampler : samplers)
+            vkDestroySampler(context.device, sampler, nullptr);
+    }
+    textures2D.clear();
+    texturesCube.clear();
+    mappedTextures.clear();
+    imageInfos2D.clear();
+    imageInfosCube.clear();
+    samplerInfos.clear();
+    samplers.clear();
+}
+
+bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
+                   int32_t& channels)
+{
+    int components = 0;
+    stbi_uc* pixels = stbi_load(path, &width, &height, &components, 0);
+    if (!pixels)
+        return false;
+
+    if (components != 4)
+        std::fprintf(stderr, "%s: channel number is %i\n", path, components);
+    if (width != height)
+        std::fprintf(stderr, "%s: width %i is not equal to height %i\n", path, width, height);
+    channels = components;
+    if (components == 3) {
+        std::fprintf(stderr, "%s: assuming alpha channel\n", path);
+        channels = 4;
+    }
+
+    const size_t size = size_t(width) * size_t(height) * size_t(channels);
+    if (out.empty()) {
+        out.resize(size);
+    } else if (out.size() < size) {
+        std::fprintf(stderr, "%s: image size %lu is larger than %lu\n", path, (unsigned long)size,
+                     (unsigned long)out.size());
+    } else {
+        out.resize(size);
+    }
+    const size_t capacity = out.size();
+
+    if (components == 3) {
+        const size_t sourceBytes = size_t(width) * size_t(height) * 3;
+        size_t d = 0;
+        for (size_t s = 0; s + 3 <= sourceBytes && d + 4 <= capacity; s += 3, d += 4) {
+            out[d] = pixels[s];
+            out[d + 1] = pixels[s + 1];
+            out[d + 2] = pixels[s + 2];
+            out[d + 3] = 255;
+        }
+    } else {
+        std::memcpy(out.data(), pixels, std::min(capacity, size));
+    }
+    stbi_image_free(pixels);
+    return true;
+}
+
+uint32_t Texturizer::loadSkybox(DeviceContext& context, std::vector<SkyImage>& faces, bool& skyboxEnabled)
+{
+    if (faces.size() != 6)
+        skyboxEnabled = false;
+    for (const SkyImage& face : faces)
+        if (face.path.empty())
+            skyboxEnabled = false;
+    if (!skyboxEnabled)
+        return NoTexture;
+
+    // Cube layers +X, -X, +Y, -Y, +Z, -Z are right, left, top, bottom, front, back.
+    const size_t loadOrder[6] = {5, 4, 2, 3, 0, 1};
+    std::vector<uint8_t> pixels[6];
+    bool loaded[6] = {};
+    for (size_t i : loadOrder) {
+        int32_t width = 0, height = 0, channels = 0;
+        loaded[i] = loadImageFile(faces[i].path.c_str(), pixels[i], width, height, channels);
+        if (loaded[i]) {
+            faces[i].width = uint32_t(width);
+            faces[i].height = uint32_t(height);
+            faces[i].channels = uint32_t(channels);
+        }
+    }
+
+    // The cube must keep six equal layers to stay a cube in the cube index
+    // space: a face that failed or differs from the reference face (front, or
+    // the first loaded one) becomes a grey face of the reference size.
+    size_t reference = 0;
+    if (!loaded[0])
+        for (size_t i : loadOrder)
+            if (loaded[i]) {
+                reference = i;
+                break;
+            }
+    uint32_t width = loaded[reference] ? faces[reference].width : kPlaceholderSide;
+    uint32_t height = loaded[reference] ? faces[reference].height : kPlaceholderSide;
+    uint32_t channels = loaded[reference] ? faces[reference].channels : 4;
+    for (size_t i : loadOrder) {
+        const bool fits = loaded[i] && faces[i].width == width && faces[i].height == height &&
+                          faces[i].channels == channels;
+        if (!fits) {
+            std::fprintf(stderr, "%s: sky face replaced by a %u x %u placeholder\n", faces[i].path.c_str(),
+                         width, height);
+            pixels[i] = placeholderPixels(size_t(width) * height * channels);
+        }
+    }
+
+    std::vector<const void*> blocks;
+    std::vector<size_t> sizes;
+    for (size_t i : loadOrder) {
+        blocks.push_back(pixels[i].data());
+        sizes.push_back(pixels[i].size());
+    }
+    return createTextureLayers(context, blocks, sizes, int32_t(width), int32_t(height), uint16_t(channels),
+                               10, false);
+}
 
 } // namespace tavro

@@ -1,13 +1,82 @@
 #pragma once
+// The texture and sampler registry. Textures get small index numbers in two
+// index spaces (six-layer cube textures, and all others); the scene pipeline
+// binds the registry's image and sampler infos as whole descriptor arrays.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
 #include "tavroengine/buffer.h"
+#include "tavroengine/texture.h"
 
 namespace tavro {
 
-// The texture and sampler registry.
+// Marks an empty texture slot everywhere.
+constexpr uint32_t NoTexture = 20;
+
+// One registration as it was asked for; kept so that tools and tests can see
+// what the registry was given, also when it runs without a GPU.
+struct TextureRequest {
+    uint32_t index = NoTexture;
+    bool cube = false;
+    bool mapped = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint16_t channels = 0;
+    int32_t layers = 0;
+    int32_t mipLevels = 0;
+    size_t firstBlockBytes = 0;
+};
+
+// One face image of the sky cube: its file and what loading it found.
+struct SkyImage {
+    std::string path;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t channels = 0;
+};
+
 class Texturizer {
 public:
+    std::vector<Texture> textures2D;
+    std::vector<MappedTexture> mappedTextures;
+    std::vector<Texture> texturesCube;
+    std::vector<VkSampler> samplers;
+    std::vector<VkDescriptorImageInfo> imageInfos2D;
+    std::vector<VkDescriptorImageInfo> imageInfosCube;
+    std::vector<VkDescriptorImageInfo> samplerInfos;
+
+    // Without a GPU (tools, tests of the import): requests are recorded and
+    // given indices in the same order, but no image or sampler is made.
+    bool headless = false;
+    std::vector<TextureRequest> requests;
+
+    uint32_t createTexture(DeviceContext& context, const void* data, size_t size, int32_t width,
+                           int32_t height, uint16_t channels, int32_t mipLevels, bool mapped);
+    uint32_t createTextureLayers(DeviceContext& context, const std::vector<const void*>& blocks,
+                                 const std::vector<size_t>& sizes, int32_t width, int32_t height,
+                                 uint16_t channels, int32_t mipLevels, bool mapped);
+    void createSampler(DeviceContext& context, VkSampler& out, bool compare);
+    void createColorSampler(DeviceContext& context, VkSampler& out);
+    void createSamplers(DeviceContext& context);
+
+    // After every texture was registered: samplers, and a placeholder in any
+    // empty index space so that no descriptor array is empty.
     void init(DeviceContext& context);
     void destroy(DeviceContext& context);
+
+    // Builds the sky cube from six faces given in the order front, back, top,
+    // bottom, left, right. Any empty path disables the sky (skyboxEnabled
+    // false, nothing made). Returns the cube's texture index, or NoTexture.
+    uint32_t loadSkybox(DeviceContext& context, std::vector<SkyImage>& faces, bool& skyboxEnabled);
 };
+
+// Decodes an image file into out (see the .cpp for the warnings and the rule
+// for a reused buffer). Returns false when the file cannot be read or decoded.
+bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
+                   int32_t& channels);
 
 } // namespace tavro

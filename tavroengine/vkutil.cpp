@@ -1,5 +1,7 @@
 #include "tavroengine/vkutil.h"
 
+#include <vector>
+
 #include "tavroengine/fatal.h"
 
 namespace tavro {
@@ -97,6 +99,80 @@ VkImageView createImageView(DeviceContext& context, VkImage image, VkFormat form
     if (vkCreateImageView(context.device, &viewInfo, nullptr, &view) != VK_SUCCESS)
         fatalError(kFile, 194, "%s failed to create texture image view!\n", "tavro::createImageView");
     return view;
+}
+
+bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*format*/,
+                           VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t layerCount,
+                           uint32_t levelCount)
+{
+    VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
+
+    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    barrier.oldLayout = oldLayout;
+    barrier.newLayout = newLayout;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levelCount, 0, layerCount};
+
+    VkPipelineStageFlags sourceStage;
+    VkPipelineStageFlags destinationStage;
+    if (oldLayout == VK_IMAGE_LAYOUT_UNDEFINED && newLayout == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL) {
+        barrier.srcAccessMask = 0;
+        barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        sourceStage = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
+        destinationStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
+    } else if (oldLayout == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL &&
+               newLayout == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
+        barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        sourceStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
+        destinationStage = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+    } else {
+        fatalError(kFile, 135, "%s unsupported layout transition!\n", "tavro::transitionImageLayout");
+    }
+
+    vkCmdPipelineBarrier(commandBuffer, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1,
+                         &barrier);
+    endSingleTimeCommands(context, commandBuffer);
+    return true;
+}
+
+void transitionToGeneralLayout(DeviceContext& context, VkImage image, uint32_t layerCount,
+                               uint32_t levelCount)
+{
+    VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
+    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    barrier.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levelCount, 0, layerCount};
+    barrier.srcAccessMask = 0;
+    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+    endSingleTimeCommands(context, commandBuffer);
+}
+
+void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, uint32_t width,
+                       uint32_t height, uint32_t layerCount, uint32_t bytesPerPixel)
+{
+    VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
+    std::vector<VkBufferImageCopy> regions(layerCount);
+    for (uint32_t i = 0; i < layerCount; i++) {
+        VkBufferImageCopy& region = regions[i];
+        region.bufferOffset = VkDeviceSize(width) * i * height * bytesPerPixel;
+        region.bufferRowLength = 0;
+        region.bufferImageHeight = 0;
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, i, 1};
+        region.imageOffset = {0, 0, 0};
+        region.imageExtent = {width, height, 1};
+    }
+    vkCmdCopyBufferToImage(commandBuffer, buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                           layerCount, regions.data());
+    endSingleTimeCommands(context, commandBuffer);
 }
 
 } // namespace tavro

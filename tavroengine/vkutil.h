@@ -22,4 +22,22 @@ VkImageView createImageView(DeviceContext& context, VkImage image, VkFormat form
                             VkImageViewType viewType, VkImageAspectFlags aspectMask,
                             uint32_t baseArrayLayer, uint32_t layerCount, uint32_t levelCount);
 
+// Moves layers 0..layerCount-1 and levels 0..levelCount-1 of a colour image
+// between layouts. Only UNDEFINED -> TRANSFER_DST_OPTIMAL and
+// TRANSFER_DST_OPTIMAL -> SHADER_READ_ONLY_OPTIMAL are supported; any other
+// pair is fatal. `format` is accepted and ignored.
+bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat format,
+                           VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t layerCount,
+                           uint32_t levelCount);
+
+// Moves a freshly created host-written (linear) image once from UNDEFINED to
+// GENERAL, the layout in which the host may keep writing it while shaders read it.
+void transitionToGeneralLayout(DeviceContext& context, VkImage image, uint32_t layerCount,
+                               uint32_t levelCount);
+
+// Copies tightly packed layers (one after another in the buffer) into mip
+// level 0 of an image in TRANSFER_DST_OPTIMAL layout.
+void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, uint32_t width,
+                       uint32_t height, uint32_t layerCount, uint32_t bytesPerPixel);
+
 } // namespace tavro

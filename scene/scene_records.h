@@ -1,0 +1,185 @@
+#pragma once
+// The records of the flat scene. Material, vertex and light records are
+// copied as bytes into GPU buffers, so their layouts are fixed and checked below.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace tavro {
+
+// Texture slot without a texture (same value as the registry's NoTexture).
+constexpr int32_t kNoTextureSlot = 20;
+
+// Fixed capacities of the GPU side: the shader's material array, the model
+// matrix buffer and the light arrays of the uniform block.
+constexpr uint32_t kMaxMaterials = 20;
+constexpr uint32_t kMaxInstances = 768;
+constexpr uint32_t kMaxDirectionalLights = 1;
+constexpr uint32_t kMaxPointLights = 4;
+constexpr uint32_t kMaxSpotLights = 1;
+
+enum PrimitiveFlag : uint16_t {
+    KeepNormals = 0x0004,
+    FlipNormals = 0x0008,
+    SmoothNormals = 0x0010,
+    Solid = 0x0020,
+    Translucent = 0x0040,
+    PushedValue = 0x0100,
+    Overlay = 0x0200,
+    Reflective = 0x0400,
+    Hidden = 0x1000,
+};
+
+// MeshInstance flag bits.
+constexpr uint8_t kInstanceQuaternion = 0x02;
+constexpr uint8_t kInstanceChanged = 0x04;
+constexpr uint8_t kInstanceOverlay = 0x08;
+
+struct Material {
+    glm::vec4 baseColorFactor{0.0f};
+    glm::vec3 ambient{0.0f};
+    float pad0 = 0.0f;
+    glm::vec3 diffuse{0.0f};
+    float pad1 = 0.0f;
+    glm::vec3 specular{0.0f};
+    float shininess = 0.0f;
+    int32_t alphaMode = 0; // 0 opaque, 1 blend, 2 mask
+    float alphaCutoff = 0.5f;
+    float reflectivity = 0.0f;
+    float refractiveIndex = 0.0f;
+    int32_t samplerIndex = 0;
+    int32_t colorTexture = kNoTextureSlot;
+    int32_t normalTexture = kNoTextureSlot;
+    int32_t diffuseTexture = kNoTextureSlot;
+    int32_t specularTexture = kNoTextureSlot;
+    uint8_t unused[12] = {};
+};
+static_assert(sizeof(Material) == 112);
+static_assert(offsetof(Material, ambient) == 16 && offsetof(Material, diffuse) == 32);
+static_assert(offsetof(Material, specular) == 48 && offsetof(Material, shininess) == 60);
+static_assert(offsetof(Material, alphaMode) == 64 && offsetof(Material, alphaCutoff) == 68);
+static_assert(offsetof(Material, reflectivity) == 72 && offsetof(Material, refractiveIndex) == 76);
+static_assert(offsetof(Material, samplerIndex) == 80 && offsetof(Material, colorTexture) == 84);
+static_assert(offsetof(Material, normalTexture) == 88 && offsetof(Material, diffuseTexture) == 92);
+static_assert(offsetof(Material, specularTexture) == 96 && offsetof(Material, unused) == 100);
+
+struct SceneVertex {
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0.0f};
+    glm::vec4 color{0.0f};
+    glm::vec2 uv{0.0f};
+    int32_t materialIndex = 0;
+    glm::vec3 tangent{0.0f};
+    glm::vec3 bitangent{0.0f};
+};
+static_assert(sizeof(SceneVertex) == 76);
+static_assert(offsetof(SceneVertex, normal) == 12 && offsetof(SceneVertex, color) == 24);
+static_assert(offsetof(SceneVertex, uv) == 40 && offsetof(SceneVertex, materialIndex) == 48);
+static_assert(offsetof(SceneVertex, tangent) == 52 && offsetof(SceneVertex, bitangent) == 64);
+
+struct DirectionalLight {
+    glm::vec3 direction{0.0f};
+    float pad0 = 0.0f;
+    glm::vec3 color{1.0f};
+    float pad1 = 0.0f;
+    glm::mat4 lightSpace{0.0f};
+    float glowExponent = 28.0f;
+    uint8_t unused[12] = {};
+};
+static_assert(sizeof(DirectionalLight) == 112);
+static_assert(offsetof(DirectionalLight, color) == 16 && offsetof(DirectionalLight, lightSpace) == 32);
+static_assert(offsetof(DirectionalLight, glowExponent) == 96);
+
+struct PointLight {
+    glm::vec3 position{0.0f};
+    float pad0 = 0.0f;
+    glm::vec3 color{1.0f};
+    float pad1 = 0.0f;
+    glm::mat4 lightSpace{0.0f};
+    float constant = 1.0f;
+    float linear = 0.09f;
+    float quadratic = 0.032f;
+    float range = 0.0f;
+    float scatterMax = 100.0f;
+    int32_t shadowSlot = -1;
+    uint8_t unused0[8] = {};
+    int32_t instance = -1;
+    uint8_t unused1[12] = {};
+};
+static_assert(sizeof(PointLight) == 144);
+static_assert(offsetof(PointLight, color) == 16 && offsetof(PointLight, lightSpace) == 32);
+static_assert(offsetof(PointLight, constant) == 96 && offsetof(PointLight, range) == 108);
+static_assert(offsetof(PointLight, scatterMax) == 112 && offsetof(PointLight, shadowSlot) == 116);
+static_assert(offsetof(PointLight, instance) == 128);
+
+struct SpotLight {
+    glm::vec3 position{0.0f};
+    float pad0 = 0.0f;
+    glm::vec3 color{1.0f};
+    float pad1 = 0.0f;
+    glm::mat4 lightSpace{0.0f};
+    float constant = 1.0f;
+    float linear = 0.09f;
+    float quadratic = 0.032f;
+    float range = 0.0f;
+    float scatterStrength = 5.0f;
+    int32_t shadowSlot = -1;
+    uint8_t unused0[8] = {};
+    glm::vec3 direction{0.0f};
+    float innerCone = 12.5f;
+    float outerCone = 17.5f;
+    uint8_t unused1[12] = {};
+    float angleFactor = 2.5f; // widens the shadow frustum beyond the inner cone
+    float farFactor = 0.99f;  // shadow far plane as a share of the camera's
+    int32_t instance = -1;
+    uint8_t unused2[4] = {};
+};
+static_assert(sizeof(SpotLight) == 176);
+static_assert(offsetof(SpotLight, constant) == 96 && offsetof(SpotLight, scatterStrength) == 112);
+static_assert(offsetof(SpotLight, shadowSlot) == 116 && offsetof(SpotLight, direction) == 128);
+static_assert(offsetof(SpotLight, innerCone) == 140 && offsetof(SpotLight, outerCone) == 144);
+static_assert(offsetof(SpotLight, angleFactor) == 160 && offsetof(SpotLight, farFactor) == 164);
+static_assert(offsetof(SpotLight, instance) == 168);
+
+// One placed copy of a mesh, or the placement of a light.
+struct MeshInstance {
+    uint32_t index = 0;
+    uint8_t flags = kInstanceChanged;
+    glm::vec3 translation{0.0f};
+    glm::mat4 rotation{1.0f};
+    glm::vec3 scale{1.0f};
+    glm::mat4 model{1.0f};
+    glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f}; // w, x, y, z: identity
+    std::string name;
+};
+
+// One indexed, instanced draw.
+struct Primitive {
+    uint32_t index = 0;
+    uint32_t firstIndex = 0;
+    uint32_t vertexOffset = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint32_t firstInstance = 0;
+    uint16_t flags = 0;
+    uint32_t instanceCount = 0;
+    uint32_t topology = 3; // VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, or 1 for line lists
+    glm::vec3 extent{0.0f};
+    float radius = 0.0f;
+    std::string name;
+};
+
+struct SceneCamera {
+    glm::vec3 position{0.0f};
+    glm::vec3 target{0.0f};
+    glm::vec3 up{0.0f, 0.0f, 1.0f};
+    float yfov = 45.0f;
+    float aspect = 4.0f / 3.0f;
+    float znear = 0.001f;
+    float zfar = 200.0f;
+};
+
+} // namespace tavro

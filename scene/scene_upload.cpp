@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <vector>
+
+#include "scene/normal_generation.h"
+#include "scene/scene.h"
+
+namespace tavro {
+
+namespace {
+
+void computeBounds(const std::vector<SceneVertex>& vertices, Primitive& primitive)
+{
+    glm::vec3 lowest(FLT_MAX);
+    glm::vec3 highest(-FLT_MAX);
+    const size_t end = std::min(vertices.size(), size_t(primitive.vertexOffset) + primitive.vertexCount);
+    for (size_t i = primitive.vertexOffset; i < end; i++) {
+        lowest = glm::min(lowest, vertices[i].position);
+        highest = glm::max(highest, vertices[i].position);
+    }
+    if (end <= primitive.vertexOffset)
+        return;
+    primitive.extent = highest - lowest;
+    primitive.radius = 0.5f * std::max(primitive.extent.x, std::max(primitive.extent.y, primitive.extent.z));
+}
+
+// Vulkan has no zero-sized buffers: an empty list is uploaded as one zeroed
+// element, so every binding is backed by memory.
+template <typename T>
+Buffer uploadList(DeviceContext& context, const std::vector<T>& list, VkBufferUsageFlags usage)
+{
+    static const T empty{};
+    const void* data = list.empty() ? &empty : list.data();
+    const VkDeviceSize size = sizeof(T) * std::max<size_t>(list.size(), 1);
+    return uploadStaged(context, data, size, usage);
+}
+
+} // namespace
+
+void Scene::uploadToGpu(DeviceContext& context)
+{
+    for (Primitive& primitive : primitives)
+        if (primitive.vertexCount != 0)
+            computeBounds(vertices, primitive);
+    for (Primitive& primitive : primitives)
+        generateNormals(*this, primitive);
+
+    vertexBuffer = uploadList(context, vertices, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+    vertices.clear(); // keeps its capacity for the run-time text geometry
+    indexBuffer = uploadList(context, indices, VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
+    indices.clear();
+
+    // The shaders read a fixed array of 20 materials; unused entries are zero.
+    Material unused;
+    std::memset(static_cast<void*>(&unused), 0, sizeof unused);
+    std::vector<Material> materialBlock(kMaxMaterials, unused);
+    std::copy_n(materials.begin(), std::min<size_t>(materials.size(), kMaxMaterials), materialBlock.begin());
+    materialBuffer = uploadList(context, materialBlock, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+
+    nodeMatrixBuffer.createMapped(context, kNodeMatrixBytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+    sceneUniformBuffer.createMapped(context, kSceneUniformsBytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+    dynamicVertexBuffer.createMapped(context, kDynamicVertexBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+    dynamicIndexBuffer.createMapped(context, kDynamicIndexBytes, VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
+
+    for (MeshInstance& instance : instances) {
+        instance.model = instanceModelMatrix(instance);
+        instance.flags |= kInstanceChanged;
+    }
+}
+
+void Scene::destroyGpuBuffers(DeviceContext& context)
+{
+    indexBuffer.destroy(context);
+    vertexBuffer.destroy(context);
+    materialBuffer.destroy(context);
+    sceneUniformBuffer.destroy(context);
+    nodeMatrixBuffer.destroy(context);
+    dynamicVertexBuffer.destroy(context);
+    dynamicIndexBuffer.destroy(context);
+}
+
+} // namespace tavro

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "tests/assets/temp_folder.h"
@@ -32,6 +33,9 @@ struct Group {
     const char* name;
     std::function<void(const std::filesystem::path&)> generate;
 };
+
+// Names the case in test output instead of dumping the record's bytes.
+void PrintTo(const Group& group, std::ostream* out) { *out << group.name; }
 
 class Determinism : public testing::TestWithParam<Group> {};
 

@@ -35,7 +35,8 @@ constexpr std::array<glm::vec2, 2> kEastWallSpans = {glm::vec2(kCorridorSouth, 0
 // keep clear of the lamps and of the camera's paths across the walls.
 constexpr std::array<float, 5> kPillarRows = {-0.18f, 0.30f, 0.70f, 1.10f, 1.58f};
 constexpr float kPillarX = 0.31f;
-constexpr float kPillarHalfSize = 0.02f;
+// A little wider than the walls, so pillar and wall faces never share a plane.
+constexpr float kPillarHalfSize = 0.022f;
 constexpr float kBeamBottom = 0.48f;
 constexpr float kBeamTop = 0.52f;
 constexpr std::array<glm::vec2, 2> kCanopySpans = {glm::vec2(-0.18f, 0.30f), glm::vec2(0.70f, 1.10f)};

@@ -118,8 +118,10 @@ void addCone(MeshData& mesh, glm::vec3 base, float radius, float height, int seg
     uint32_t ring = uint32_t(mesh.positions.size());
     for (int i = 0; i <= segments; ++i) {
         float a = 2.0f * kPi * float(i) / float(segments);
+        // A disc mapping like the cylinder caps: distinct uvs keep the tangent
+        // frame the show derives from them finite.
         addVertex(mesh, base + glm::vec3(std::cos(a), std::sin(a), 0) * radius, {0, 0, -1},
-                  {0.5f, 0.98f});
+                  {0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)});
     }
     for (int i = 0; i < segments; ++i) {
         addTriangle(mesh, centre, ring + uint32_t(i) + 1, ring + uint32_t(i));

@@ -137,6 +137,60 @@ private:
 
 const ByteEncoding toByte;
 
+// The show's name in blocky 5 x 7 letters, for the finale stills.
+constexpr const char* kLogoLetters = "LORVANE";
+constexpr int kLogoCell = 6;  // pixels per letter dot
+constexpr std::array<std::array<const char*, 7>, 6> kLogoGlyphs = {{
+    {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},  // L
+    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},  // O
+    {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},  // R
+    {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."},  // V
+    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // A
+    {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"},  // N
+}};
+constexpr const char* kLogoGlyphOrder = "LORVAN";
+
+const std::array<const char*, 7>& logoGlyph(char letter) {
+    static const std::array<const char*, 7> kE = {"#####", "#....", "#....", "####.", "#....", "#....", "#####"};
+    for (int i = 0; kLogoGlyphOrder[i] != 0; ++i)
+        if (kLogoGlyphOrder[i] == letter) return kLogoGlyphs[size_t(i)];
+    return kE;
+}
+
+// Draws the name centred at row `top`, with a dark drop shadow so it reads on
+// the bright sky and on the grid alike.
+void drawLogo(std::vector<uint8_t>& rgb, int top, uint8_t r, uint8_t g, uint8_t b) {
+    const int letters = 7, advance = 6 * kLogoCell;
+    const int left = (kVideoWidth - letters * advance + kLogoCell) / 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int shift = pass == 0 ? 3 : 0;
+        for (int i = 0; i < letters; ++i) {
+            const auto& glyph = logoGlyph(kLogoLetters[i]);
+            for (int row = 0; row < 7; ++row) {
+                for (int col = 0; col < 5; ++col) {
+                    if (glyph[size_t(row)][col] != '#') continue;
+                    for (int y = 0; y < kLogoCell - 1; ++y) {
+                        for (int x = 0; x < kLogoCell - 1; ++x) {
+                            int px = left + i * advance + col * kLogoCell + x + shift;
+                            int py = top + row * kLogoCell + y + shift;
+                            uint8_t* p = &rgb[(size_t(py) * kVideoWidth + size_t(px)) * 3];
+                            if (pass == 0) {
+                                p[0] = uint8_t(p[0] / 4);
+                                p[1] = uint8_t(p[1] / 4);
+                                p[2] = uint8_t(p[2] / 4);
+                            } else {
+                                p[0] = r;
+                                p[1] = g;
+                                p[2] = b;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 void renderFrame(int frame, std::vector<uint8_t>& rgb) {
     const float t = float(frame) / 25.0f;
     // Per-column waveform of the signal display.
@@ -163,6 +217,7 @@ void renderFrame(int frame, std::vector<uint8_t>& rgb) {
             p[2] = toByte(c.b);
         }
     }
+    if (frame >= kFinaleStart) drawLogo(rgb, 286, 255, 236, 200);
     // A progress strip along the bottom edge: where the frame is in the film.
     int filled = (frame + 1) * kVideoWidth / kVideoFrames;
     for (int y = kVideoHeight - 6; y < kVideoHeight - 2; ++y) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <glm/vec2.hpp>
 
+#include "tools/assetgen/scene_materials.h"
 #include "tools/assetgen/scene_textures.h"
 
 namespace assetgen {
@@ -117,64 +118,6 @@ constexpr std::array<FernPlacement, 9> kFerns = {
     FernPlacement{{0.50f, 1.35f}, 15.0f, 1.0f}};
 
 constexpr float kGroundHalfSize = 150.0f;  // beyond that the fog has it all
-
-// ---- Materials, in the order the show relies on -------------------------
-
-enum MaterialSlot {
-    kGroundMaterial, kFloorMaterial, kTrackMaterial, kStoneMaterial, kChromeMaterial,
-    kDarkMetalMaterial, kLampGlassMaterial, kCanopyGlassMaterial, kGratingMaterial,
-    kFernMaterial, kBrassMaterial, kConePaintMaterial, kPanelMaterial, kRockMaterial,
-    kLacquerMaterial, kScreenMaterialSlot, kCopperMaterial, kMaterialCount
-};
-static_assert(kScreenMaterialSlot == kScreenMaterial);
-
-struct Textures {
-    int ground, floor, track, stone, grating, fern, cone, rock;
-};
-
-MaterialSpec opaque(const char* name, glm::vec4 base, int texture, glm::vec3 ambient,
-                    glm::vec3 diffuse, glm::vec3 specular, float shininess) {
-    MaterialSpec m;
-    m.name = name;
-    m.baseColor = base;
-    m.colorTexture = texture;
-    m.ambient = ambient;
-    m.diffuse = diffuse;
-    m.specular = specular;
-    m.shininess = shininess;
-    return m;
-}
-
-MaterialSpec withAlpha(MaterialSpec m, AlphaMode mode) {
-    m.alphaMode = mode;
-    return m;
-}
-
-void addMaterials(GltfDocument& doc, const Textures& t) {
-    const glm::vec4 white{1.0f};
-    // Textured surfaces take their colour from the texture; the Blinn-Phong
-    // terms only shape the light. No term is exactly 0 or 1: the import would
-    // "correct" such values.
-    doc.addMaterial(opaque("Ground", white, t.ground, glm::vec3(0.30f), glm::vec3(0.85f), glm::vec3(0.04f), 8.0f));
-    doc.addMaterial(opaque("Floor Tiles", white, t.floor, glm::vec3(0.30f), glm::vec3(0.80f), glm::vec3(0.35f), 24.0f));
-    doc.addMaterial(opaque("Track", white, t.track, glm::vec3(0.25f), glm::vec3(0.70f), glm::vec3(0.60f), 40.0f));
-    doc.addMaterial(opaque("Cast Stone", white, t.stone, glm::vec3(0.30f), glm::vec3(0.80f), glm::vec3(0.10f), 10.0f));
-    doc.addMaterial(opaque("Chrome", {0.90f, 0.90f, 0.95f, 1.0f}, -1, glm::vec3(0.60f), glm::vec3(0.50f), glm::vec3(0.98f), 96.0f));
-    doc.addMaterial(opaque("Dark Metal", {0.08f, 0.085f, 0.09f, 1.0f}, -1, glm::vec3(0.30f), glm::vec3(0.70f), glm::vec3(0.80f), 48.0f));
-    doc.addMaterial(withAlpha(opaque("Lamp Glass", {1.0f, 0.92f, 0.75f, 0.55f}, -1, glm::vec3(0.90f), glm::vec3(0.80f), glm::vec3(0.90f), 64.0f), AlphaMode::Blend));
-    doc.addMaterial(withAlpha(opaque("Canopy Glass", {0.55f, 0.75f, 0.90f, 0.28f}, -1, glm::vec3(0.50f), glm::vec3(0.60f), glm::vec3(0.90f), 80.0f), AlphaMode::Blend));
-    doc.addMaterial(withAlpha(opaque("Grating", white, t.grating, glm::vec3(0.30f), glm::vec3(0.70f), glm::vec3(0.70f), 40.0f), AlphaMode::Mask));
-    doc.addMaterial(withAlpha(opaque("Fern", white, t.fern, glm::vec3(0.35f), glm::vec3(0.80f), glm::vec3(0.15f), 12.0f), AlphaMode::Mask));
-    doc.addMaterial(opaque("Brass", {0.78f, 0.56f, 0.20f, 1.0f}, -1, glm::vec3(0.40f), glm::vec3(0.80f), glm::vec3(0.95f), 72.0f));
-    doc.addMaterial(opaque("Cone Paint", white, t.cone, glm::vec3(0.35f), glm::vec3(0.80f), glm::vec3(0.40f), 30.0f));
-    doc.addMaterial(opaque("Signal Panel", {0.12f, 0.16f, 0.22f, 1.0f}, -1, glm::vec3(0.30f), glm::vec3(0.70f), glm::vec3(0.50f), 32.0f));
-    doc.addMaterial(opaque("Rock", white, t.rock, glm::vec3(0.30f), glm::vec3(0.80f), glm::vec3(0.06f), 6.0f));
-    doc.addMaterial(opaque("Lacquer", {0.45f, 0.05f, 0.04f, 1.0f}, -1, glm::vec3(0.35f), glm::vec3(0.80f), glm::vec3(0.70f), 56.0f));
-    // The show puts the video on this one and sets these same terms itself.
-    doc.addMaterial(opaque("Screen", white, -1, glm::vec3(0.629412f), glm::vec3(0.780392f), glm::vec3(0.992157f), 128.0f));
-    doc.addMaterial(opaque("Copper", {0.72f, 0.36f, 0.20f, 1.0f}, -1, glm::vec3(0.40f), glm::vec3(0.75f), glm::vec3(0.90f), 60.0f));
-    if (int(doc.materials().size()) != kMaterialCount) throw std::logic_error("material slots out of order");
-}
 
 void place(GltfDocument& doc, const char* name, int mesh, glm::vec3 at, float turn = 0.0f,
            glm::vec3 scale = glm::vec3(1.0f)) {
@@ -401,16 +344,7 @@ void addBallPlinth(GltfDocument& doc) {
 
 GltfDocument buildLorvaneScene() {
     GltfDocument doc;
-    Textures t;
-    t.ground = doc.addTexture("ground.png");
-    t.floor = doc.addTexture("floor_tiles.png");
-    t.track = doc.addTexture("track.png");
-    t.stone = doc.addTexture("cast_stone.png");
-    t.grating = doc.addTexture("grating.png");
-    t.fern = doc.addTexture("fern.png");
-    t.cone = doc.addTexture("cone.png");
-    t.rock = doc.addTexture("rock.png");
-    addMaterials(doc, t);
+    addSceneMaterials(doc);
 
     addGround(doc);          // mesh 0
     addCorridorFloor(doc);   // meshes 1, 2
@@ -434,14 +368,14 @@ GltfDocument buildLorvaneScene() {
 
 void generateScene(const std::filesystem::path& folder) {
     makeFolder(folder);
-    writePng(folder / "ground.png", groundTexture());
-    writePng(folder / "floor_tiles.png", floorTileTexture());
-    writePng(folder / "track.png", trackTexture());
-    writePng(folder / "cast_stone.png", stoneTexture());
-    writePng(folder / "grating.png", gratingTexture());
-    writePng(folder / "fern.png", fernTexture());
-    writePng(folder / "cone.png", coneTexture());
-    writePng(folder / "rock.png", rockTexture());
+    writePng(folder / kGroundTextureFile, groundTexture());
+    writePng(folder / kFloorTextureFile, floorTileTexture());
+    writePng(folder / kTrackTextureFile, trackTexture());
+    writePng(folder / kStoneTextureFile, stoneTexture());
+    writePng(folder / kGratingTextureFile, gratingTexture());
+    writePng(folder / kFernTextureFile, fernTexture());
+    writePng(folder / kConeTextureFile, coneTexture());
+    writePng(folder / kRockTextureFile, rockTexture());
     buildLorvaneScene().write(folder, "lorvane");
 }
 

@@ -110,4 +110,32 @@ TEST_F(SceneImport, HasBlendedMaskedAndInstancedPrimitives) {
     EXPECT_GE(instanced, 1);
 }
 
+TEST_F(SceneImport, BothScreensFaceTheCorridorWithThePictureUprightAndUnmirrored) {
+    // After the import's Y-up to Z-up turn and the nodes' own turns: the north
+    // screen faces south down the corridor, the south one north; seen from the
+    // front, u grows to the viewer's right and v downwards.
+    const glm::vec3 up{0, 0, 1};
+    int checked = 0;
+    for (const auto& p : scene_.primitives) {
+        if (materialOf(p) != assetgen::kScreenMaterial) continue;
+        for (uint32_t k = 0; k < p.instanceCount; ++k) {
+            const tavro::MeshInstance& instance = scene_.instances[p.firstInstance + k];
+            SCOPED_TRACE(instance.name);
+            glm::mat4 model = tavro::instanceModelMatrix(instance);
+            glm::vec3 normal = glm::normalize(glm::mat3(model) * scene_.vertices[p.vertexOffset].normal);
+            float towardsCorridor = instance.translation.y > 0.8f ? -1.0f : 1.0f;
+            EXPECT_GT(normal.y * towardsCorridor, 0.99f);
+            glm::vec3 right = glm::normalize(glm::cross(-normal, up));
+            for (uint32_t v = 0; v < p.vertexCount; ++v) {
+                const tavro::SceneVertex& vertex = scene_.vertices[p.vertexOffset + v];
+                glm::vec3 offset = glm::vec3(model * glm::vec4(vertex.position, 1.0f)) - instance.translation;
+                EXPECT_EQ(vertex.uv.x > 0.5f, glm::dot(offset, right) > 0.0f) << "vertex " << v;
+                EXPECT_EQ(vertex.uv.y > 0.5f, offset.z < 0.0f) << "vertex " << v;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 } // namespace

@@ -44,7 +44,7 @@ glm::vec3 skyColor(glm::vec3 w) {
     glm::vec2 flat{w.x, w.y};
     float flatLength = glm::length(flat);
     float towardsSunset = flatLength > 1e-5f ? glm::dot(flat / flatLength, kSunsetDirection) : 0.0f;
-    float sunsetSide = std::pow(std::max(towardsSunset, 0.0f), 3.0f);
+    float sunsetSide = std::pow(std::max(towardsSunset, 0.0f), 2.0f);
 
     if (h < 0.0f) {
         float depth = smoothstep(0.0f, 0.3f, -h);
@@ -55,7 +55,7 @@ glm::vec3 skyColor(glm::vec3 w) {
     float up = std::pow(h, 0.6f);
     glm::vec3 sky = up < 0.5f ? lerp(kHorizon, kUpperSky, up * 2.0f)
                               : lerp(kUpperSky, kZenith, (up - 0.5f) * 2.0f);
-    sky += kDuskGlow * (sunsetSide * std::exp(-h * 5.0f) * 0.8f);
+    sky += kDuskGlow * (sunsetSide * std::exp(-h * 4.0f) * 1.1f);
 
     float cover = cloudCover(w);
     if (cover > 0.0f) {

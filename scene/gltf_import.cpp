@@ -44,6 +44,7 @@ struct Importer {
     std::map<int, uint32_t> meshFirstPrimitive;
 
     bool run();
+    bool runSteps();
     void loadImages();
     void loadMaterials();
     int32_t textureSlot(int textureIndex) const;
@@ -448,6 +449,14 @@ void Importer::placeLightNodes(const NodeTransformEvaluator& evaluator)
 }
 
 bool Importer::run()
+{
+    scene.messageLog = log;
+    const bool completed = runSteps();
+    scene.messageLog = nullptr;
+    return completed;
+}
+
+bool Importer::runSteps()
 {
     loadImages();
     loadMaterials();

@@ -16,6 +16,8 @@ void reportLine(ImportLog* log, FILE* stream, const char* format, ...)
     std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
     std::fputs(text.c_str(), stream);
+    // Progress on stdout and problems on stderr stay in the order they happened.
+    std::fflush(stream);
     if (log)
         log->lines.push_back(text);
 }

@@ -76,7 +76,7 @@ uint32_t Scene::addMaterial(Material material)
     if (found != materialIndexByHash.end())
         return found->second;
     if (materials.size() >= kMaxMaterials) {
-        std::fprintf(stderr, "Material limit of %u reached, using material 0 instead\n", kMaxMaterials);
+        reportLine(messageLog, stderr, "Material limit of %u reached, using material 0 instead\n", kMaxMaterials);
         return 0;
     }
     const uint32_t index = uint32_t(materials.size());
@@ -100,7 +100,7 @@ void Scene::setCamera(glm::vec3 position, glm::vec3 target, glm::vec3 up, float 
 uint32_t Scene::addInstance(MeshInstance instance)
 {
     if (instances.size() >= kMaxInstances) {
-        std::fprintf(stderr, "Instance limit of %u reached, %s left out\n", kMaxInstances,
+        reportLine(messageLog, stderr, "Instance limit of %u reached, %s left out\n", kMaxInstances,
                      instance.name.empty() ? "instance" : instance.name.c_str());
         return kNoInstance;
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "scene/import_log.h"
 #include "scene/scene_records.h"
 #include "scene/video_stream.h"
 #include "tavroengine/buffer.h"
@@ -49,6 +50,10 @@ public:
     int32_t skyboxTexture = kNoTextureSlot;
     std::vector<VideoStream> videos;
     float glowThreshold = 0.0f;
+
+    // Where refusals (full material or instance slots) are also recorded
+    // while an import runs; they are always printed on standard error.
+    ImportLog* messageLog = nullptr;
 
     // Swap rule, then deduplication by content hash. Beyond the 20 entries the
     // shaders hold, a new material is refused with a message and 0 returned.

@@ -30,6 +30,7 @@ bool Buffer::createBuffer(DeviceContext& context, VkDeviceSize size, VkBufferUsa
     checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), kFile, 30,
             "%s failed to allocate buffer memory!\n", kCreateBuffer);
     vkBindBufferMemory(context.device, buffer, memory, 0);
+    this->size = size;
     return true;
 }
 
@@ -39,6 +40,7 @@ void Buffer::destroy(DeviceContext& context)
     vkFreeMemory(context.device, memory, nullptr);
     buffer = VK_NULL_HANDLE;
     memory = VK_NULL_HANDLE;
+    size = 0;
 }
 
 bool MappedBuffer::createMapped(DeviceContext& context, VkDeviceSize size, VkBufferUsageFlags usage)

@@ -17,6 +17,7 @@ struct DeviceContext {
 struct Buffer {
     VkBuffer buffer = VK_NULL_HANDLE;
     VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceSize size = 0; // bytes asked for; writers of mapped buffers stay below it
 
     bool createBuffer(DeviceContext& context, VkDeviceSize size, VkBufferUsageFlags usage,
                       VkMemoryPropertyFlags properties);

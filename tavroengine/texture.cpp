@@ -77,7 +77,7 @@ void copyLayer(uint8_t* destination, size_t layerBytes, size_t layer, const Pixe
     if (available < layerBytes)
         std::fprintf(stderr,
                      "Texture layer %zu: %i x %i pixels in %zu bytes do not fill a %i x %i layer, "
-                     "left black\n",
+                     "the rest is black\n",
                      layer, block.width, block.height, block.bytes, firstWidth, firstHeight);
 }
 
@@ -123,9 +123,16 @@ uint32_t texelBytes(uint16_t channels)
 }
 } // namespace
 
-VkFormat textureFormat(uint16_t channels)
+VkFormat textureFormat(DeviceContext& context, uint16_t channels, VkImageTiling tiling)
 {
-    return channels == 1 ? VK_FORMAT_R8_SRGB : VK_FORMAT_R8G8B8A8_SRGB;
+    if (channels != 1)
+        return VK_FORMAT_R8G8B8A8_SRGB;
+    VkImageFormatProperties properties;
+    const VkResult supported = vkGetPhysicalDeviceImageFormatProperties(
+        context.physicalDevice, VK_FORMAT_R8_SRGB, VK_IMAGE_TYPE_2D, tiling,
+        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, 0,
+        &properties);
+    return supported == VK_SUCCESS ? VK_FORMAT_R8_SRGB : VK_FORMAT_R8_UNORM;
 }
 
 int32_t fullMipLevels(int32_t width, int32_t height)
@@ -168,7 +175,7 @@ bool Texture::upload(DeviceContext& context, const std::vector<const void*>& blo
     }
     vkUnmapMemory(context.device, staging.memory);
 
-    const VkFormat format = textureFormat(channels);
+    format = textureFormat(context, channels, VK_IMAGE_TILING_OPTIMAL);
     createImage(context, uint32_t(texWidth), uint32_t(texHeight), uint32_t(layers), uint32_t(mipLevels),
                 VK_SAMPLE_COUNT_1_BIT, format, VK_IMAGE_TILING_OPTIMAL,
                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
@@ -250,7 +257,9 @@ VkImageView Texture::createView(DeviceContext& context)
         viewType = layers == 1   ? VK_IMAGE_VIEW_TYPE_2D
                    : layers == 6 ? VK_IMAGE_VIEW_TYPE_CUBE
                                  : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
-    view = createImageView(context, image, textureFormat(channels), VkImageViewType(viewType),
+    if (format == VK_FORMAT_UNDEFINED)
+        format = textureFormat(context, channels, VK_IMAGE_TILING_OPTIMAL);
+    view = createImageView(context, image, format, VkImageViewType(viewType),
                            VK_IMAGE_ASPECT_COLOR_BIT, 0, uint32_t(layers), uint32_t(mipLevels));
     return view;
 }
@@ -287,8 +296,9 @@ bool MappedTexture::createMappedImage(DeviceContext& context, const std::vector<
     // The CPU writes frames of exactly this size, so the record holds the
     // image's real size.
     ensureExtent(width, height);
+    format = textureFormat(context, channels, VK_IMAGE_TILING_LINEAR);
     createImage(context, uint32_t(width), uint32_t(height), uint32_t(layers), uint32_t(mipLevels),
-                VK_SAMPLE_COUNT_1_BIT, textureFormat(channels), VK_IMAGE_TILING_LINEAR,
+                VK_SAMPLE_COUNT_1_BIT, format, VK_IMAGE_TILING_LINEAR,
                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
                     VK_IMAGE_USAGE_SAMPLED_BIT,
                 VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, image,

@@ -13,7 +13,9 @@
 namespace tavro {
 
 // The one format rule: 1 channel is R8_SRGB, anything else R8G8B8A8_SRGB.
-VkFormat textureFormat(uint16_t channels);
+// Devices without sampled R8_SRGB images for the tiling (Mesa's lavapipe is
+// one) get R8_UNORM instead of an invalid image.
+VkFormat textureFormat(DeviceContext& context, uint16_t channels, VkImageTiling tiling);
 
 // Levels of a full mip chain: floor(log2(max(width, height))) + 1.
 int32_t fullMipLevels(int32_t width, int32_t height);
@@ -31,6 +33,7 @@ struct Texture {
     VkImage image = VK_NULL_HANDLE;
     VkDeviceMemory memory = VK_NULL_HANDLE;
     VkImageView view = VK_NULL_HANDLE;
+    VkFormat format = VK_FORMAT_UNDEFINED; // chosen when the image is made
 
     // Staged upload of one layer per block; ends in SHADER_READ_ONLY_OPTIMAL.
     // Returns false (callers ignore it).

@@ -1,0 +1,31 @@
+#pragma once
+// A Vulkan device without a window for in-process GPU tests: instance with the
+// Khronos validation layer and a debug messenger that keeps every warning and
+// error, the first device (lavapipe on machines without a GPU), one queue and
+// a command pool. Tests fail when any validation message was kept.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <vulkan/vulkan.h>
+
+#include "tavroengine/buffer.h"
+
+namespace lorvane::test {
+
+class GpuTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Copies `size` bytes of a device buffer into host memory (tests only:
+    // the program never reads buffers back).
+    std::vector<uint8_t> readBack(VkBuffer buffer, VkDeviceSize size);
+
+    tavro::DeviceContext context;
+    VkInstance instance = VK_NULL_HANDLE;
+    VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+    std::vector<std::string> validationMessages;
+};
+
+} // namespace lorvane::test

@@ -1,0 +1,215 @@
+// Buffers, textures and the registry on a real device, with the validation
+// layer watching every call (the fixture fails on any message).
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include "tavroengine/texturizer.h"
+#include "tavroengine/vkutil.h"
+#include "tests/gpu_support/headless_vulkan.h"
+
+using namespace tavro;
+
+namespace {
+
+class GpuResources : public lorvane::test::GpuTest {};
+
+TEST_F(GpuResources, StagedUploadLandsInADeviceLocalBuffer)
+{
+    std::vector<uint32_t> values(1000);
+    for (size_t i = 0; i < values.size(); i++)
+        values[i] = uint32_t(i * 2654435761u);
+    const VkDeviceSize bytes = values.size() * sizeof(uint32_t);
+    Buffer buffer = uploadStaged(context, values.data(), bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
+    EXPECT_EQ(buffer.size, bytes);
+    const std::vector<uint8_t> back = readBack(buffer.buffer, bytes);
+    EXPECT_EQ(std::memcmp(back.data(), values.data(), bytes), 0);
+    buffer.destroy(context);
+}
+
+TEST_F(GpuResources, MemoryTypeSearch)
+{
+    VkPhysicalDeviceMemoryProperties properties;
+    vkGetPhysicalDeviceMemoryProperties(context.physicalDevice, &properties);
+    // Properties 0 take the first type the filter allows.
+    const uint32_t last = properties.memoryTypeCount - 1;
+    EXPECT_EQ(findMemoryType(context, ~0u, 0), 0u);
+    EXPECT_EQ(findMemoryType(context, 1u << last, 0), last);
+    const uint32_t local = findMemoryType(context, ~0u, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    EXPECT_TRUE(properties.memoryTypes[local].propertyFlags & VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+}
+
+TEST_F(GpuResources, NoMatchingMemoryTypeIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            unsetenv("DISPLAY"); // the message box must fail at once, not wait for OK
+            findMemoryType(context, 0, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT);
+        },
+        "tavro::findMemoryType failed to find suitable memory type!\n\ntavroengine/vkutil:21");
+}
+
+TEST_F(GpuResources, UnsupportedLayoutTransitionIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Texture texture;
+    const std::vector<uint8_t> pixels(16, 255);
+    texture.upload(context, {pixels.data()}, {pixels.size()});
+    EXPECT_DEATH(
+        {
+            unsetenv("DISPLAY");
+            transitionImageLayout(context, texture.image, VK_FORMAT_R8G8B8A8_SRGB,
+                                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, 1, 1);
+        },
+        "tavro::transitionImageLayout unsupported layout transition!\n\ntavroengine/vkutil:135");
+    texture.destroy(context);
+}
+
+TEST_F(GpuResources, TextureShapesAndMipLevels)
+{
+    struct Case {
+        const char* what;
+        size_t blocks;
+        size_t blockBytes;
+        int32_t width, height;
+        uint16_t channels;
+        int32_t mipArgument;
+        int32_t mipLevels;
+        VkImageViewType viewType;
+    };
+    const Case cases[] = {
+        {"1 x 1 four channels: one level, no blit", 1, 4, 1, 1, 4, 5, 1, VK_IMAGE_VIEW_TYPE_2D},
+        {"cube of 16 x 16", 6, 16 * 16 * 4, 16, 16, 4, 1, 5, VK_IMAGE_VIEW_TYPE_CUBE},
+        {"two layers make an array", 2, 8 * 4 * 4, 8, 4, 4, 1, 4, VK_IMAGE_VIEW_TYPE_2D_ARRAY},
+        {"raw single channel, square from its size", 1, 4096, 0, 0, 1, 3, 3, VK_IMAGE_VIEW_TYPE_2D},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> pixels(c.blockBytes, 90);
+        Texture texture;
+        texture.width = c.width;
+        texture.height = c.height;
+        texture.channels = c.channels;
+        texture.mipLevels = c.mipArgument;
+        texture.upload(context, std::vector<const void*>(c.blocks, pixels.data()),
+                       std::vector<size_t>(c.blocks, pixels.size()));
+        texture.createView(context);
+        EXPECT_EQ(texture.mipLevels, c.mipLevels);
+        EXPECT_EQ(texture.layers, int32_t(c.blocks));
+        EXPECT_EQ(texture.viewType, c.viewType);
+        EXPECT_NE(texture.view, VK_NULL_HANDLE);
+        texture.destroy(context);
+    }
+}
+
+void appendBytes(void* context, void* data, int size)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+TEST_F(GpuResources, DecodedSizeWinsButTheRecordKeepsTheCallersSize)
+{
+    std::vector<uint8_t> rgba(32 * 8 * 4, 128);
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(appendBytes, &png, 32, 8, 4, rgba.data(), 32 * 4);
+    Texture texture;
+    texture.width = 5;
+    texture.height = 7;
+    texture.upload(context, {png.data()}, {png.size()});
+    EXPECT_EQ(texture.mipLevels, 6); // from 32 x 8
+    EXPECT_EQ(texture.width, 5);
+    EXPECT_EQ(texture.height, 7);
+    texture.destroy(context);
+}
+
+TEST_F(GpuResources, LayersOfDifferentSizesAreRejected)
+{
+    const std::vector<uint8_t> big(8 * 8 * 4, 1);
+    const std::vector<uint8_t> small(4 * 4 * 4, 2);
+    Texture texture;
+    testing::internal::CaptureStderr();
+    texture.upload(context, {big.data(), small.data()}, {big.size(), small.size()});
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Texture layer 1: 4 x 4 pixels in 64 bytes do not fill a 8 x 8 layer, the rest is black"),
+              std::string::npos)
+        << printed;
+    texture.destroy(context);
+}
+
+TEST_F(GpuResources, RegistryOnTheDevice)
+{
+    Texturizer registry;
+    registry.init(context);
+    ASSERT_EQ(registry.samplers.size(), 4u);
+    ASSERT_EQ(registry.samplerInfos.size(), 4u);
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_NE(registry.samplers[i], VK_NULL_HANDLE);
+        EXPECT_EQ(registry.samplerInfos[i].sampler, registry.samplers[i]);
+    }
+    ASSERT_EQ(registry.textures2D.size(), 1u);
+    EXPECT_EQ(registry.textures2D[0].mipLevels, 7);
+    ASSERT_EQ(registry.texturesCube.size(), 1u);
+    EXPECT_EQ(registry.imageInfosCube[0].imageView, registry.texturesCube[0].view);
+    registry.destroy(context);
+    EXPECT_TRUE(registry.samplers.empty());
+    EXPECT_TRUE(registry.imageInfos2D.empty());
+}
+
+TEST_F(GpuResources, VideoTextureTakesFramesAtItsRowPitch)
+{
+    Texturizer registry;
+    const uint32_t index = registry.createTexture(context, nullptr, 0, 5, 3, 4, 1, true);
+    ASSERT_EQ(registry.mappedTextures.size(), 1u);
+    MappedTexture& video = registry.mappedTextures.back();
+    EXPECT_EQ(registry.imageInfos2D[index].imageLayout, VK_IMAGE_LAYOUT_GENERAL);
+    ASSERT_GE(video.rowPitch, 5u * 4u);
+
+    std::vector<uint8_t> frame(frameBytes(video));
+    for (size_t i = 0; i < frame.size(); i++)
+        frame[i] = uint8_t(i + 1);
+    writeMappedFrame(video, frame.data());
+    const uint8_t* memory = static_cast<const uint8_t*>(video.mapped) + video.firstOffset;
+    for (int y = 0; y < 3; y++)
+        EXPECT_EQ(std::memcmp(memory + y * video.rowPitch, frame.data() + y * 20, 20), 0) << "row " << y;
+    registry.destroy(context);
+}
+
+TEST_F(GpuResources, SkyboxIsAlwaysASixLayerCube)
+{
+    std::vector<uint8_t> face(16 * 16 * 4, 77);
+    const std::string folder = testing::TempDir();
+    std::vector<SkyImage> faces(6);
+    const char* names[] = {"front", "back", "top", "bottom", "left", "right"};
+    for (size_t i = 0; i < 6; i++) {
+        faces[i].path = folder + "lorvane-sky-" + names[i] + ".png";
+        // The bottom face has another size; the back face is missing.
+        const int side = i == 3 ? 8 : 16;
+        if (i != 1)
+            stbi_write_png(faces[i].path.c_str(), side, side, 4, face.data(), side * 4);
+    }
+    std::remove(faces[1].path.c_str());
+    Texturizer registry;
+    bool enabled = true;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(registry.loadSkybox(context, faces, enabled), 0u);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find(faces[1].path + ": sky face replaced by a 16 x 16 placeholder"), std::string::npos);
+    EXPECT_NE(printed.find(faces[3].path + ": sky face replaced by a 16 x 16 placeholder"), std::string::npos);
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(registry.texturesCube.size(), 1u);
+    EXPECT_EQ(registry.texturesCube[0].layers, 6);
+    EXPECT_EQ(registry.texturesCube[0].viewType, VK_IMAGE_VIEW_TYPE_CUBE);
+    EXPECT_EQ(faces[0].width, 16u);
+
+    faces[2].path.clear();
+    EXPECT_EQ(registry.loadSkybox(context, faces, enabled), NoTexture);
+    EXPECT_FALSE(enabled);
+    registry.destroy(context);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "scene/gltf_import.h"
+#include "tavroengine/texturizer.h"
+#include "tests/gpu_support/headless_vulkan.h"
+#include "tests/scene/gltf_fixture.h"
+
+using namespace tavro;
+
+namespace {
+
+class SceneUpload : public lorvane::test::GpuTest {};
+
+TEST_F(SceneUpload, ImportedSceneGoesToTheDevice)
+{
+    lorvane::test::GltfFixture fixture;
+    fixture.addMaterial({{"name", "m"}});
+    // Positions on the negative side: x in [-3, -1], y in [-2, -2], z in [-5, -1].
+    fixture.addTriangleMesh("negative", {-3, -2, -1, -1, -2, -1, -3, -2, -5}, {0, 1, 2}, 0);
+    fixture.addNode({{"mesh", 0}, {"translation", {1, 2, 3}}});
+    Texturizer registry;
+    Scene scene;
+    scene.texturizer = &registry;
+    scene.deviceContext = &context;
+    ASSERT_TRUE(loadGltf(scene, fixture.write("upload").c_str(), glm::vec3(0.0f), glm::vec3(1.0f)));
+    const uint32_t quad = scene.addQuad({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, glm::vec4(1.0f));
+    Primitive empty;
+    empty.index = uint32_t(scene.primitives.size());
+    empty.extent = {7, 7, 7};
+    empty.radius = 3.5f;
+    scene.primitives.push_back(empty);
+
+    scene.uploadToGpu(context);
+
+    EXPECT_EQ(scene.vertexBuffer.size, 7u * 76u);
+    EXPECT_EQ(scene.indexBuffer.size, 9u * 4u);
+    EXPECT_EQ(scene.materialBuffer.size, 20u * 112u);
+    EXPECT_EQ(scene.nodeMatrixBuffer.size, 49152u);
+    EXPECT_EQ(scene.sceneUniformBuffer.size, 38352u);
+    EXPECT_EQ(scene.dynamicVertexBuffer.size, 0x130000u);
+    EXPECT_EQ(scene.dynamicIndexBuffer.size, 0x10000u);
+    for (const MappedBuffer* mapped : {&scene.nodeMatrixBuffer, &scene.sceneUniformBuffer,
+                                       &scene.dynamicVertexBuffer, &scene.dynamicIndexBuffer})
+        EXPECT_NE(mapped->mapped, nullptr);
+    EXPECT_TRUE(scene.vertices.empty());
+    EXPECT_TRUE(scene.indices.empty());
+    EXPECT_GE(scene.vertices.capacity(), 0x200000u);
+    EXPECT_EQ(scene.materials.size(), 1u);
+
+    const Primitive& negative = scene.primitives[0];
+    EXPECT_EQ(negative.extent, glm::vec3(2, 0, 4));
+    EXPECT_EQ(negative.radius, 2.0f);
+    EXPECT_TRUE(negative.flags & KeepNormals);
+    EXPECT_EQ(scene.primitives[quad].extent, glm::vec3(1, 1, 0));
+    EXPECT_EQ(scene.primitives.back().extent, glm::vec3(7, 7, 7)); // no vertices: unchanged
+    EXPECT_EQ(scene.primitives.back().radius, 3.5f);
+
+    // Model matrices are built and marked for the first frame's upload.
+    EXPECT_EQ(scene.instances[0].model[3], glm::vec4(1, -3, 2, 1));
+    EXPECT_TRUE(scene.instances[0].flags & kInstanceChanged);
+
+    // The mapped buffers take writes over their whole size.
+    std::memset(scene.nodeMatrixBuffer.mapped, 0, scene.nodeMatrixBuffer.size);
+    std::memset(scene.dynamicVertexBuffer.mapped, 0, scene.dynamicVertexBuffer.size);
+
+    scene.destroyGpuBuffers(context);
+    registry.destroy(context);
+}
+
+TEST_F(SceneUpload, EmptySceneStillGetsBackedBuffers)
+{
+    Scene scene;
+    scene.uploadToGpu(context);
+    EXPECT_EQ(scene.vertexBuffer.size, 76u);
+    EXPECT_EQ(scene.indexBuffer.size, 4u);
+    EXPECT_EQ(scene.materialBuffer.size, 20u * 112u);
+    scene.destroyGpuBuffers(context);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The generated scene read by the show's own glTF import (without a GPU: the
+// texture registry only records its requests): what the show relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "scene/gltf_import.h"
+#include "scene/scene.h"
+#include "tavroengine/texturizer.h"
+#include "tests/assets/temp_folder.h"
+#include "tools/assetgen/scene_layout.h"
+
+namespace {
+
+class SceneImport : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new TempFolder("scene-import");
+        assetgen::generateScene(folder_->path);
+        texturizer_.headless = true;
+        scene_.texturizer = &texturizer_;
+        scene_.deviceContext = &context_;
+        const std::string file = (folder_->path / "lorvane.gltf").string();
+        imported_ = tavro::loadGltf(scene_, file.c_str(), glm::vec3(0.0f), glm::vec3(1.0f), &log_);
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    static const tavro::MeshInstance* instanceNamed(const std::string& name) {
+        const tavro::MeshInstance* found = nullptr;
+        for (const auto& instance : scene_.instances) {
+            if (instance.name != name) continue;
+            EXPECT_EQ(found, nullptr) << "two instances named " << name;
+            found = &instance;
+        }
+        return found;
+    }
+    static int32_t materialOf(const tavro::Primitive& p) { return scene_.vertices[p.vertexOffset].materialIndex; }
+
+    static TempFolder* folder_;
+    static tavro::DeviceContext context_;
+    static tavro::Texturizer texturizer_;
+    static tavro::Scene scene_;
+    static tavro::ImportLog log_;
+    static bool imported_;
+};
+
+TempFolder* SceneImport::folder_ = nullptr;
+tavro::DeviceContext SceneImport::context_;
+tavro::Texturizer SceneImport::texturizer_;
+tavro::Scene SceneImport::scene_;
+tavro::ImportLog SceneImport::log_;
+bool SceneImport::imported_ = false;
+
+TEST_F(SceneImport, ReadsWithoutErrorsWarningsOrMaterialFixUps) {
+    ASSERT_TRUE(imported_);
+    // Only the progress line: no glTF error or warning, no "no material", and
+    // no material term the import had to correct.
+    for (const std::string& line : log_.lines)
+        EXPECT_EQ(line.rfind("Loading ", 0), 0u) << "import printed: " << line;
+    // Every image became a texture, and every material kept its own slot.
+    EXPECT_EQ(texturizer_.requests.size(), 8u);
+    EXPECT_EQ(scene_.materials.size(), 17u);
+}
+
+TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
+    // Five primitives at least, the fifth an opaque mirror; sixteen materials
+    // at least (at most eighteen: the show adds two to a 20-entry array), the
+    // sixteenth on the screens only.
+    ASSERT_GE(scene_.primitives.size(), 5u);
+    const tavro::Primitive& mirror = scene_.primitives[assetgen::kMirrorPrimitive];
+    EXPECT_EQ(mirror.name, "Mirror Ball");
+    EXPECT_EQ(mirror.flags & (tavro::Solid | tavro::Translucent), tavro::Solid);
+    ASSERT_GE(scene_.materials.size(), 16u);
+    EXPECT_LE(scene_.materials.size(), 18u);
+    int screens = 0;
+    for (const auto& p : scene_.primitives) {
+        bool isScreen = materialOf(p) == assetgen::kScreenMaterial;
+        EXPECT_EQ(isScreen, p.name == "Screen") << p.name;
+        if (isScreen) screens += int(p.instanceCount);
+    }
+    EXPECT_EQ(screens, 2);
+
+    // Where the camera shots look, in scene coordinates after the Y-up file
+    // was turned Z-up.
+    const tavro::MeshInstance* knob = instanceNamed(assetgen::kKnobNodeName);
+    const tavro::MeshInstance* cone = instanceNamed(assetgen::kConeNodeName);
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(cone, nullptr);
+    EXPECT_NEAR(glm::distance(knob->translation, glm::vec3(0.265f, 0.72f, 0.16f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(cone->translation, glm::vec3(-0.95f, 0.35f, 0.14f)), 0.0f, 1e-5f);
+
+    // The show keeps its own field of view: no node is a camera.
+    EXPECT_EQ(instanceNamed("Camera"), nullptr);
+}
+
+TEST_F(SceneImport, HasBlendedMaskedAndInstancedPrimitives) {
+    int blended = 0, masked = 0, instanced = 0;
+    for (const auto& p : scene_.primitives) {
+        uint16_t alpha = p.flags & (tavro::Solid | tavro::Translucent);
+        blended += alpha == tavro::Translucent;
+        masked += alpha == (tavro::Solid | tavro::Translucent);
+        instanced += p.instanceCount >= 2;
+    }
+    EXPECT_GE(blended, 1);
+    EXPECT_GE(masked, 1);
+    EXPECT_GE(instanced, 1);
+}
+
+TEST_F(SceneImport, BothScreensFaceTheCorridorWithThePictureUprightAndUnmirrored) {
+    // After the import's Y-up to Z-up turn and the nodes' own turns: the north
+    // screen faces south down the corridor, the south one north; seen from the
+    // front, u grows to the viewer's right and v downwards.
+    const glm::vec3 up{0, 0, 1};
+    int checked = 0;
+    for (const auto& p : scene_.primitives) {
+        if (materialOf(p) != assetgen::kScreenMaterial) continue;
+        for (uint32_t k = 0; k < p.instanceCount; ++k) {
+            const tavro::MeshInstance& instance = scene_.instances[p.firstInstance + k];
+            SCOPED_TRACE(instance.name);
+            glm::mat4 model = tavro::instanceModelMatrix(instance);
+            glm::vec3 normal = glm::normalize(glm::mat3(model) * scene_.vertices[p.vertexOffset].normal);
+            float towardsCorridor = instance.translation.y > 0.8f ? -1.0f : 1.0f;
+            EXPECT_GT(normal.y * towardsCorridor, 0.99f);
+            glm::vec3 right = glm::normalize(glm::cross(-normal, up));
+            for (uint32_t v = 0; v < p.vertexCount; ++v) {
+                const tavro::SceneVertex& vertex = scene_.vertices[p.vertexOffset + v];
+                glm::vec3 offset = glm::vec3(model * glm::vec4(vertex.position, 1.0f)) - instance.translation;
+                EXPECT_EQ(vertex.uv.x > 0.5f, glm::dot(offset, right) > 0.0f) << "vertex " << v;
+                EXPECT_EQ(vertex.uv.y > 0.5f, offset.z < 0.0f) << "vertex " << v;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+}
+
+} // namespace

@@ -101,12 +101,15 @@ VkImageView createImageView(DeviceContext& context, VkImage image, VkFormat form
     return view;
 }
 
-bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*format*/,
-                           VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t layerCount,
-                           uint32_t levelCount)
+namespace {
+
+// One image barrier over the colour aspect of the given layers and levels,
+// in a one-shot command buffer that has completed when this returns.
+void changeLayout(DeviceContext& context, VkImage image, VkImageLayout oldLayout, VkImageLayout newLayout,
+                  VkAccessFlags srcAccess, VkAccessFlags dstAccess, VkPipelineStageFlags srcStage,
+                  VkPipelineStageFlags dstStage, uint32_t layerCount, uint32_t levelCount)
 {
     VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
-
     VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
     barrier.oldLayout = oldLayout;
     barrier.newLayout = newLayout;
@@ -114,46 +117,38 @@ bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*for
     barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.image = image;
     barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levelCount, 0, layerCount};
+    barrier.srcAccessMask = srcAccess;
+    barrier.dstAccessMask = dstAccess;
+    vkCmdPipelineBarrier(commandBuffer, srcStage, dstStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+    endSingleTimeCommands(context, commandBuffer);
+}
 
-    VkPipelineStageFlags sourceStage;
-    VkPipelineStageFlags destinationStage;
+} // namespace
+
+bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*format*/,
+                           VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t layerCount,
+                           uint32_t levelCount)
+{
     if (oldLayout == VK_IMAGE_LAYOUT_UNDEFINED && newLayout == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL) {
-        barrier.srcAccessMask = 0;
-        barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-        sourceStage = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
-        destinationStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
+        changeLayout(context, image, oldLayout, newLayout, 0, VK_ACCESS_TRANSFER_WRITE_BIT,
+                     VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, layerCount, levelCount);
     } else if (oldLayout == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL &&
                newLayout == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
-        barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-        barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        sourceStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
-        destinationStage = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+        changeLayout(context, image, oldLayout, newLayout, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, layerCount,
+                     levelCount);
     } else {
         fatalError(kFile, 135, "%s unsupported layout transition!\n", "tavro::transitionImageLayout");
     }
-
-    vkCmdPipelineBarrier(commandBuffer, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1,
-                         &barrier);
-    endSingleTimeCommands(context, commandBuffer);
     return true;
 }
 
 void transitionToGeneralLayout(DeviceContext& context, VkImage image, uint32_t layerCount,
                                uint32_t levelCount)
 {
-    VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
-    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    barrier.newLayout = VK_IMAGE_LAYOUT_GENERAL;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levelCount, 0, layerCount};
-    barrier.srcAccessMask = 0;
-    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1, &barrier);
-    endSingleTimeCommands(context, commandBuffer);
+    changeLayout(context, image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, 0,
+                 VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                 VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, layerCount, levelCount);
 }
 
 void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, uint32_t width,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include <gmock/gmock.h>
@@ -42,6 +43,7 @@ std::unique_ptr<Imported> importFixture(GltfFixture& fixture, const std::string&
     imported->scene.deviceContext = &imported->context;
     const std::string path = fixture.write(name);
     imported->result = loadGltf(imported->scene, path.c_str(), glm::vec3(0.0f), glm::vec3(1.0f), &imported->log);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
     return imported;
 }
 

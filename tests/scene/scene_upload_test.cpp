@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,9 @@ TEST_F(SceneUpload, ImportedSceneGoesToTheDevice)
     Scene scene;
     scene.texturizer = &registry;
     scene.deviceContext = &context;
-    ASSERT_TRUE(loadGltf(scene, fixture.write("upload").c_str(), glm::vec3(0.0f), glm::vec3(1.0f)));
+    const std::string path = fixture.write("upload");
+    ASSERT_TRUE(loadGltf(scene, path.c_str(), glm::vec3(0.0f), glm::vec3(1.0f)));
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
     const uint32_t quad = scene.addQuad({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, glm::vec4(1.0f));
     Primitive empty;
     empty.index = uint32_t(scene.primitives.size());

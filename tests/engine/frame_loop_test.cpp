@@ -117,14 +117,28 @@ TEST_F(FrameLoop, FpsIsZeroUntilTheFirstFullSecond)
 
 TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)
 {
-    RecordingEngine engine;
-    engine.running = true;
-    engine.stopAfterUpdates = 3;
-    engine.fpsLimit = 100;
-    host.frameMs = 3.7;
-    runFrameLoop(engine, host);
-
-    EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{6, 6, 6}));
+    struct Case {
+        int fpsLimit;
+        double frameMs;
+        std::vector<uint32_t> sleeps;
+    } cases[] = {
+        {100, 3.7, {6, 6, 6}},   // 10 ms period: 6.3 ms left, truncated
+        {100, 9.5, {0, 0, 0}},   // less than a millisecond left
+        {100, 14.0, {}},         // the frame took longer than the period
+        {0, 3.7, {}},            // no cap
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        platform::setClock(&clock.clock);
+        FakeHost frames(clock);
+        frames.frameMs = c.frameMs;
+        RecordingEngine engine;
+        engine.running = true;
+        engine.stopAfterUpdates = 3;
+        engine.fpsLimit = c.fpsLimit;
+        runFrameLoop(engine, frames);
+        EXPECT_EQ(clock.sleeps, c.sleeps) << c.fpsLimit << " fps, " << c.frameMs << " ms frames";
+    }
 }
 
 TEST_F(FrameLoop, CapPeriodIsFixedTheFirstTimeACapIsSet)
@@ -143,24 +157,6 @@ TEST_F(FrameLoop, CapPeriodIsFixedTheFirstTimeACapIsSet)
     runFrameLoop(engine, host);
 
     EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{6, 6, 6}));
-}
-
-TEST_F(FrameLoop, NoSleepWithoutCapOrWhenTheFrameWasSlow)
-{
-    RecordingEngine engine;
-    engine.running = true;
-    engine.stopAfterUpdates = 3;
-    host.frameMs = 3.7;
-    runFrameLoop(engine, host);
-    EXPECT_TRUE(fake.sleeps.empty());
-
-    RecordingEngine slow;
-    slow.running = true;
-    slow.stopAfterUpdates = 3;
-    slow.fpsLimit = 100;
-    host.frameMs = 14.0;
-    runFrameLoop(slow, host);
-    EXPECT_TRUE(fake.sleeps.empty());
 }
 
 TEST_F(FrameLoop, QuitFinishesTheCurrentIterationThenWaitsForTheDevice)

@@ -12,14 +12,6 @@ namespace tavro {
 // The show ends on the first update that sees more demo time than this.
 constexpr float kShowLengthMs = 238000.0f;
 
-// One face image of the sky cube.
-struct SkyboxFace {
-    std::string path;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t channels = 0;
-};
-
 // Stands in for a pass of the frame graph that is not built yet: records nothing.
 class EmptyRenderPass : public IRenderPass {
 public:

@@ -244,11 +244,11 @@ bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, 
     return true;
 }
 
-uint32_t Texturizer::loadSkybox(DeviceContext& context, std::vector<SkyImage>& faces, bool& skyboxEnabled)
+uint32_t Texturizer::loadSkybox(DeviceContext& context, std::vector<SkyboxFace>& faces, bool& skyboxEnabled)
 {
     if (faces.size() != 6)
         skyboxEnabled = false;
-    for (const SkyImage& face : faces)
+    for (const SkyboxFace& face : faces)
         if (face.path.empty())
             skyboxEnabled = false;
     if (!skyboxEnabled)

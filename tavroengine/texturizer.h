@@ -32,7 +32,7 @@ struct TextureRequest {
 };
 
 // One face image of the sky cube: its file and what loading it found.
-struct SkyImage {
+struct SkyboxFace {
     std::string path;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -71,7 +71,7 @@ public:
     // Builds the sky cube from six faces given in the order front, back, top,
     // bottom, left, right. Any empty path disables the sky (skyboxEnabled
     // false, nothing made). Returns the cube's texture index, or NoTexture.
-    uint32_t loadSkybox(DeviceContext& context, std::vector<SkyImage>& faces, bool& skyboxEnabled);
+    uint32_t loadSkybox(DeviceContext& context, std::vector<SkyboxFace>& faces, bool& skyboxEnabled);
 };
 
 // Decodes an image file into out (see the .cpp for the warnings and the rule

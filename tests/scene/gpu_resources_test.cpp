@@ -183,7 +183,7 @@ TEST_F(GpuResources, SkyboxIsAlwaysASixLayerCube)
 {
     std::vector<uint8_t> face(16 * 16 * 4, 77);
     const std::string folder = testing::TempDir();
-    std::vector<SkyImage> faces(6);
+    std::vector<SkyboxFace> faces(6);
     const char* names[] = {"front", "back", "top", "bottom", "left", "right"};
     for (size_t i = 0; i < 6; i++) {
         faces[i].path = folder + "lorvane-sky-" + names[i] + ".png";

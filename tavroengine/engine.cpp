@@ -77,7 +77,11 @@ void Engine::update(uint32_t)
 
 void Engine::endFrame()
 {
-    // Clears the instances' transform-changed bits once instances exist.
+    // This frame's matrices are uploaded: nothing has changed since.
+    if (!scene)
+        return;
+    for (MeshInstance& instance : scene->instances)
+        instance.flags &= uint8_t(~kInstanceChanged);
 }
 
 void Engine::advanceVideoStreams()

@@ -195,6 +195,20 @@ TEST_F(FrameLoop, ShowEndsOnFirstUpdateBeyond238Seconds)
     EXPECT_FALSE(demo.running);
 }
 
+TEST_F(FrameLoop, EndOfFrameClearsOnlyTheTransformChangedBits)
+{
+    Demo demo;
+    MeshInstance moved;
+    moved.flags = kInstanceChanged | 0x02 | 0x08;
+    demo.sceneData.instances = {moved, MeshInstance{}};
+    demo.running = true;
+    host.quitAtPump = 1;
+    runFrameLoop(demo, host);
+
+    EXPECT_EQ(demo.sceneData.instances[0].flags, 0x02 | 0x08);
+    EXPECT_EQ(demo.sceneData.instances[1].flags, 0);
+}
+
 TEST_F(FrameLoop, DemoTogglesTheOverlayOnFAndConsumesTheKey)
 {
     Demo demo;

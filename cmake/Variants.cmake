@@ -19,10 +19,10 @@ function(lorvane_add_variant W H)
     lorvane_warnings(${lib})
   endforeach()
 
-  # The engine and the scene refer to each other (the engine uploads and
-  # releases the scene, the scene registers textures with the engine).
+  # Layers point down only: the scene stands on the GPU resources, the
+  # engine (passes, pipelines) on the scene.
   target_link_libraries(tavro_engine_${V} PUBLIC tavro_scene_${V} tavro_gpu tavro_platform tavro_shaders)
-  target_link_libraries(tavro_scene_${V} PUBLIC tavro_engine_${V} tavro_gpu ${TAVRO_SCENE_LIBS})
+  target_link_libraries(tavro_scene_${V} PUBLIC tavro_gpu ${TAVRO_SCENE_LIBS})
   target_link_libraries(lorvane_demo_${V} PUBLIC tavro_engine_${V} tavro_scene_${V} lorvane_audio)
 
   add_executable(lorvane-${V} ${PROJECT_SOURCE_DIR}/demo/main.cpp)

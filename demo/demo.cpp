@@ -33,7 +33,8 @@ void Demo::update(uint32_t frame)
 void Demo::setupDemo()
 {
     audio::startAudioThread(&frameCounter);
-    renderPasses = {&pendingPasses[0], &pendingPasses[1], &pendingPasses[2], &pendingPasses[3], &postPass2};
+    graph.wire(*this);
+    graph.sortDrawLists(sceneData);
     prepare();
 }
 

@@ -61,9 +61,6 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height);
 // the messages after it are left for the next call.
 bool pumpMessages(Window* window, int* lastKey);
 
-// Blocks until the window system has an event (used while minimised).
-void waitForEvents();
-
 // --- Time ---------------------------------------------------------------
 
 // The clock behind counter(), frequency() and sleepMilliseconds(). Tests and

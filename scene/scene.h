@@ -5,6 +5,7 @@
 
 #include "scene/import_log.h"
 #include "scene/scene_records.h"
+#include "scene/shader_data.h"
 #include "scene/video_stream.h"
 #include "tavroengine/buffer.h"
 
@@ -13,8 +14,8 @@ namespace tavro {
 class Texturizer;
 
 // Size of the per-frame buffers the CPU writes in place.
-constexpr VkDeviceSize kSceneUniformsBytes = 38352;
-constexpr VkDeviceSize kNodeMatrixBytes = 0xC000;
+constexpr VkDeviceSize kSceneUniformsBytes = sizeof(SceneUniforms);
+constexpr VkDeviceSize kNodeMatrixBytes = sizeof(NodeMatrices);
 constexpr VkDeviceSize kDynamicVertexBytes = 0x130000;
 constexpr VkDeviceSize kDynamicIndexBytes = 0x10000;
 
@@ -32,10 +33,17 @@ public:
     Buffer vertexBuffer;
     Buffer indexBuffer;
     Buffer materialBuffer;
-    MappedBuffer sceneUniformBuffer;
-    MappedBuffer nodeMatrixBuffer;
-    MappedBuffer dynamicVertexBuffer;
-    MappedBuffer dynamicIndexBuffer;
+    // One copy per frame in flight: frame f's descriptor sets and draws use
+    // copy f, so the CPU never writes what the GPU may still be reading.
+    MappedBuffer sceneUniformBuffer[kFramesInFlight];
+    MappedBuffer nodeMatrixBuffer[kFramesInFlight];
+    MappedBuffer dynamicVertexBuffer[kFramesInFlight];
+    MappedBuffer dynamicIndexBuffer[kFramesInFlight];
+
+    // What the per-frame updates write; publishFrame copies it into the
+    // frame's own buffers right before that frame is recorded.
+    SceneUniforms uniforms;
+    NodeMatrices nodeMatrices;
 
     SceneCamera camera;
     std::vector<MeshInstance> instances;
@@ -43,6 +51,8 @@ public:
     std::vector<DirectionalLight> directionalLights;
     std::vector<PointLight> pointLights;
     std::vector<SpotLight> spotLights;
+    std::vector<TubeLight> tubeLights;
+    std::vector<QuadLight> quadLights;
     std::map<uint64_t, uint32_t> materialIndexByHash;
     std::vector<Material> materials;
     std::vector<SceneVertex> vertices;
@@ -50,6 +60,16 @@ public:
     int32_t skyboxTexture = kNoTextureSlot;
     std::vector<VideoStream> videos;
     float glowThreshold = 0.0f;
+
+    // Fog, written into the uniform block every frame.
+    float fogDensity = 0.0f;
+    glm::vec3 fogColor{0.0f};
+    // Post-processing values, pushed with every post draw.
+    float brightness = 1.0f;
+    float blurSpacing = 1.0f;
+    float blurStrength = 1.0f;
+    float gamma = 1.0f;
+    float exposure = 1.0f;
 
     // Where refusals (full material or instance slots) are also recorded
     // while an import runs; they are always printed on standard error.
@@ -74,6 +94,16 @@ public:
                              uint16_t channels, int32_t mipLevels, bool mapped);
 
     void uploadToGpu(DeviceContext& context);
+    // Copies the uniform block and the model matrices into frame's buffers.
+    void publishFrame(uint32_t frame);
+
+    // Light-space matrices of the directional and spot lights, then the
+    // light blocks of every light whose instance changed, and the counts.
+    // True when a spot, point, tube or quad light was refreshed (their
+    // shadows are then out of date).
+    bool updateLights();
+    // Model and normal matrices of every instance whose transform changed.
+    void uploadInstances();
     void destroyGpuBuffers(DeviceContext& context);
 };
 

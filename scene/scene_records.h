@@ -20,6 +20,8 @@ constexpr uint32_t kMaxInstances = 768;
 constexpr uint32_t kMaxDirectionalLights = 1;
 constexpr uint32_t kMaxPointLights = 4;
 constexpr uint32_t kMaxSpotLights = 1;
+constexpr uint32_t kMaxTubeLights = 4;
+constexpr uint32_t kMaxQuadLights = 1;
 
 enum PrimitiveFlag : uint16_t {
     KeepNormals = 0x0004,
@@ -143,6 +145,52 @@ static_assert(offsetof(SpotLight, shadowSlot) == 116 && offsetof(SpotLight, dire
 static_assert(offsetof(SpotLight, innerCone) == 140 && offsetof(SpotLight, outerCone) == 144);
 static_assert(offsetof(SpotLight, angleFactor) == 160 && offsetof(SpotLight, farFactor) == 164);
 static_assert(offsetof(SpotLight, instance) == 168);
+
+// A light along a segment from start to start + axis.
+struct TubeLight {
+    glm::vec3 start{0.0f};
+    float pad0 = 0.0f;
+    glm::vec3 axis{0.0f};
+    float pad1 = 0.0f;
+    glm::vec3 color{0.0f};
+    float constant = 1.0f;
+    float linear = 0.09f;
+    float quadratic = 0.032f;
+    float range = 0.0f;
+    float scatterMax = 100.0f;
+    int32_t shadowSlot = -1;
+    uint8_t unused0[12] = {};
+    int32_t instance = -1;
+    uint8_t unused1[12] = {};
+};
+static_assert(sizeof(TubeLight) == 96);
+static_assert(offsetof(TubeLight, axis) == 16 && offsetof(TubeLight, color) == 32);
+static_assert(offsetof(TubeLight, constant) == 44 && offsetof(TubeLight, scatterMax) == 60);
+static_assert(offsetof(TubeLight, shadowSlot) == 64 && offsetof(TubeLight, instance) == 80);
+
+// A flat rectangle that emits into a cone around its normal.
+struct QuadLight {
+    glm::vec4 corners[4]{}; // xyz used; in order around the quad
+    glm::vec3 normal{0.0f};
+    float pad0 = 0.0f;
+    glm::vec3 color{0.0f};
+    float constant = 1.0f;
+    float linear = 0.09f;
+    float quadratic = 0.032f;
+    float range = 0.0f;
+    float coneCos = 0.17f;
+    float scatterStrength = 5.0f;
+    float apexOffset = 0.0f;
+    int32_t shadowSlot = -1;
+    uint8_t unused0[4] = {};
+    int32_t instance = -1;
+    uint8_t unused1[12] = {};
+};
+static_assert(sizeof(QuadLight) == 144);
+static_assert(offsetof(QuadLight, normal) == 64 && offsetof(QuadLight, color) == 80);
+static_assert(offsetof(QuadLight, constant) == 92 && offsetof(QuadLight, coneCos) == 108);
+static_assert(offsetof(QuadLight, apexOffset) == 116 && offsetof(QuadLight, shadowSlot) == 120);
+static_assert(offsetof(QuadLight, instance) == 128);
 
 // One placed copy of a mesh, or the placement of a light.
 struct MeshInstance {

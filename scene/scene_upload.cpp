@@ -58,10 +58,12 @@ void Scene::uploadToGpu(DeviceContext& context)
     std::copy_n(materials.begin(), std::min<size_t>(materials.size(), kMaxMaterials), materialBlock.begin());
     materialBuffer = uploadList(context, materialBlock, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
 
-    nodeMatrixBuffer.createMapped(context, kNodeMatrixBytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
-    sceneUniformBuffer.createMapped(context, kSceneUniformsBytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
-    dynamicVertexBuffer.createMapped(context, kDynamicVertexBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
-    dynamicIndexBuffer.createMapped(context, kDynamicIndexBytes, VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
+    for (int f = 0; f < kFramesInFlight; f++) {
+        nodeMatrixBuffer[f].createMapped(context, kNodeMatrixBytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+        sceneUniformBuffer[f].createMapped(context, kSceneUniformsBytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+        dynamicVertexBuffer[f].createMapped(context, kDynamicVertexBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+        dynamicIndexBuffer[f].createMapped(context, kDynamicIndexBytes, VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
+    }
 
     for (MeshInstance& instance : instances) {
         instance.model = instanceModelMatrix(instance);
@@ -74,10 +76,29 @@ void Scene::destroyGpuBuffers(DeviceContext& context)
     indexBuffer.destroy(context);
     vertexBuffer.destroy(context);
     materialBuffer.destroy(context);
-    sceneUniformBuffer.destroy(context);
-    nodeMatrixBuffer.destroy(context);
-    dynamicVertexBuffer.destroy(context);
-    dynamicIndexBuffer.destroy(context);
+    for (int f = 0; f < kFramesInFlight; f++) {
+        sceneUniformBuffer[f].destroy(context);
+        nodeMatrixBuffer[f].destroy(context);
+        dynamicVertexBuffer[f].destroy(context);
+        dynamicIndexBuffer[f].destroy(context);
+    }
+}
+
+void Scene::publishFrame(uint32_t frame)
+{
+    if (frame >= uint32_t(kFramesInFlight) || !sceneUniformBuffer[frame].mapped)
+        return;
+    std::memcpy(sceneUniformBuffer[frame].mapped, &uniforms, sizeof uniforms);
+    std::memcpy(nodeMatrixBuffer[frame].mapped, &nodeMatrices, sizeof nodeMatrices);
+}
+
+NormalMatrix normalMatrixOf(const glm::mat4& model)
+{
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    NormalMatrix out;
+    for (int c = 0; c < 3; c++)
+        out.columns[c] = glm::vec4(normal[c], 0.0f);
+    return out;
 }
 
 } // namespace tavro

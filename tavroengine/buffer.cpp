@@ -51,6 +51,12 @@ bool MappedBuffer::createMapped(DeviceContext& context, VkDeviceSize size, VkBuf
     return true;
 }
 
+void MappedBuffer::destroy(DeviceContext& context)
+{
+    Buffer::destroy(context);
+    mapped = nullptr;
+}
+
 void copyBuffer(DeviceContext& context, VkBuffer src, VkBuffer dst, VkDeviceSize size)
 {
     VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);

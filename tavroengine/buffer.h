@@ -5,6 +5,10 @@
 
 namespace tavro {
 
+// Frames the CPU may prepare while the GPU still works on the previous one.
+// Everything the CPU writes per frame exists once per frame in flight.
+constexpr int kFramesInFlight = 2;
+
 // The four handles every resource operation needs. The engine owns it
 // (filled after device creation); resource operations take it by reference.
 struct DeviceContext {
@@ -30,6 +34,8 @@ struct MappedBuffer : Buffer {
     void* mapped = nullptr;
 
     bool createMapped(DeviceContext& context, VkDeviceSize size, VkBufferUsageFlags usage);
+    // Also forgets the mapping (freeing the memory ended it).
+    void destroy(DeviceContext& context);
 };
 
 // Copies size bytes from the start of src to the start of dst; returns when done.

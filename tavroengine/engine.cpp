@@ -103,8 +103,9 @@ void Engine::cleanup()
     if (scene)
         scene->destroyGpuBuffers(deviceContext);
     cleanupSwapChain();
+    destroyFrameCapture(deviceContext, capture);
+    destroyRenderFinishedSemaphores();
     for (size_t i = 0; i < inFlightFences.size(); i++) {
-        vkDestroySemaphore(device, renderFinishedSemaphores[i], nullptr);
         vkDestroySemaphore(device, imageAvailableSemaphores[i], nullptr);
         vkDestroyFence(device, inFlightFences[i], nullptr);
     }

@@ -8,6 +8,7 @@
 
 #include "tavroengine/buffer.h"
 #include "tavroengine/device_choice.h"
+#include "tavroengine/frame_capture.h"
 #include "tavroengine/texturizer.h"
 
 namespace platform {
@@ -19,11 +20,15 @@ namespace tavro {
 class Scene;
 class IRenderPass;
 
-constexpr int MAX_FRAMES_IN_FLIGHT = 2;
+constexpr int MAX_FRAMES_IN_FLIGHT = kFramesInFlight;
 
-// Position of the final pass in the frame graph: it draws into the swapchain
-// image, keeps the swapchain views and is the one pass recorded with the
-// acquired image index.
+// The fixed frame graph. The final pass draws into the swapchain image, keeps
+// the swapchain views and is the one pass recorded with the acquired image
+// index; the pipelines find the images they sample at the other positions.
+constexpr size_t kShadowMapPassPosition = 0;
+constexpr size_t kShadowCubePassPosition = 1;
+constexpr size_t kColorPassPosition = 2;
+constexpr size_t kFirstPostPassPosition = 3;
 constexpr size_t kFinalPassPosition = 4;
 
 // Virtual-key code of the last key pressed (0 = none); the window messages
@@ -65,6 +70,8 @@ public:
     int fpsLimit = 0;
     std::vector<VkCommandBuffer> commandBuffers;
     std::vector<VkSemaphore> imageAvailableSemaphores;
+    // One per swapchain image: presentation may still wait on the one of an
+    // image while the other frame in flight is already being submitted.
     std::vector<VkSemaphore> renderFinishedSemaphores;
     std::vector<VkFence> inFlightFences;
     platform::Window* window = nullptr;
@@ -76,6 +83,7 @@ public:
     VkFormat swapChainImageFormat = VK_FORMAT_UNDEFINED;
     uint32_t msaaSamples = 1;
     std::vector<VkImage> swapChainImages;
+    FrameCapture capture;
 
     // Window and frame loop.
     void createWindow();
@@ -104,6 +112,8 @@ public:
     void createImageViews();
     void createCommandBuffers();
     void createSyncObjects();
+    void createRenderFinishedSemaphores();
+    void destroyRenderFinishedSemaphores();
     void drawFrame();
     void recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIndex);
     void recreateSwapChain();

@@ -166,17 +166,30 @@ void Engine::createLogicalDevice()
     features.imageCubeArray = VK_TRUE;
     features.fillModeNonSolid = VK_TRUE;
 
-    // Run-time descriptor arrays are asked for only where the device has them;
-    // the shaders size their arrays by specialization constants and need none.
-    VkPhysicalDeviceVulkan12Features supported12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
-    VkPhysicalDeviceFeatures2 supported{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
-    supported.pNext = &supported12;
-    vkGetPhysicalDeviceFeatures2(deviceContext.physicalDevice, &supported);
+    // Materials choose their texture and sampler by index from whole arrays.
+    VkPhysicalDeviceFeatures supported{};
+    vkGetPhysicalDeviceFeatures(deviceContext.physicalDevice, &supported);
+    features.shaderSampledImageArrayDynamicIndexing = supported.shaderSampledImageArrayDynamicIndexing;
+    // The text pipeline writes the colour target but leaves the bright target alone.
+    features.independentBlend = supported.independentBlend;
+
+    // Run-time descriptor arrays are asked for only where the device has them
+    // (the shaders size their arrays by specialization constants and need
+    // none); the 1.2 feature structure exists only on 1.2 devices.
+    VkPhysicalDeviceProperties properties;
+    vkGetPhysicalDeviceProperties(deviceContext.physicalDevice, &properties);
     VkPhysicalDeviceVulkan12Features features12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
-    features12.runtimeDescriptorArray = supported12.runtimeDescriptorArray;
+    const bool hasVulkan12 = properties.apiVersion >= VK_API_VERSION_1_2;
+    if (hasVulkan12) {
+        VkPhysicalDeviceVulkan12Features supported12{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES};
+        VkPhysicalDeviceFeatures2 supported2{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
+        supported2.pNext = &supported12;
+        vkGetPhysicalDeviceFeatures2(deviceContext.physicalDevice, &supported2);
+        features12.runtimeDescriptorArray = supported12.runtimeDescriptorArray;
+    }
 
     VkDeviceCreateInfo createInfo{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
-    createInfo.pNext = &features12;
+    createInfo.pNext = hasVulkan12 ? &features12 : nullptr;
     createInfo.queueCreateInfoCount = uint32_t(queueInfos.size());
     createInfo.pQueueCreateInfos = queueInfos.data();
     createInfo.pEnabledFeatures = &features;

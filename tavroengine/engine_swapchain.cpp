@@ -44,6 +44,8 @@ void Engine::createSwapChain()
     createInfo.imageExtent = extent;
     createInfo.imageArrayLayers = 1;
     createInfo.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    if (capture.enabled)
+        createInfo.imageUsage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
 
     QueueFamilyIndices indices = findQueueFamilies(deviceContext.physicalDevice);
     uint32_t families[] = {indices.graphicsFamily.value(), indices.presentFamily.value()};
@@ -74,6 +76,9 @@ void Engine::createImageViews()
 {
     // The swapchain views live with the final pass, which builds a
     // framebuffer on each.
+    if (renderPasses.size() <= kFinalPassPosition)
+        fatalError(kFile, 1012, "%s needs the final pass at position %zu of the frame graph!\n",
+                   "tavro::Engine::createImageViews", kFinalPassPosition);
     std::vector<VkImageView>& views = renderPasses[kFinalPassPosition]->attachments;
     views.resize(swapChainImages.size());
     for (size_t i = 0; i < swapChainImages.size(); i++) {
@@ -96,7 +101,6 @@ void Engine::createCommandBuffers()
 void Engine::createSyncObjects()
 {
     imageAvailableSemaphores.resize(MAX_FRAMES_IN_FLIGHT);
-    renderFinishedSemaphores.resize(MAX_FRAMES_IN_FLIGHT);
     inFlightFences.resize(MAX_FRAMES_IN_FLIGHT);
     VkSemaphoreCreateInfo semaphoreInfo{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
     VkFenceCreateInfo fenceInfo{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
@@ -104,11 +108,27 @@ void Engine::createSyncObjects()
     VkDevice device = deviceContext.device;
     for (int i = 0; i < MAX_FRAMES_IN_FLIGHT; i++) {
         if (vkCreateSemaphore(device, &semaphoreInfo, nullptr, &imageAvailableSemaphores[i]) != VK_SUCCESS ||
-            vkCreateSemaphore(device, &semaphoreInfo, nullptr, &renderFinishedSemaphores[i]) != VK_SUCCESS ||
             vkCreateFence(device, &fenceInfo, nullptr, &inFlightFences[i]) != VK_SUCCESS)
             fatalError(kFile, 1124, "%s failed to create synchronization objects for a frame!\n",
                        "tavro::Engine::createSyncObjects");
     }
+    createRenderFinishedSemaphores();
+}
+
+void Engine::createRenderFinishedSemaphores()
+{
+    renderFinishedSemaphores.resize(swapChainImages.size());
+    VkSemaphoreCreateInfo semaphoreInfo{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+    for (VkSemaphore& semaphore : renderFinishedSemaphores)
+        checkVk(vkCreateSemaphore(deviceContext.device, &semaphoreInfo, nullptr, &semaphore), kFile, 1124,
+                "%s failed to create synchronization objects for a frame!\n", "tavro::Engine::createSyncObjects");
+}
+
+void Engine::destroyRenderFinishedSemaphores()
+{
+    for (VkSemaphore semaphore : renderFinishedSemaphores)
+        vkDestroySemaphore(deviceContext.device, semaphore, nullptr);
+    renderFinishedSemaphores.clear();
 }
 
 void Engine::drawFrame()
@@ -126,11 +146,14 @@ void Engine::drawFrame()
 
     vkResetFences(deviceContext.device, 1, &inFlightFences[f]);
     vkResetCommandBuffer(commandBuffers[f], 0);
+    // This frame's fence has signalled: its copies of the per-frame data are free.
+    if (scene)
+        scene->publishFrame(f);
     recordCommandBuffer(commandBuffers[f], imageIndex);
 
     VkSemaphore waitSemaphores[] = {imageAvailableSemaphores[f]};
     VkPipelineStageFlags waitStages[] = {VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT};
-    VkSemaphore signalSemaphores[] = {renderFinishedSemaphores[f]};
+    VkSemaphore signalSemaphores[] = {renderFinishedSemaphores[imageIndex]};
     VkSubmitInfo submitInfo{VK_STRUCTURE_TYPE_SUBMIT_INFO};
     submitInfo.waitSemaphoreCount = 1;
     submitInfo.pWaitSemaphores = waitSemaphores;
@@ -162,6 +185,9 @@ void Engine::recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIn
             "%s failed to begin recording command buffer!\n", "tavro::Engine::recordCommandBuffer");
     for (size_t i = 0; i < renderPasses.size(); i++)
         renderPasses[i]->record(commandBuffer, i == kFinalPassPosition ? imageIndex : currentFrame);
+    if (capture.requested && imageIndex < swapChainImages.size())
+        recordCaptureCopy(deviceContext, capture, commandBuffer, swapChainImages[imageIndex], swapChainExtent,
+                          swapChainImageFormat);
     checkVk(vkEndCommandBuffer(commandBuffer), kFile, 450, "%s failed to record command buffer!\n",
             "tavro::Engine::recordCommandBuffer");
 }
@@ -172,8 +198,13 @@ void Engine::recreateSwapChain()
         return;
     uint32_t width = 0, height = 0;
     platform::clientSize(window, width, height);
+    // Minimised: the message pump sleeps until the window comes back, and a
+    // close or Esc meanwhile ends the show instead of waiting for ever.
     while (width == 0 || height == 0) {
-        platform::waitForEvents();
+        if (platform::pumpMessages(window, &lastKey) || !platform::windowExists(window)) {
+            running = false;
+            return;
+        }
         platform::clientSize(window, width, height);
     }
     vkDeviceWaitIdle(deviceContext.device);
@@ -183,11 +214,14 @@ void Engine::recreateSwapChain()
     vkDestroySwapchainKHR(deviceContext.device, swapChain, nullptr);
     cleanupSwapChain();
     createSwapChain();
+    destroyRenderFinishedSemaphores();
+    createRenderFinishedSemaphores();
 
     for (IRenderPass* pass : renderPasses)
         pass->recreate(width, height);
     // The post pipelines' descriptor sets point at the images just rebuilt.
-    for (size_t i = renderPasses.size() - 2; i < renderPasses.size(); i++) {
+    const size_t firstPostPass = renderPasses.size() >= 2 ? renderPasses.size() - 2 : 0;
+    for (size_t i = firstPostPass; i < renderPasses.size(); i++) {
         for (IPipeline* pipeline : renderPasses[i]->pipelines) {
             pipeline->destroy();
             pipeline->init(renderPasses[i]);

@@ -22,6 +22,22 @@ uint32_t findMemoryType(DeviceContext& context, uint32_t typeFilter, VkMemoryPro
     fatalError(kFile, 21, "%s failed to find suitable memory type!\n", "tavro::findMemoryType");
 }
 
+void imageBarrier(VkCommandBuffer commandBuffer, VkImage image, VkImageSubresourceRange range,
+                  VkImageLayout oldLayout, VkImageLayout newLayout, VkPipelineStageFlags srcStages,
+                  VkAccessFlags srcAccess, VkPipelineStageFlags dstStages, VkAccessFlags dstAccess)
+{
+    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+    barrier.oldLayout = oldLayout;
+    barrier.newLayout = newLayout;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = range;
+    barrier.srcAccessMask = srcAccess;
+    barrier.dstAccessMask = dstAccess;
+    vkCmdPipelineBarrier(commandBuffer, srcStages, dstStages, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+}
+
 VkCommandBuffer beginSingleTimeCommands(DeviceContext& context)
 {
     VkCommandBufferAllocateInfo allocInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
@@ -110,16 +126,8 @@ void changeLayout(DeviceContext& context, VkImage image, VkImageLayout oldLayout
                   VkPipelineStageFlags dstStage, uint32_t layerCount, uint32_t levelCount)
 {
     VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
-    VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-    barrier.oldLayout = oldLayout;
-    barrier.newLayout = newLayout;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levelCount, 0, layerCount};
-    barrier.srcAccessMask = srcAccess;
-    barrier.dstAccessMask = dstAccess;
-    vkCmdPipelineBarrier(commandBuffer, srcStage, dstStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+    imageBarrier(commandBuffer, image, {VK_IMAGE_ASPECT_COLOR_BIT, 0, levelCount, 0, layerCount}, oldLayout,
+                 newLayout, srcStage, srcAccess, dstStage, dstAccess);
     endSingleTimeCommands(context, commandBuffer);
 }
 

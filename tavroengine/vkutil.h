@@ -10,6 +10,13 @@ namespace tavro {
 
 uint32_t findMemoryType(DeviceContext& context, uint32_t typeFilter, VkMemoryPropertyFlags properties);
 
+// The one image barrier of the engine: orders srcAccess in srcStages before
+// dstAccess in dstStages on the given subresources and moves them from
+// oldLayout to newLayout (equal layouts: no transition).
+void imageBarrier(VkCommandBuffer commandBuffer, VkImage image, VkImageSubresourceRange range,
+                  VkImageLayout oldLayout, VkImageLayout newLayout, VkPipelineStageFlags srcStages,
+                  VkAccessFlags srcAccess, VkPipelineStageFlags dstStages, VkAccessFlags dstAccess);
+
 VkCommandBuffer beginSingleTimeCommands(DeviceContext& context);
 void endSingleTimeCommands(DeviceContext& context, VkCommandBuffer commandBuffer);
 

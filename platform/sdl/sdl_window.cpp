@@ -130,11 +130,6 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height)
     height = static_cast<uint32_t>(h);
 }
 
-void waitForEvents()
-{
-    SDL_WaitEvent(nullptr);
-}
-
 bool pumpMessages(Window* window, int* lastKey)
 {
     for (;;) {

@@ -2,6 +2,8 @@
 
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/renderpass/renderpass.h"
+#include "tavroengine/vkinit.h"
 
 namespace tavro {
 
@@ -15,6 +17,72 @@ VkShaderModule IPipeline::createShaderModule(const uint32_t* code, uint32_t byte
             "tavroengine/pipeline/pipeline", 24, "%s failed to create shader module!\n",
             "tavro::IPipeline::createShaderModule");
     return module;
+}
+
+void IPipeline::attach(IRenderPass* pass)
+{
+    owner = pass;
+    engine = pass->engine;
+}
+
+void IPipeline::buildPipeline(const PipelineState& state, const VkPipelineLayoutCreateInfo& layoutInfo,
+                              FatalSite layoutSite, FatalSite pipelineSite)
+{
+    VkDevice device = engine->deviceContext.device;
+    VkShaderModule vertexModule = createShaderModule(state.vertexShader.words, state.vertexShader.byteSize);
+    VkShaderModule fragmentModule = VK_NULL_HANDLE;
+    if (state.fragmentShader.words)
+        fragmentModule = createShaderModule(state.fragmentShader.words, state.fragmentShader.byteSize);
+
+    checkVk(vkCreatePipelineLayout(device, &layoutInfo, nullptr, &pipelineLayout), layoutSite.file,
+            layoutSite.line, "%s failed to create pipeline layout!\n", layoutSite.name);
+    checkVk(createGraphicsPipelineObject(device, state, vertexModule, fragmentModule, pipelineLayout,
+                                         owner->renderPass, &pipeline),
+            pipelineSite.file, pipelineSite.line, "%s failed to create graphics pipeline!\n", pipelineSite.name);
+
+    if (fragmentModule != VK_NULL_HANDLE)
+        vkDestroyShaderModule(device, fragmentModule, nullptr);
+    vkDestroyShaderModule(device, vertexModule, nullptr);
+}
+
+VkDescriptorSetLayout IPipeline::createSetLayout(uint32_t bindingCount, const VkDescriptorSetLayoutBinding* bindings,
+                                                 FatalSite site)
+{
+    VkDescriptorSetLayoutCreateInfo info = vkinit::setLayoutInfo(bindingCount, bindings);
+    VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+    checkVk(vkCreateDescriptorSetLayout(engine->deviceContext.device, &info, nullptr, &layout), site.file,
+            site.line, "%s failed to create descriptor set layout!\n", site.name);
+    return layout;
+}
+
+VkDescriptorPool IPipeline::createPool(uint32_t maxSets, uint32_t sizeCount, const VkDescriptorPoolSize* sizes,
+                                       FatalSite site)
+{
+    VkDescriptorPoolCreateInfo info = vkinit::poolInfo(maxSets, sizeCount, sizes);
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    checkVk(vkCreateDescriptorPool(engine->deviceContext.device, &info, nullptr, &pool), site.file, site.line,
+            "%s failed to create descriptor pool!\n", site.name);
+    return pool;
+}
+
+void IPipeline::allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets,
+                             FatalSite site)
+{
+    VkDescriptorSetLayout layouts[MAX_FRAMES_IN_FLIGHT];
+    for (VkDescriptorSetLayout& each : layouts)
+        each = layout;
+    VkDescriptorSetAllocateInfo info = vkinit::setAllocateInfo(pool, MAX_FRAMES_IN_FLIGHT, layouts);
+    checkVk(vkAllocateDescriptorSets(engine->deviceContext.device, &info, sets), site.file, site.line,
+            "%s failed to allocate descriptor sets!\n", site.name);
+}
+
+void IPipeline::destroyPipelineAndLayout()
+{
+    VkDevice device = engine->deviceContext.device;
+    vkDestroyPipeline(device, pipeline, nullptr);
+    vkDestroyPipelineLayout(device, pipelineLayout, nullptr);
+    pipeline = VK_NULL_HANDLE;
+    pipelineLayout = VK_NULL_HANDLE;
 }
 
 } // namespace tavro

@@ -3,6 +3,8 @@
 
 #include <vulkan/vulkan.h>
 
+#include "tavroengine/pipeline/pipeline_state.h"
+
 namespace tavro {
 
 class Engine;
@@ -26,6 +28,35 @@ public:
     bool enabled = true;
     VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
     Engine* engine = nullptr;
+
+protected:
+    // Where a pipeline's fatal messages point: its source file and the
+    // qualified name of the operation that failed.
+    struct FatalSite {
+        const char* file;
+        const char* name;
+        int line;
+    };
+
+    // Remembers the owner and its engine (the first step of every init).
+    void attach(IRenderPass* owner);
+
+    // The shape every pipeline shares: shader modules from the state's code,
+    // the layout, the pipeline for subpass 0 of the owner's render pass, then
+    // the modules are destroyed again (fragment first).
+    void buildPipeline(const PipelineState& state, const VkPipelineLayoutCreateInfo& layoutInfo,
+                       FatalSite layoutSite, FatalSite pipelineSite);
+
+    // Descriptor plumbing with the pipeline's own fatal messages.
+    VkDescriptorSetLayout createSetLayout(uint32_t bindingCount, const VkDescriptorSetLayoutBinding* bindings,
+                                          FatalSite site);
+    VkDescriptorPool createPool(uint32_t maxSets, uint32_t sizeCount, const VkDescriptorPoolSize* sizes,
+                                FatalSite site);
+    // Allocates one set per frame in flight into sets[0..1].
+    void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets, FatalSite site);
+
+    // vkDestroyPipeline and vkDestroyPipelineLayout; handles become null.
+    void destroyPipelineAndLayout();
 };
 
 } // namespace tavro

@@ -18,8 +18,7 @@ public:
     void createColorResources();
     void createFramebuffers();
 
-    VkImage colorImage = VK_NULL_HANDLE;
-    VkDeviceMemory colorImageMemory = VK_NULL_HANDLE;
+    PassImage multisampled;
 };
 
 } // namespace tavro

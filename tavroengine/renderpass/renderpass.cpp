@@ -3,8 +3,23 @@
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/pipeline/pipeline.h"
+#include "tavroengine/vkinit.h"
+#include "tavroengine/vkutil.h"
 
 namespace tavro {
+
+VkSubpassDependency incomingDependency(VkPipelineStageFlags stages, VkAccessFlags access)
+{
+    return vkinit::dependency(VK_SUBPASS_EXTERNAL, 0, stages | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, stages,
+                              access, access);
+}
+
+VkSubpassDependency outgoingToSampling()
+{
+    return vkinit::dependency(0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                              VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                              VK_ACCESS_SHADER_READ_BIT);
+}
 
 void PlainRenderPass::init(Engine& owner)
 {
@@ -19,13 +34,8 @@ void PlainRenderPass::init(Engine& owner)
 bool PlainRenderPass::createFrameBuffers(const VkImageView* views, uint32_t count)
 {
     framebuffers.resize(1);
-    VkFramebufferCreateInfo info{VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO};
-    info.renderPass = renderPass;
-    info.attachmentCount = count;
-    info.pAttachments = views;
-    info.width = engine->swapChainExtent.width;
-    info.height = engine->swapChainExtent.height;
-    info.layers = 1;
+    VkFramebufferCreateInfo info = vkinit::framebufferInfo(renderPass, count, views, engine->swapChainExtent.width,
+                                                           engine->swapChainExtent.height);
     checkVk(vkCreateFramebuffer(engine->deviceContext.device, &info, nullptr, &framebuffers[0]),
             "tavroengine/renderpass/renderpass", 19, "%s failed to create framebuffer!\n",
             "tavro::PlainRenderPass::createFrameBuffers");
@@ -62,6 +72,42 @@ void PlainRenderPass::destroyPipelines()
 {
     for (IPipeline* pipeline : pipelines)
         pipeline->destroy();
+}
+
+VkImageView PlainRenderPass::createPassImage(PassImage& target, VkFormat format, VkSampleCountFlagBits samples,
+                                             VkImageUsageFlags usage, VkImageAspectFlags aspect)
+{
+    DeviceContext& context = engine->deviceContext;
+    createImage(context, engine->swapChainExtent.width, engine->swapChainExtent.height, 1, 1, samples, format,
+                VK_IMAGE_TILING_OPTIMAL, usage, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, target.image, target.memory,
+                nullptr, 0);
+    return createImageView(context, target.image, format, VK_IMAGE_VIEW_TYPE_2D, aspect, 0, 1, 1);
+}
+
+void PlainRenderPass::destroyPassImage(PassImage& target, VkImageView& view)
+{
+    VkDevice device = engine->deviceContext.device;
+    vkDestroyImageView(device, view, nullptr);
+    vkDestroyImage(device, target.image, nullptr);
+    vkFreeMemory(device, target.memory, nullptr);
+    view = VK_NULL_HANDLE;
+    target = PassImage{};
+}
+
+void PlainRenderPass::destroyFramebuffers()
+{
+    for (VkFramebuffer framebuffer : framebuffers)
+        vkDestroyFramebuffer(engine->deviceContext.device, framebuffer, nullptr);
+    framebuffers.clear();
+}
+
+VkRenderPass PlainRenderPass::createVkRenderPass(const VkRenderPassCreateInfo& info, const char* file, int line,
+                                                 const char* qualifiedName)
+{
+    VkRenderPass created = VK_NULL_HANDLE;
+    checkVk(vkCreateRenderPass(engine->deviceContext.device, &info, nullptr, &created), file, line,
+            "%s failed to create render pass!\n", qualifiedName);
+    return created;
 }
 
 } // namespace tavro

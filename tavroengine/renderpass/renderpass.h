@@ -30,7 +30,17 @@ public:
     std::vector<VkImageView> attachments;
     std::vector<VkFramebuffer> framebuffers;
     std::vector<IPipeline*> pipelines;
+    // Colour attachments of subpass 0: a pipeline has one blend state each.
+    uint32_t colorAttachmentCount = 0;
 };
+
+// Ordering between the passes of consecutive frames and of one frame. The
+// multisampled, transient and depth images are shared by both frames in
+// flight, so their writes are ordered write-after-write; the resolved images
+// may still be sampled by the previous frame's next pass.
+VkSubpassDependency incomingDependency(VkPipelineStageFlags stages, VkAccessFlags access);
+// Resolve writes made visible to the next pass's fragment shader reads.
+VkSubpassDependency outgoingToSampling();
 
 // The single-subpass passes: one framebuffer per target, the enabled
 // pipelines recorded between begin and end.
@@ -47,6 +57,20 @@ public:
 protected:
     // Destroys every pipeline of the list, enabled or not.
     void destroyPipelines();
+
+    // One image the pass renders into, at the swapchain's size, with its
+    // dedicated memory and a view of the given aspect.
+    struct PassImage {
+        VkImage image = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+    };
+    VkImageView createPassImage(PassImage& target, VkFormat format, VkSampleCountFlagBits samples,
+                                VkImageUsageFlags usage, VkImageAspectFlags aspect);
+    // Destroys view, image and memory, and forgets them.
+    void destroyPassImage(PassImage& target, VkImageView& view);
+    void destroyFramebuffers();
+    VkRenderPass createVkRenderPass(const VkRenderPassCreateInfo& info, const char* file, int line,
+                                    const char* qualifiedName);
 };
 
 } // namespace tavro

@@ -50,7 +50,8 @@ public:
         writeFile(dir + "/vk_layer_settings.txt",
                   "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
                   "khronos_validation.log_filename = " + validationLog() + "\n"
-                  "khronos_validation.report_flags = error,warn,perf\n");
+                  "khronos_validation.report_flags = error,warn,perf\n"
+                  "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n");
         pid = spawn({kBuildDir + "/" + program},
                     {"DISPLAY=" + screen.display(),
                      "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",

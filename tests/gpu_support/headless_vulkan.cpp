@@ -21,6 +21,8 @@ VKAPI_ATTR VkBool32 VKAPI_CALL keepMessage(VkDebugUtilsMessageSeverityFlagBitsEX
     return VK_FALSE;
 }
 
+} // namespace
+
 bool hasLayer(const char* name)
 {
     uint32_t count = 0;
@@ -33,7 +35,17 @@ bool hasLayer(const char* name)
     return false;
 }
 
-} // namespace
+VkDebugUtilsMessengerCreateInfoEXT validationMessengerInfo(std::vector<std::string>* sink)
+{
+    VkDebugUtilsMessengerCreateInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
+    info.messageSeverity =
+        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+    info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                       VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+    info.pfnUserCallback = keepMessage;
+    info.pUserData = sink;
+    return info;
+}
 
 void GpuTest::SetUp()
 {
@@ -41,14 +53,7 @@ void GpuTest::SetUp()
     app.pApplicationName = "lorvane-gpu-test";
     app.apiVersion = VK_API_VERSION_1_2;
 
-    VkDebugUtilsMessengerCreateInfoEXT messengerInfo{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-    messengerInfo.messageSeverity =
-        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    messengerInfo.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
-                                VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                                VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
-    messengerInfo.pfnUserCallback = keepMessage;
-    messengerInfo.pUserData = &validationMessages;
+    VkDebugUtilsMessengerCreateInfoEXT messengerInfo = validationMessengerInfo(&validationMessages);
 
     const char* validation = "VK_LAYER_KHRONOS_validation";
     ASSERT_TRUE(hasLayer(validation)) << "the Khronos validation layer is not installed";
@@ -90,6 +95,7 @@ void GpuTest::SetUp()
     // The colour sampler uses anisotropic filtering, as on the engine's device.
     VkPhysicalDeviceFeatures features{};
     features.samplerAnisotropy = VK_TRUE;
+    features.imageCubeArray = VK_TRUE;
     VkDeviceCreateInfo deviceInfo{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
     deviceInfo.queueCreateInfoCount = 1;
     deviceInfo.pQueueCreateInfos = &queueInfo;

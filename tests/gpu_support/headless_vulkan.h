@@ -13,6 +13,13 @@
 
 namespace lorvane::test {
 
+// A messenger description that keeps every validation warning and error (and
+// the loader's errors) in *sink. Chained into VkInstanceCreateInfo it also
+// sees the instance's creation and destruction.
+VkDebugUtilsMessengerCreateInfoEXT validationMessengerInfo(std::vector<std::string>* sink);
+
+bool hasLayer(const char* name);
+
 class GpuTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -40,13 +40,17 @@ TEST_F(SceneUpload, ImportedSceneGoesToTheDevice)
     EXPECT_EQ(scene.vertexBuffer.size, 7u * 76u);
     EXPECT_EQ(scene.indexBuffer.size, 9u * 4u);
     EXPECT_EQ(scene.materialBuffer.size, 20u * 112u);
-    EXPECT_EQ(scene.nodeMatrixBuffer.size, 49152u);
-    EXPECT_EQ(scene.sceneUniformBuffer.size, 38352u);
-    EXPECT_EQ(scene.dynamicVertexBuffer.size, 0x130000u);
-    EXPECT_EQ(scene.dynamicIndexBuffer.size, 0x10000u);
-    for (const MappedBuffer* mapped : {&scene.nodeMatrixBuffer, &scene.sceneUniformBuffer,
-                                       &scene.dynamicVertexBuffer, &scene.dynamicIndexBuffer})
-        EXPECT_NE(mapped->mapped, nullptr);
+    for (int f = 0; f < kFramesInFlight; f++) {
+        EXPECT_EQ(scene.nodeMatrixBuffer[f].size, 49152u);
+        EXPECT_EQ(scene.sceneUniformBuffer[f].size, 38352u);
+        EXPECT_EQ(scene.dynamicVertexBuffer[f].size, 0x130000u);
+        EXPECT_EQ(scene.dynamicIndexBuffer[f].size, 0x10000u);
+        for (const MappedBuffer* mapped : {&scene.nodeMatrixBuffer[f], &scene.sceneUniformBuffer[f],
+                                           &scene.dynamicVertexBuffer[f], &scene.dynamicIndexBuffer[f]})
+            EXPECT_NE(mapped->mapped, nullptr);
+    }
+    // Each frame's copy is its own memory.
+    EXPECT_NE(scene.sceneUniformBuffer[0].mapped, scene.sceneUniformBuffer[1].mapped);
     EXPECT_TRUE(scene.vertices.empty());
     EXPECT_TRUE(scene.indices.empty());
     EXPECT_GE(scene.vertices.capacity(), 0x200000u);
@@ -65,8 +69,10 @@ TEST_F(SceneUpload, ImportedSceneGoesToTheDevice)
     EXPECT_TRUE(scene.instances[0].flags & kInstanceChanged);
 
     // The mapped buffers take writes over their whole size.
-    std::memset(scene.nodeMatrixBuffer.mapped, 0, scene.nodeMatrixBuffer.size);
-    std::memset(scene.dynamicVertexBuffer.mapped, 0, scene.dynamicVertexBuffer.size);
+    for (int f = 0; f < kFramesInFlight; f++) {
+        std::memset(scene.nodeMatrixBuffer[f].mapped, 0, scene.nodeMatrixBuffer[f].size);
+        std::memset(scene.dynamicVertexBuffer[f].mapped, 0, scene.dynamicVertexBuffer[f].size);
+    }
 
     scene.destroyGpuBuffers(context);
     registry.destroy(context);

@@ -1,0 +1,193 @@
+#include "tavroengine/pipeline/instanced_pipeline.h"
+
+#include <cstddef>
+
+#include "scene/scene.h"
+#include "shaders/embedded_shaders.h"
+#include "tavroengine/engine.h"
+#include "tavroengine/renderpass/renderpass.h"
+#include "tavroengine/renderpass/shadow_target.h"
+#include "tavroengine/vkinit.h"
+
+namespace tavro {
+
+namespace {
+
+const char* const kFile = "tavroengine/pipeline/instanced_pipeline";
+
+// What both shader stages are specialised with: the object's three switches,
+// then the lengths of the texture and sampler arrays (the shaders size those
+// arrays by these constants instead of needing run-time arrays).
+struct Specialization {
+    int32_t switches[3];
+    int32_t textureCount2D;
+    int32_t textureCountCube;
+    int32_t samplerCount;
+};
+
+} // namespace
+
+void InstancedPipeline::init(IRenderPass* pass)
+{
+    attach(pass);
+    createDescriptorSetLayout();
+    const uint32_t* codes[2] = {shaders::scene_vert_spv, shaders::scene_frag_spv};
+    const uint32_t sizes[2] = {shaders::scene_vert_spv_size, shaders::scene_frag_spv_size};
+    createGraphicsPipeline(codes, sizes);
+    createDescriptorPool();
+    createDescriptorSets();
+}
+
+void InstancedPipeline::createDescriptorSetLayout()
+{
+    // Every texture must be registered by now: the arrays are this long for good.
+    const Texturizer& registry = engine->texturizer;
+    textureCount2D = uint32_t(registry.imageInfos2D.size());
+    textureCountCube = uint32_t(registry.imageInfosCube.size());
+    samplerCount = uint32_t(registry.samplerInfos.size());
+
+    const VkShaderStageFlags both = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+    const VkShaderStageFlags fragment = VK_SHADER_STAGE_FRAGMENT_BIT;
+    const VkDescriptorSetLayoutBinding bindings[8] = {
+        vkinit::binding(0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, textureCount2D, fragment),
+        vkinit::binding(1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, textureCountCube, fragment),
+        vkinit::binding(2, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT),
+        vkinit::binding(3, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, both),
+        vkinit::binding(4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
+        vkinit::binding(5, VK_DESCRIPTOR_TYPE_SAMPLER, samplerCount, fragment),
+        vkinit::binding(6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
+        vkinit::binding(7, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, fragment),
+    };
+    descriptorSetLayout =
+        createSetLayout(8, bindings, {kFile, "tavro::InstancedPipeline::createDescriptorSetLayout", 149});
+}
+
+void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
+{
+    const Specialization values{{specialization[0], specialization[1], specialization[2]},
+                                int32_t(textureCount2D), int32_t(textureCountCube), int32_t(samplerCount)};
+    const VkSpecializationMapEntry entries[6] = {
+        {0, offsetof(Specialization, switches), 4},
+        {1, offsetof(Specialization, switches) + 4, 4},
+        {2, offsetof(Specialization, switches) + 8, 4},
+        {3, offsetof(Specialization, textureCount2D), 4},
+        {4, offsetof(Specialization, textureCountCube), 4},
+        {5, offsetof(Specialization, samplerCount), 4},
+    };
+    const VkSpecializationInfo specializationInfo{6, entries, sizeof values, &values};
+
+    PipelineState state;
+    state.vertexShader = {codes[0], byteSizes[0]};
+    state.fragmentShader = {codes[1], byteSizes[1]};
+    state.vertexSpecialization = &specializationInfo;
+    state.fragmentSpecialization = &specializationInfo;
+    sceneVertexInput(state, false);
+    state.topology = VkPrimitiveTopology(topology);
+    state.polygonMode = VkPolygonMode(polygonMode);
+    state.cullMode = VK_CULL_MODE_BACK_BIT;
+    state.samples = VkSampleCountFlagBits(engine->msaaSamples);
+    state.depthTest = true;
+    state.depthWrite = true;
+    state.depthCompare = VK_COMPARE_OP_LESS;
+    state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(blendEnable != 0, kWriteRGBA));
+
+    const VkPushConstantRange range =
+        vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(float));
+    const char* name = "tavro::InstancedPipeline::createGraphicsPipeline";
+    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), {kFile, name, 333},
+                  {kFile, name, 355});
+}
+
+void InstancedPipeline::createDescriptorPool()
+{
+    const VkDescriptorPoolSize sizes[8] = {
+        {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 2 * textureCount2D},
+        {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 2 * textureCountCube},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
+        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
+        {VK_DESCRIPTOR_TYPE_SAMPLER, 2 * samplerCount},
+        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
+    };
+    descriptorPool = createPool(2, 8, sizes, {kFile, "tavro::InstancedPipeline::createDescriptorPool", 415});
+}
+
+void InstancedPipeline::createDescriptorSets()
+{
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
+                 {kFile, "tavro::InstancedPipeline::createDescriptorSets", 431});
+    const Texturizer& registry = engine->texturizer;
+    const Scene& scene = *engine->scene;
+    // The shadow passes leave their images in the depth read-only layout.
+    const VkImageLayout shadowLayout = kShadowSampledLayout;
+    const VkDescriptorImageInfo shadowMap{registry.samplers[0],
+                                          engine->renderPasses[kShadowMapPassPosition]->attachments[0], shadowLayout};
+    const VkDescriptorImageInfo shadowCube{
+        registry.samplers[1], engine->renderPasses[kShadowCubePassPosition]->attachments[0], shadowLayout};
+    // The whole fixed array of materials the shader declares.
+    const VkDescriptorBufferInfo materials{scene.materialBuffer.buffer, 0, scene.materialBuffer.size};
+
+    for (int f = 0; f < kFramesInFlight; f++) {
+        const VkDescriptorBufferInfo nodes{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};
+        const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
+        const VkDescriptorSet set = descriptorSets[f];
+        const VkWriteDescriptorSet writes[8] = {
+            vkinit::imageWrite(set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, textureCount2D, registry.imageInfos2D.data()),
+            vkinit::imageWrite(set, 1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, textureCountCube,
+                               registry.imageInfosCube.data()),
+            vkinit::bufferWrite(set, 2, &nodes),
+            vkinit::bufferWrite(set, 3, &uniforms),
+            vkinit::imageWrite(set, 4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &shadowMap),
+            vkinit::imageWrite(set, 5, VK_DESCRIPTOR_TYPE_SAMPLER, samplerCount, registry.samplerInfos.data()),
+            vkinit::imageWrite(set, 6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &shadowCube),
+            vkinit::bufferWrite(set, 7, &materials),
+        };
+        vkUpdateDescriptorSets(engine->deviceContext.device, 8, writes, 0, nullptr);
+    }
+}
+
+bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
+{
+    const Scene& scene = *engine->scene;
+    const uint32_t frame = engine->currentFrame;
+    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    const VkDeviceSize offset = 0;
+    if (useDynamicGeometry) {
+        vkCmdBindVertexBuffers(commandBuffer, 0, 1, &scene.dynamicVertexBuffer[frame].buffer, &offset);
+        vkCmdBindIndexBuffer(commandBuffer, scene.dynamicIndexBuffer[frame].buffer, 0, VK_INDEX_TYPE_UINT32);
+    } else {
+        vkCmdBindVertexBuffers(commandBuffer, 0, 1, &scene.vertexBuffer.buffer, &offset);
+        vkCmdBindIndexBuffer(commandBuffer, scene.indexBuffer.buffer, 0, VK_INDEX_TYPE_UINT32);
+    }
+    vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelineLayout, 0, 1,
+                            &descriptorSets[frame], 0, nullptr);
+
+    for (uint64_t entry : drawList) {
+        if (entry >= scene.primitives.size())
+            continue;
+        const Primitive& primitive = scene.primitives[entry];
+        if (primitive.indexCount == 0 || primitive.vertexCount == 0 || (primitive.flags & Hidden))
+            continue;
+        const float threshold = (primitive.flags & PushedValue) ? scene.glowThreshold : kNoGlowThreshold;
+        vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
+                           0, sizeof threshold, &threshold);
+        vkCmdDrawIndexed(commandBuffer, primitive.indexCount, primitive.instanceCount, primitive.firstIndex,
+                         int32_t(primitive.vertexOffset), primitive.firstInstance);
+    }
+    return true;
+}
+
+void InstancedPipeline::destroy()
+{
+    if (!engine)
+        return;
+    destroyPipelineAndLayout();
+    VkDevice device = engine->deviceContext.device;
+    vkDestroyDescriptorPool(device, descriptorPool, nullptr);
+    vkDestroyDescriptorSetLayout(device, descriptorSetLayout, nullptr);
+    descriptorPool = VK_NULL_HANDLE;
+    descriptorSetLayout = VK_NULL_HANDLE;
+}
+
+} // namespace tavro

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tavroengine/buffer.h"
+#include "tavroengine/pipeline/pipeline.h"
+
+namespace tavro {
+
+// Draws scene primitives, one indexed draw per primitive covering all its
+// instances. Its settings make it the opaque, reflective, blended or
+// screen-space (credits) pipeline.
+class InstancedPipeline : public IPipeline {
+public:
+    void init(IRenderPass* owner) override;
+    bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
+    void destroy() override;
+
+    void createDescriptorSetLayout();
+    void createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes);
+    void createDescriptorPool();
+    void createDescriptorSets();
+
+    std::vector<uint64_t> drawList; // indices into the scene's primitives
+    VkDescriptorSetLayout descriptorSetLayout = VK_NULL_HANDLE;
+    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
+    uint32_t blendEnable = 0;
+    uint32_t polygonMode = VK_POLYGON_MODE_FILL;
+    uint32_t topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    int32_t specialization[3] = {0, 0, 0}; // screenSpace, reflective, refractive
+    bool useDynamicGeometry = false;
+    VkDescriptorSet descriptorSets[kFramesInFlight]{};
+
+private:
+    // Descriptor array lengths, fixed at init from the registry.
+    uint32_t textureCount2D = 0;
+    uint32_t textureCountCube = 0;
+    uint32_t samplerCount = 0;
+};
+
+// Threshold pushed for primitives without PushedValue: nothing ordinary reaches it.
+constexpr float kNoGlowThreshold = 1024.0f;
+
+} // namespace tavro

@@ -1,0 +1,57 @@
+#pragma once
+// The fixed-function state of one graphics pipeline. Its defaults are what
+// every pipeline of the engine shares (dynamic viewport and scissor, fill,
+// line width 1, counter-clockwise front faces, no depth or blending); each
+// pipeline changes only what its kind needs.
+#include <cstdint>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+namespace tavro {
+
+// One embedded SPIR-V module: its words and their size in bytes.
+struct ShaderCode {
+    const uint32_t* words = nullptr;
+    uint32_t byteSize = 0;
+};
+
+struct PipelineState {
+    ShaderCode vertexShader;
+    ShaderCode fragmentShader; // words == nullptr: vertex stage only
+    const VkSpecializationInfo* vertexSpecialization = nullptr;
+    const VkSpecializationInfo* fragmentSpecialization = nullptr;
+
+    std::vector<VkVertexInputBindingDescription> vertexBindings;
+    std::vector<VkVertexInputAttributeDescription> vertexAttributes;
+    VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    VkPolygonMode polygonMode = VK_POLYGON_MODE_FILL;
+    VkCullModeFlags cullMode = VK_CULL_MODE_NONE;
+    VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+    bool depthTest = false;
+    bool depthWrite = false;
+    VkCompareOp depthCompare = VK_COMPARE_OP_LESS;
+    bool depthBias = false; // its values then come from vkCmdSetDepthBias
+    std::vector<VkPipelineColorBlendAttachmentState> colorBlends; // one per colour attachment
+    std::vector<VkDynamicState> dynamicStates{VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+};
+
+constexpr VkColorComponentFlags kWriteRGB =
+    VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT;
+constexpr VkColorComponentFlags kWriteRGBA = kWriteRGB | VK_COLOR_COMPONENT_A_BIT;
+
+// Alpha blending when `blend` is set: colour = src × srcAlpha + dst × (1 − srcAlpha),
+// alpha = src.
+VkPipelineColorBlendAttachmentState colorBlend(bool blend, VkColorComponentFlags writeMask);
+
+// The SceneVertex layout (binding 0, stride 76); all seven attributes, or
+// only the position for the depth-only pipelines.
+void sceneVertexInput(PipelineState& state, bool positionOnly);
+
+// Creates the pipeline for subpass 0 of renderPass from modules made of the
+// state's shader code.
+VkResult createGraphicsPipelineObject(VkDevice device, const PipelineState& state, VkShaderModule vertexModule,
+                                      VkShaderModule fragmentModule, VkPipelineLayout layout,
+                                      VkRenderPass renderPass, VkPipeline* pipeline);
+
+} // namespace tavro

@@ -1,0 +1,121 @@
+#include "tavroengine/pipeline/post_pipeline.h"
+
+#include <cstddef>
+
+#include "scene/scene.h"
+#include "shaders/embedded_shaders.h"
+#include "tavroengine/engine.h"
+#include "tavroengine/fatal.h"
+#include "tavroengine/renderpass/renderpass.h"
+#include "tavroengine/vkinit.h"
+
+namespace tavro {
+
+namespace {
+const char* const kFile = "tavroengine/pipeline/post_pipeline";
+}
+
+void PostPipeline::init(IRenderPass* pass)
+{
+    attach(pass);
+    // The sets come before the pipeline here.
+    createDescriptorSetLayout();
+    createDescriptorPool();
+    createDescriptorSets();
+    const uint32_t* codes[2] = {shaders::post_vert_spv, shaders::post_frag_spv};
+    const uint32_t sizes[2] = {shaders::post_vert_spv_size, shaders::post_frag_spv_size};
+    createGraphicsPipeline(codes, sizes);
+}
+
+void PostPipeline::createDescriptorSetLayout()
+{
+    const VkDescriptorSetLayoutBinding bindings[2] = {
+        vkinit::binding(0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
+        vkinit::binding(1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
+    };
+    descriptorSetLayout = createSetLayout(2, bindings, {kFile, "tavro::PostPipeline::createDescriptorSetLayout", 80});
+}
+
+void PostPipeline::createDescriptorPool()
+{
+    const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
+                                           {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2}};
+    descriptorPool = createPool(2, 2, sizes, {kFile, "tavro::PostPipeline::createDescriptorPool", 51});
+}
+
+void PostPipeline::createDescriptorSets()
+{
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
+                 {kFile, "tavro::PostPipeline::createDescriptorSets", 96});
+    const std::vector<IRenderPass*>& graph = engine->renderPasses;
+    if (graph.size() <= kFirstPostPassPosition || graph[kColorPassPosition]->attachments.size() < 2 ||
+        (finalPass && graph[kFirstPostPassPosition]->attachments.empty()))
+        fatalError(kFile, 96, "%s failed to allocate descriptor sets!\n", "tavro::PostPipeline::createDescriptorSets");
+    const std::vector<VkImageView>& colorPass = graph[kColorPassPosition]->attachments;
+    const VkImageView glowSource = finalPass ? graph[kFirstPostPassPosition]->attachments[0] : colorPass[1];
+    const Texturizer& registry = engine->texturizer;
+    const VkDescriptorImageInfo images[2] = {
+        {registry.samplers[2], colorPass[0], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+        {registry.samplers[3], glowSource, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+    };
+    for (int f = 0; f < kFramesInFlight; f++) {
+        const VkWriteDescriptorSet writes[2] = {
+            vkinit::imageWrite(descriptorSets[f], 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &images[0]),
+            vkinit::imageWrite(descriptorSets[f], 1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &images[1]),
+        };
+        vkUpdateDescriptorSets(engine->deviceContext.device, 2, writes, 0, nullptr);
+    }
+}
+
+void PostPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
+{
+    const VkSpecializationMapEntry entry{0, 0, sizeof finalPass};
+    const VkSpecializationInfo specializationInfo{1, &entry, sizeof finalPass, &finalPass};
+    PipelineState state;
+    state.vertexShader = {codes[0], byteSizes[0]};
+    state.fragmentShader = {codes[1], byteSizes[1]};
+    state.fragmentSpecialization = &specializationInfo;
+    state.samples = VkSampleCountFlagBits(engine->msaaSamples);
+    state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(false, kWriteRGBA));
+    const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(PostParams));
+    const char* name = "tavro::PostPipeline::createGraphicsPipeline";
+    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), {kFile, name, 263},
+                  {kFile, name, 285});
+}
+
+bool PostPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
+{
+    const Scene& scene = *engine->scene;
+    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelineLayout, 0, 1,
+                            &descriptorSets[engine->currentFrame], 0, nullptr);
+    const struct {
+        uint32_t offset;
+        const float* value;
+    } pushes[5] = {
+        {offsetof(PostParams, brightness), &scene.brightness},
+        {offsetof(PostParams, blurSpacing), &scene.blurSpacing},
+        {offsetof(PostParams, blurStrength), &scene.blurStrength},
+        {offsetof(PostParams, gamma), &scene.gamma},
+        {offsetof(PostParams, exposure), &scene.exposure},
+    };
+    for (const auto& push : pushes)
+        vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, push.offset, sizeof(float),
+                           push.value);
+    vkCmdDraw(commandBuffer, 6, 1, 0, 0);
+    return true;
+}
+
+void PostPipeline::destroy()
+{
+    if (!engine)
+        return;
+    destroyPipelineAndLayout();
+    VkDevice device = engine->deviceContext.device;
+    vkDestroyDescriptorPool(device, descriptorPool, nullptr);
+    vkDestroyDescriptorSetLayout(device, descriptorSetLayout, nullptr);
+    descriptorPool = VK_NULL_HANDLE;
+    descriptorSetLayout = VK_NULL_HANDLE;
+}
+
+} // namespace tavro

@@ -1,0 +1,87 @@
+#include "tavroengine/pipeline/shadowmap_pipeline.h"
+
+#include "scene/scene.h"
+#include "shaders/embedded_shaders.h"
+#include "tavroengine/engine.h"
+#include "tavroengine/renderpass/shadow_target.h"
+#include "tavroengine/vkinit.h"
+
+namespace tavro {
+
+namespace {
+const char* const kFile = "tavroengine/pipeline/shadowmap_pipeline";
+}
+
+void ShadowmapPipeline::init(IRenderPass* pass)
+{
+    attach(pass);
+    const uint32_t* codes[1] = {shaders::shadowmap_vert_spv};
+    const uint32_t sizes[1] = {shaders::shadowmap_vert_spv_size};
+    createGraphicsPipeline(codes, sizes);
+}
+
+void ShadowmapPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
+{
+    PipelineState state;
+    state.vertexShader = {codes[0], byteSizes[0]};
+    sceneVertexInput(state, true);
+    state.cullMode = VK_CULL_MODE_FRONT_BIT;
+    state.depthTest = true;
+    state.depthWrite = true;
+    state.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
+    state.depthBias = true;
+    state.dynamicStates.push_back(VK_DYNAMIC_STATE_DEPTH_BIAS);
+    const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(glm::mat4));
+    const char* name = "tavro::ShadowmapPipeline::createGraphicsPipeline";
+    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, &range), {kFile, name, 148}, {kFile, name, 170});
+}
+
+bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
+{
+    const Scene& scene = *engine->scene;
+    const size_t directionalCount = scene.directionalLights.size();
+    glm::vec3 direction;
+    const glm::mat4* lightSpace;
+    if (index < directionalCount) {
+        const DirectionalLight& light = scene.directionalLights[index];
+        direction = glm::normalize(light.direction);
+        lightSpace = &light.lightSpace;
+    } else {
+        // Also covers a spot list that shrank after the layers were assigned.
+        const size_t spot = index - directionalCount;
+        if (spot >= scene.spotLights.size())
+            return false;
+        direction = scene.spotLights[spot].direction;
+        lightSpace = &scene.spotLights[spot].lightSpace;
+    }
+    if (isPostponed(scene.camera, direction))
+        return false;
+
+    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    const VkDeviceSize offset = 0;
+    vkCmdBindVertexBuffers(commandBuffer, 0, 1, &scene.vertexBuffer.buffer, &offset);
+    vkCmdBindIndexBuffer(commandBuffer, scene.indexBuffer.buffer, 0, VK_INDEX_TYPE_UINT32);
+    for (uint64_t p : drawList) {
+        const Primitive& primitive = scene.primitives[p];
+        if (primitive.flags & Hidden)
+            continue;
+        for (uint32_t j = 0; j < primitive.instanceCount; j++) {
+            const uint32_t instance = primitive.firstInstance + j;
+            const glm::mat4 lightMvp = *lightSpace * scene.instances[instance].model;
+            vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof lightMvp,
+                               &lightMvp);
+            vkCmdDrawIndexed(commandBuffer, primitive.indexCount, 1, primitive.firstIndex,
+                             int32_t(primitive.vertexOffset), instance);
+        }
+    }
+    return true;
+}
+
+void ShadowmapPipeline::destroy()
+{
+    if (pipeline == VK_NULL_HANDLE)
+        return;
+    destroyPipelineAndLayout();
+}
+
+} // namespace tavro

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+#include "tavroengine/buffer.h"
+#include "tavroengine/pipeline/pipeline.h"
+
+namespace tavro {
+
+// One corner of an overlay quad, given in clip space.
+struct TextVertex {
+    float x; // -1 left, 1 right
+    float y; // -1 top, 1 bottom
+    float z; // bound, not read
+    uint8_t color[4];
+};
+static_assert(sizeof(TextVertex) == 16);
+
+constexpr uint32_t kTextVertexBytes = 131072;
+constexpr uint32_t kTextIndexBytes = 8192;
+// The index memory is the limit: six 32-bit indices a quad.
+constexpr int32_t kMaxTextQuads = kTextIndexBytes / (6 * sizeof(uint32_t));
+
+// Flat, unlit, coloured quads over the scene (the debug overlay). The producer
+// writes the quads of frame f through textVertices[f] / textIndices[f] and
+// sets quadCount before that frame is recorded.
+class TextPipeline : public IPipeline {
+public:
+    void init(IRenderPass* owner) override;
+    bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
+    void destroy() override;
+
+    void createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes);
+
+    int32_t quadCount = 0;
+    MappedBuffer vertexBuffer[kFramesInFlight];
+    TextVertex* textVertices[kFramesInFlight]{};
+    MappedBuffer indexBuffer[kFramesInFlight];
+    uint32_t* textIndices[kFramesInFlight]{};
+};
+
+} // namespace tavro

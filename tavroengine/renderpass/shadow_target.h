@@ -1,0 +1,50 @@
+#pragma once
+// What the shadow map pass and the shadow cube pass share: the record of one
+// layer or cube face, the test that postpones it, their (identical) render
+// pass, the first clear of their images and the start of one target.
+#include <cstdint>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "scene/scene_records.h"
+#include "tavroengine/buffer.h"
+
+namespace tavro {
+
+// Every shadow layer is this square, 16-bit depth, whatever the window.
+constexpr uint32_t kShadowSize = 4096;
+constexpr VkFormat kShadowFormat = VK_FORMAT_D16_UNORM;
+// The layout shadow layers are in whenever no shadow pass draws them; the
+// scene pipeline's descriptors name it for both sampled views.
+constexpr VkImageLayout kShadowSampledLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
+
+// One framebuffer of a shadow pass (one layer, or one cube face). A target
+// stays rendered until the pass is invalidated.
+struct ShadowTarget {
+    bool rendered = false;
+    glm::vec3 direction{0.0f};
+};
+
+// True when direction points more than four vertical fields of view away
+// from where the camera looks. A zero direction gives a NaN angle, which
+// compares false: such a target is drawn.
+bool isPostponed(const SceneCamera& camera, glm::vec3 direction);
+
+// One D16 attachment cleared on load and left depth-read-only for the
+// colour pass to sample. Failure is fatal, reported at file:line under
+// qualifiedName.
+VkRenderPass createShadowRenderPass(VkDevice device, const char* file, int line, const char* qualifiedName);
+
+// Clears layers 0..layerCount-1 to depth 1.0 (nothing occludes) and leaves
+// them in the layout the colour pass samples them in: that pass reads the
+// whole array every frame, also layers that were never drawn. Needs
+// TRANSFER_DST usage; returns when done.
+void clearShadowLayers(DeviceContext& context, VkImage image, uint32_t layerCount);
+
+// Begins the pass on one target's framebuffer (cleared to depth 1.0) and
+// sets the full-size viewport and scissor; the caller records the pipeline
+// and ends the pass.
+void beginShadowTarget(VkCommandBuffer commandBuffer, VkRenderPass renderPass, VkFramebuffer framebuffer);
+
+} // namespace tavro

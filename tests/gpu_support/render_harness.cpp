@@ -1,0 +1,277 @@
+#include "tests/gpu_support/render_harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb_image_write.h>
+
+#include "platform/platform.h"
+#include "tavroengine/frame_capture.h"
+#include "tests/gpu_support/headless_vulkan.h"
+#include "tests/support/process.h"
+
+namespace lorvane::test {
+
+namespace {
+
+// One virtual screen of the build's size for the whole test program: the
+// window must match it, as the show's window matches the display.
+const testsupport::VirtualScreen& screen()
+{
+    static std::unique_ptr<testsupport::VirtualScreen> instance;
+    if (!instance) {
+        instance = std::make_unique<testsupport::VirtualScreen>(SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (instance->ok())
+            setenv("DISPLAY", instance->display().c_str(), 1);
+    }
+    return *instance;
+}
+
+} // namespace
+
+glm::ivec4 Picture::at(int x, int y) const
+{
+    const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+glm::vec4 Picture::mean(int x, int y, int r) const
+{
+    glm::vec4 sum(0.0f);
+    int count = 0;
+    for (int j = std::max(0, y - r); j <= std::min(height - 1, y + r); j++)
+        for (int i = std::max(0, x - r); i <= std::min(width - 1, x + r); i++, count++)
+            sum += glm::vec4(at(i, j));
+    return count ? sum / float(count) : sum;
+}
+
+bool Picture::writePng(const std::string& path) const
+{
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+std::string picturePath(const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::current_path() / "test-pictures";
+    std::filesystem::create_directories(folder);
+    return (folder / (name + ".png")).string();
+}
+
+RenderHarness::RenderHarness()
+{
+    engine.applicationName = "lorvane-render-test";
+    engine.scene = &scene;
+    scene.texturizer = &engine.texturizer;
+    scene.deviceContext = &engine.deviceContext;
+    engine.capture.enabled = true;
+}
+
+RenderHarness::~RenderHarness()
+{
+    if (started && !finished)
+        finish();
+}
+
+bool RenderHarness::start()
+{
+    if (!screen().ok()) {
+        failure = "no virtual screen (Xvfb)";
+        return false;
+    }
+    if (!hasLayer("VK_LAYER_KHRONOS_validation")) {
+        failure = "the Khronos validation layer is not installed";
+        return false;
+    }
+    engine.createWindow();
+
+    // The engine's own instance, plus the validation layer and a messenger
+    // that lives as long as the instance (synchronisation validation comes
+    // from the layer settings the test command sets).
+    VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+    app.pApplicationName = engine.applicationName.c_str();
+    app.apiVersion = VK_API_VERSION_1_2;
+    std::vector<const char*> extensions = platform::vulkanInstanceExtensions();
+    extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+    const char* layer = "VK_LAYER_KHRONOS_validation";
+    VkDebugUtilsMessengerCreateInfoEXT messenger = validationMessengerInfo(&messages);
+    VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+    info.pNext = &messenger;
+    info.pApplicationInfo = &app;
+    info.enabledLayerCount = 1;
+    info.ppEnabledLayerNames = &layer;
+    info.enabledExtensionCount = uint32_t(extensions.size());
+    info.ppEnabledExtensionNames = extensions.data();
+    if (vkCreateInstance(&info, nullptr, &engine.instance) != VK_SUCCESS) {
+        failure = "vkCreateInstance failed";
+        return false;
+    }
+    engine.createSurface();
+    engine.pickPhysicalDevice();
+    engine.createLogicalDevice();
+    engine.createCommandPool();
+    started = true;
+    return true;
+}
+
+void RenderHarness::prepare()
+{
+    graph.wire(engine);
+    graph.sortDrawLists(scene);
+    engine.prepare();
+}
+
+void RenderHarness::setCamera(glm::vec3 position, glm::vec3 target, float yfovDegrees)
+{
+    tavro::SceneCamera& camera = scene.camera;
+    camera.position = position;
+    camera.target = target;
+    camera.up = glm::vec3(0.0f, 0.0f, 1.0f);
+    camera.yfov = glm::radians(yfovDegrees);
+    camera.aspect = float(SCREEN_WIDTH) / float(SCREEN_HEIGHT);
+    camera.znear = 0.001f;
+    camera.zfar = 200.0f;
+
+    const glm::mat4 view = glm::lookAtRH(camera.position, camera.target, camera.up);
+    const float f = 1.0f / std::tan(camera.yfov / 2.0f);
+    glm::mat4 projection(0.0f);
+    projection[0][0] = f / camera.aspect;
+    projection[1][1] = -f;
+    projection[2][2] = camera.zfar / (camera.znear - camera.zfar);
+    projection[2][3] = -1.0f;
+    projection[3][2] = -(camera.znear * camera.zfar) / (camera.zfar - camera.znear);
+
+    tavro::SceneUniforms& uniforms = scene.uniforms;
+    uniforms.view = view;
+    uniforms.projection = projection;
+    uniforms.cameraPosition = camera.position;
+    uniforms.shadowFar = camera.zfar - camera.znear;
+    glm::mat4 skyView = view;
+    skyView[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    uniforms.skyView = skyView;
+    uniforms.fogDensity = scene.fogDensity;
+    uniforms.fogColor = scene.fogColor;
+}
+
+void RenderHarness::refreshScene()
+{
+    for (tavro::MeshInstance& instance : scene.instances) {
+        instance.model = tavro::instanceModelMatrix(instance);
+        instance.flags |= tavro::kInstanceChanged;
+    }
+    scene.uploadInstances();
+    scene.uniforms.fogDensity = scene.fogDensity;
+    scene.uniforms.fogColor = scene.fogColor;
+    if (scene.updateLights() && engine.renderPasses.size() > 1) {
+        engine.renderPasses[0]->invalidate();
+        engine.renderPasses[1]->invalidate();
+    }
+}
+
+void RenderHarness::drawFrame()
+{
+    const uint32_t f = engine.currentFrame;
+    vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[f], VK_TRUE, UINT64_MAX);
+    engine.drawFrame();
+    engine.currentFrame = (f + 1) % tavro::MAX_FRAMES_IN_FLIGHT;
+    engine.endFrame();
+}
+
+Picture RenderHarness::drawAndCapture()
+{
+    engine.capture.requested = true;
+    drawFrame();
+    Picture picture;
+    picture.rgba = tavro::readCapturedFrame(engine.deviceContext, engine.capture);
+    picture.width = int(engine.capture.width);
+    picture.height = int(engine.capture.height);
+    return picture;
+}
+
+void RenderHarness::finish()
+{
+    finished = true;
+    vkDeviceWaitIdle(engine.deviceContext.device);
+    engine.cleanup();
+}
+
+uint32_t RenderHarness::addColorMaterial(glm::vec3 diffuse, glm::vec3 ambient, glm::vec3 specular, float shininess)
+{
+    tavro::Material material;
+    material.diffuse = diffuse;
+    material.ambient = ambient;
+    material.specular = specular;
+    material.shininess = shininess;
+    material.samplerIndex = 2;
+    return scene.addMaterial(material);
+}
+
+uint32_t RenderHarness::addQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, uint32_t material,
+                                glm::vec4 color, uint16_t flags)
+{
+    const uint32_t primitive = scene.addQuad(p0, p1, p2, p3, color);
+    scene.setPrimitiveMaterial(primitive, material);
+    scene.primitives[primitive].flags = flags;
+    return primitive;
+}
+
+uint32_t RenderHarness::addBox(glm::vec3 lo, glm::vec3 hi, uint32_t material, uint16_t flags)
+{
+    tavro::Primitive primitive;
+    primitive.index = uint32_t(scene.primitives.size());
+    primitive.firstIndex = uint32_t(scene.indices.size());
+    primitive.vertexOffset = uint32_t(scene.vertices.size());
+    primitive.flags = flags | tavro::KeepNormals;
+    // Six faces, four corners each, counter-clockwise seen from outside.
+    const glm::vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                            {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
+    const glm::vec3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}};
+    for (int face = 0; face < 6; face++) {
+        const uint32_t base = uint32_t(scene.vertices.size()) - primitive.vertexOffset;
+        for (int k = 0; k < 4; k++) {
+            tavro::SceneVertex v;
+            v.position = c[faces[face][k]];
+            v.normal = normals[face];
+            v.color = glm::vec4(1.0f);
+            v.materialIndex = int32_t(material);
+            scene.vertices.push_back(v);
+        }
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            scene.indices.push_back(base + i);
+    }
+    primitive.vertexCount = 24;
+    primitive.indexCount = 36;
+    tavro::MeshInstance instance;
+    instance.name = "box";
+    primitive.firstInstance = scene.addInstance(instance);
+    primitive.instanceCount = 1;
+    scene.primitives.push_back(primitive);
+    return primitive.index;
+}
+
+int32_t RenderHarness::addLightInstance(glm::vec3 position)
+{
+    tavro::MeshInstance instance;
+    instance.translation = position;
+    return int32_t(scene.addInstance(instance));
+}
+
+void RenderHarness::setFlatSky(glm::u8vec4 color)
+{
+    const int size = 4;
+    std::vector<uint8_t> face(size_t(size) * size * 4);
+    for (size_t i = 0; i < face.size(); i += 4) {
+        face[i] = color.r;
+        face[i + 1] = color.g;
+        face[i + 2] = color.b;
+        face[i + 3] = color.a;
+    }
+    std::vector<const void*> blocks(6, face.data());
+    std::vector<size_t> sizes(6, face.size());
+    scene.skyboxTexture = int32_t(engine.texturizer.createTextureLayers(engine.deviceContext, blocks, sizes, size,
+                                                                         size, 4, 1, false));
+}
+
+} // namespace lorvane::test

@@ -59,10 +59,29 @@ struct Surface {
 };
 
 // A texture of the 2D array with one of the bound samplers. The indices come
-// from the material, so they are the same for the whole draw.
+// from the material, so they are the same for the whole draw. The texture is
+// picked by a loop of constant indices instead of indexing the array with the
+// material's value: the CPU driver's compiler fails on a dynamically indexed
+// image array combined with a sampler.
 vec4 sample2D(int textureIndex, int samplerIndex, vec2 uv)
 {
-    return texture(sampler2D(textures2D[textureIndex], samplers[samplerIndex]), uv);
+    vec4 result = vec4(0.0);
+    for (int i = 0; i < texture2DCount; ++i) {
+        if (i == textureIndex)
+            result = texture(sampler2D(textures2D[i], samplers[samplerIndex]), uv);
+    }
+    return result;
+}
+
+// The same for the cube textures (reflective and refractive materials).
+vec4 sampleCube(int textureIndex, int samplerIndex, vec3 direction)
+{
+    vec4 result = vec4(0.0);
+    for (int i = 0; i < textureCubeCount; ++i) {
+        if (i == textureIndex)
+            result = texture(samplerCube(texturesCube[i], samplers[samplerIndex]), direction);
+    }
+    return result;
 }
 
 // 3x3 percentage-closer filter on one layer of the shadow-map array; 1 = in shadow.
@@ -130,7 +149,7 @@ void main()
         vec3 R = reflective != 0 ? reflect(I, inNormal) : refract(I, inNormal, 1.0 / m.refractiveIndex);
         // Back through the sky's rotations, so the environment matches the sky.
         vec3 dir = transpose(mat3(scene.skyView)) * transpose(skyRotation3()) * R;
-        base = texture(samplerCube(texturesCube[m.colorTexture], samplers[m.samplerIndex]), dir);
+        base = sampleCube(m.colorTexture, m.samplerIndex, dir);
     }
     if (m.alphaMode == 2)
         base.a = base.a < m.alphaCutoff ? 0.0 : 1.0;

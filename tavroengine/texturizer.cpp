@@ -157,6 +157,21 @@ void Texturizer::createSamplers(DeviceContext& context)
         return;
     createSampler(context, samplers[0], true);
     createSampler(context, samplers[1], false);
+    // Sampler 1 reads the 16-bit shadow cubes without a comparison: where the
+    // device cannot filter that format linearly it takes the nearest texel.
+    VkFormatProperties shadowFormat;
+    vkGetPhysicalDeviceFormatProperties(context.physicalDevice, VK_FORMAT_D16_UNORM, &shadowFormat);
+    if (!(shadowFormat.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT)) {
+        vkDestroySampler(context.device, samplers[1], nullptr);
+        VkSamplerCreateInfo info = clampedSamplerInfo();
+        info.compareEnable = VK_FALSE;
+        info.compareOp = VK_COMPARE_OP_ALWAYS;
+        info.magFilter = VK_FILTER_NEAREST;
+        info.minFilter = VK_FILTER_NEAREST;
+        info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
+        checkVk(vkCreateSampler(context.device, &info, nullptr, &samplers[1]), kFile, 189,
+                "%s failed to create sampler!\n", "tavro::Texturizer::createSampler");
+    }
     createColorSampler(context, samplers[2]);
     createSampler(context, samplers[3], false);
 }

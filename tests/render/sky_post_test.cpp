@@ -31,3 +31,99 @@ TEST_F(SkyAndPost, SkyAloneIsTheToneMappedSkyColour)
 
 } // namespace
 } // namespace lorvane::test
+
+namespace lorvane::test {
+namespace {
+
+// A black sky and, in the middle of the view, one small square that feeds
+// the glow (PushedValue under a threshold of 0), lit by an ambient-only
+// directional light so its colour is exactly its material's ambient × 0.8
+// (below 1: the first post pass stores its blur in the 8-bit swapchain format).
+class Glow : public RenderTest {
+protected:
+    void build(float exposure, float brightness, float blurStrength = 1.0f)
+    {
+        harness.setFlatSky({0, 0, 0, 255});
+        const uint32_t glowing = harness.addColorMaterial(glm::vec3(0.0f), glm::vec3(1.0f, 0.5f, 0.25f));
+        const float h = 0.1f;
+        harness.addQuad({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, glowing, glm::vec4(1.0f),
+                        tavro::Solid | tavro::PushedValue);
+        tavro::DirectionalLight light;
+        light.direction = {0.0f, 0.0f, -1.0f};
+        light.color = glm::vec3(0.8f);
+        harness.scene.directionalLights.push_back(light);
+        harness.scene.glowThreshold = 0.0f;
+        harness.scene.exposure = exposure;
+        harness.scene.brightness = brightness;
+        harness.scene.blurStrength = blurStrength;
+        harness.scene.blurSpacing = 2.0f;
+        harness.prepare();
+        harness.setCamera({0.0f, -0.001f, 2.0f}, {0, 0, 0}, 40.0f);
+        harness.refreshScene();
+    }
+    Picture draw(const std::string& name)
+    {
+        harness.drawFrame(); // shadows first
+        Picture picture = harness.drawAndCapture();
+        picture.writePng(picturePath(name));
+        return picture;
+    }
+    static constexpr int cx = SCREEN_WIDTH / 2;
+    static constexpr int cy = SCREEN_HEIGHT / 2;
+};
+
+TEST_F(Glow, ExposureZeroLeavesOnlyTheGlow)
+{
+    build(0.0f, 1.0f);
+    const Picture picture = draw("glow_exposure_0");
+    // The square itself: no tone-mapped colour, but the glow (bright target
+    // through both blur passes) is there, orange like the square.
+    const glm::vec4 centre = picture.mean(cx, cy, 2);
+    EXPECT_NEAR(centre.r, encoded(0.8f), 4.0f);
+    EXPECT_GT(centre.r, centre.g);
+    EXPECT_GT(centre.g, centre.b);
+    // Far from it: black (the sky is black and no glow reaches there).
+    const glm::vec4 corner = picture.mean(40, 40, 3);
+    EXPECT_LT(corner.r + corner.g + corner.b, 3.0f);
+}
+
+TEST_F(Glow, TheBlurSpreadsTheBrightSpotBeyondTheSquare)
+{
+    build(0.0f, 1.0f);
+    const Picture picture = draw("glow_spread");
+    // Find the square's half-size in pixels from the camera: 0.1 units at a
+    // distance of 2 under a 40 degree field of view.
+    const float halfPixels = 0.1f / (2.0f * std::tan(glm::radians(20.0f))) * SCREEN_HEIGHT / 2.0f;
+    const int edge = int(halfPixels);
+    // Just outside the square, inside the reach of the taps (4 taps of 2
+    // texels): lit by the glow; beyond the reach: black.
+    EXPECT_GT(picture.mean(cx + edge + 4, cy, 0).r, 5.0f);
+    EXPECT_GT(picture.mean(cx, cy + edge + 4, 0).r, 5.0f);
+    EXPECT_LT(picture.mean(cx + edge + 14, cy, 0).r, 2.0f);
+    EXPECT_LT(picture.mean(cx, cy + edge + 14, 0).r, 2.0f);
+}
+
+// brightness fades the tone-mapped scene but not the glow: with blurStrength
+// 0 the glow is only the centre taps, so the square's pixel is
+// brightness × toneMapped + 0.227027² × bright.
+class GlowBrightness : public Glow, public ::testing::WithParamInterface<float> {};
+
+TEST_P(GlowBrightness, ScalesTheSceneOnly)
+{
+    const float brightness = GetParam();
+    build(1.0f, brightness, 0.0f);
+    const Picture picture = draw("glow_brightness_" + std::to_string(int(brightness * 100)));
+    const glm::vec3 lit(0.8f, 0.4f, 0.2f); // ambient × light colour
+    const float w = 0.227027f * 0.227027f;
+    const glm::vec4 centre = picture.mean(cx, cy, 1);
+    for (int k = 0; k < 3; k++) {
+        const float expected = brightness * (1.0f - std::exp(-lit[k])) + w * lit[k];
+        // The first pass's result is stored in the swapchain's 8-bit format.
+        EXPECT_NEAR(centre[k], encoded(expected), 4.0f) << "channel " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fades, GlowBrightness, ::testing::Values(1.0f, 0.5f, 0.0f));
+
+} // namespace
+} // namespace lorvane::test

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +138,8 @@ VirtualScreen::VirtualScreen(int width, int height)
         return;
     pid_ = fork();
     if (pid_ == 0) {
+        // The server goes with the test, also when the test crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, 1);

@@ -1,0 +1,310 @@
+// The shadow passes' bookkeeping on a real engine: which layers and cube
+// faces each frame draws (cached until invalidated, postponed while the
+// camera looks away), how lights map to layers, slots and face codes, and
+// that a light's shadow is read from the layers its slot names.
+#include <vector>
+
+#include "tavroengine/pipeline/pipeline.h"
+#include "tests/render/lighting_scene.h"
+
+namespace lorvane::test {
+namespace {
+
+using Codes = std::vector<uint32_t>;
+
+// Put first in a shadow pass's pipeline list, where the pass records only
+// its first pipeline, once per drawn target, with that target's code. Notes
+// the codes and records the show's own pipeline, so frames stay real.
+class CountingPipeline : public tavro::IPipeline {
+public:
+    explicit CountingPipeline(tavro::IPipeline& wrapped) : wrapped(wrapped) {}
+    void init(tavro::IRenderPass*) override {}
+    bool record(VkCommandBuffer commandBuffer, uint32_t code) override
+    {
+        codes.push_back(code);
+        return wrapped.record(commandBuffer, code);
+    }
+    // The wrapped pipeline is in the pass's list too and destroyed from there.
+    void destroy() override {}
+
+    Codes take()
+    {
+        Codes taken;
+        taken.swap(codes);
+        return taken;
+    }
+
+private:
+    tavro::IPipeline& wrapped;
+    Codes codes;
+};
+
+Codes range(uint32_t first, uint32_t count)
+{
+    Codes codes;
+    for (uint32_t i = 0; i < count; i++)
+        codes.push_back(first + i);
+    return codes;
+}
+
+Codes joined(Codes a, const Codes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class ShadowPasses : public LightingScene {
+protected:
+    // Prepares, then puts the counters in front of the shadow pipelines
+    // (the frame graph's wiring at prepare fills the lists anew).
+    void prepareCounting(float yfovDegrees = 60.0f)
+    {
+        harness.prepare();
+        lookFromAbove({0.0f, -1.0f, 14.0f}, yfovDegrees);
+        harness.refreshScene();
+        auto& map = harness.graph.shadowMapPass.pipelines;
+        auto& cube = harness.graph.shadowCubePass.pipelines;
+        map.insert(map.begin(), &mapCounter);
+        cube.insert(cube.begin(), &cubeCounter);
+    }
+
+    // One frame; the codes each pass drew it with, in recording order.
+    struct Drawn {
+        Codes map;
+        Codes cube;
+    };
+    Drawn frame()
+    {
+        harness.drawFrame();
+        return {mapCounter.take(), cubeCounter.take()};
+    }
+
+    tavro::PointLight pointLight(glm::vec3 at, bool castsShadow, glm::vec3 color = kLightColor)
+    {
+        tavro::PointLight light;
+        light.color = color;
+        light.shadowSlot = castsShadow ? 0 : -1;
+        light.instance = harness.addLightInstance(at);
+        return light;
+    }
+
+    tavro::SpotLight spotLight(glm::vec3 at, glm::vec3 axis, bool castsShadow)
+    {
+        tavro::SpotLight spot;
+        spot.color = kLightColor;
+        spot.direction = axis;
+        spot.innerCone = std::cos(glm::radians(30.0f));
+        spot.outerCone = std::cos(glm::radians(35.0f));
+        spot.shadowSlot = castsShadow ? 0 : -1;
+        spot.instance = harness.addLightInstance(at);
+        return spot;
+    }
+
+    static tavro::DirectionalLight sun(glm::vec3 direction, glm::vec3 color = kLightColor)
+    {
+        tavro::DirectionalLight light;
+        light.direction = direction;
+        light.color = color;
+        return light;
+    }
+
+    CountingPipeline mapCounter{harness.graph.shadowMapPipeline};
+    CountingPipeline cubeCounter{harness.graph.shadowCubePipeline};
+};
+
+// Catches: shadows redrawn every frame, invalidate not making every target
+// pending again, one pass's invalidation leaking into the other, and a
+// moved light (refreshScene) not invalidating both.
+TEST_F(ShadowPasses, DrawEachTargetOnceUntilInvalidated)
+{
+    addFloor(tavro::Solid);
+    addBox(false);
+    harness.scene.directionalLights.push_back(sun({1.0f, 0.0f, -1.0f}));
+    harness.scene.pointLights.push_back(pointLight({-1.5f, 0.0f, 1.0f}, true));
+    harness.scene.spotLights.push_back(spotLight({-2.0f, 0.0f, 2.0f}, {2.6f, 0.0f, -2.0f}, true));
+    prepareCounting();
+
+    Drawn drawn = frame();
+    EXPECT_EQ(drawn.map, (Codes{0, 1}));
+    EXPECT_EQ(drawn.cube, range(0, 6));
+
+    drawn = frame();
+    EXPECT_EQ(drawn.map, Codes{}) << "a second frame of an unchanged scene redraws the shadow map";
+    EXPECT_EQ(drawn.cube, Codes{}) << "a second frame of an unchanged scene redraws the shadow cube";
+
+    harness.graph.shadowMapPass.invalidate();
+    drawn = frame();
+    EXPECT_EQ(drawn.map, (Codes{0, 1}));
+    EXPECT_EQ(drawn.cube, Codes{});
+
+    harness.graph.shadowCubePass.invalidate();
+    drawn = frame();
+    EXPECT_EQ(drawn.map, Codes{});
+    EXPECT_EQ(drawn.cube, range(0, 6));
+
+    // Lights on changed instances invalidate both passes.
+    harness.refreshScene();
+    drawn = frame();
+    EXPECT_EQ(drawn.map, (Codes{0, 1}));
+    EXPECT_EQ(drawn.cube, range(0, 6));
+    EXPECT_EQ(frame().map, Codes{});
+
+    const Picture picture = harness.drawAndCapture();
+    picture.writePng(picturePath("shadow_cache_three_lights"));
+    EXPECT_GT(shadeAt(picture, {0.0f, 3.0f, 0.0f}).r, 20.0f) << "the floor is lit";
+}
+
+// With a 20-degree field of view a target more than 80 degrees from the
+// view direction waits. Catches postponed targets being drawn, or marked
+// drawn and so never drawn once the camera turns.
+TEST_F(ShadowPasses, PostponeTargetsFarFromTheViewUntilTheCameraFacesThem)
+{
+    addFloor(tavro::Solid);
+    addBox(false);
+    // Travelling upwards: opposite to a camera looking down.
+    harness.scene.directionalLights.push_back(sun({0.0f, 0.2f, 1.0f}));
+    harness.scene.pointLights.push_back(pointLight({-1.5f, 0.0f, 1.0f}, true));
+    prepareCounting(20.0f);
+
+    // The camera looks along about -Z: of the cube only face 5 (-Z) is near.
+    Drawn drawn = frame();
+    EXPECT_EQ(drawn.map, Codes{});
+    EXPECT_EQ(drawn.cube, Codes{5});
+    drawn = frame();
+    EXPECT_EQ(drawn.map, Codes{});
+    EXPECT_EQ(drawn.cube, Codes{});
+
+    // Four 60-degree fields span every direction: the waiting targets come.
+    lookFromAbove({0.0f, -1.0f, 14.0f}, 60.0f);
+    drawn = frame();
+    EXPECT_EQ(drawn.map, Codes{0});
+    EXPECT_EQ(drawn.cube, range(0, 5));
+    drawn = frame();
+    EXPECT_EQ(drawn.map, Codes{});
+    EXPECT_EQ(drawn.cube, Codes{});
+}
+
+// Catches: spot layers counted from 0 instead of after the directional
+// lights, the slot not written back, and the shader reading a spot's
+// shadow from a layer other than its slot. Both suns are black, so the
+// floor's light and shadow come from the spot alone, whose depth is in layer 2.
+TEST_F(ShadowPasses, SpotLayersFollowTheDirectionalLights)
+{
+    addFloor(tavro::Solid);
+    addBox(false);
+    // Two suns in the list; the uniform block takes only the first.
+    harness.scene.directionalLights.push_back(sun({1.0f, 0.0f, -1.0f}, glm::vec3(0.0f)));
+    harness.scene.directionalLights.push_back(sun({-1.0f, 0.0f, -1.0f}, glm::vec3(0.0f)));
+    harness.scene.spotLights.push_back(spotLight({-2.0f, 0.0f, 2.0f}, {2.6f, 0.0f, -2.0f}, true));
+    prepareCounting();
+
+    const tavro::ShadowMapRenderpass& map = harness.graph.shadowMapPass;
+    EXPECT_EQ(map.framebuffers.size(), 3u);
+    EXPECT_EQ(map.attachments.size(), 4u) << "the array view and one view per layer";
+    EXPECT_EQ(harness.scene.spotLights[0].shadowSlot, 2);
+    EXPECT_EQ(frame().map, (Codes{0, 1, 2}));
+
+    // The spot's shadow behind the box (as in the single-spot case, which uses layer 0).
+    harness.drawFrame();
+    const Picture picture = harness.drawAndCapture();
+    picture.writePng(picturePath("shadow_spot_layer_2"));
+    const glm::vec3 shadowAt(1.2f, 0.0f, 0.0f);
+    const glm::vec3 besideAt(1.2f, 1.5f, 0.0f);
+    EXPECT_LT(shadeAt(picture, shadowAt).r, shadeAt(picture, besideAt).r * 0.6f);
+}
+
+// Tube and quad lights take the cubes after the point lights, and their
+// faces carry the kind's bit (tube 0x80000000, quad 0x40000000). Catches:
+// kind bits missing or swapped, tubes and quads not counted after points.
+TEST_F(ShadowPasses, TubeAndQuadFacesCarryTheirKindBits)
+{
+    addFloor(tavro::Solid);
+    addBox(false);
+    tavro::TubeLight tube;
+    tube.axis = {2.0f, 0.0f, 0.0f};
+    tube.color = kLightColor;
+    tube.shadowSlot = 0;
+    tube.instance = harness.addLightInstance({-1.0f, -2.0f, 2.0f});
+    harness.scene.tubeLights.push_back(tube);
+    // Corners in world space on an unmoved instance: the cube is drawn from
+    // the mean of the stored corners.
+    tavro::QuadLight quad;
+    quad.corners[0] = {1.7f, 1.7f, 2.0f, 0.0f};
+    quad.corners[1] = {2.3f, 1.7f, 2.0f, 0.0f};
+    quad.corners[2] = {2.3f, 2.3f, 2.0f, 0.0f};
+    quad.corners[3] = {1.7f, 2.3f, 2.0f, 0.0f};
+    quad.normal = {0.0f, 0.0f, -1.0f};
+    quad.coneCos = 0.4f;
+    quad.color = kLightColor;
+    quad.shadowSlot = 0;
+    quad.instance = harness.addLightInstance({0.0f, 0.0f, 0.0f});
+    harness.scene.quadLights.push_back(quad);
+    harness.scene.pointLights.push_back(pointLight({-1.5f, 0.0f, 1.0f}, true));
+    prepareCounting();
+
+    EXPECT_EQ(harness.graph.shadowCubePass.framebuffers.size(), 18u);
+    EXPECT_EQ(harness.scene.pointLights[0].shadowSlot, 0);
+    EXPECT_EQ(harness.scene.tubeLights[0].shadowSlot, 1);
+    EXPECT_EQ(harness.scene.quadLights[0].shadowSlot, 2);
+    EXPECT_EQ(frame().cube, joined(range(0x000, 6), joined(range(0x80000000u, 6), range(0x40000000u, 6))));
+    EXPECT_EQ(frame().cube, Codes{});
+
+    harness.drawFrame();
+    const Picture picture = harness.drawAndCapture();
+    picture.writePng(picturePath("shadow_tube_quad_point"));
+}
+
+// The point light at list position 3 owns layers 6..11: with the first
+// cube's targets already drawn only its faces are recorded, and the shader
+// finds its shadow in cube 1. The other three lights are black (the first
+// still casts into cube 0). Catches: a light's faces drawn into another
+// light's cube, and the shader reading the cube of the wrong slot.
+TEST_F(ShadowPasses, SecondShadowCubeBelongsToTheSecondCastingPointLight)
+{
+    addFloor(tavro::Solid);
+    addBox(false);
+    harness.scene.pointLights.push_back(pointLight({3.0f, 3.0f, 3.0f}, true, glm::vec3(0.0f)));
+    harness.scene.pointLights.push_back(pointLight({-3.0f, 3.0f, 3.0f}, false, glm::vec3(0.0f)));
+    harness.scene.pointLights.push_back(pointLight({3.0f, -3.0f, 3.0f}, false, glm::vec3(0.0f)));
+    harness.scene.pointLights.push_back(pointLight({-1.5f, 0.0f, 1.0f}, true));
+    prepareCounting();
+    EXPECT_EQ(harness.scene.pointLights[3].shadowSlot, 1);
+    EXPECT_EQ(frame().cube, joined(range(0x000, 6), range(0x300, 6)));
+
+    harness.drawFrame();
+    const Picture picture = harness.drawAndCapture();
+    picture.writePng(picturePath("shadow_second_cube"));
+    const glm::vec3 shadowAt(1.2f, 0.0f, 0.0f);
+    const glm::vec3 besideAt(1.2f, 1.5f, 0.0f);
+    EXPECT_LT(shadeAt(picture, shadowAt).r, shadeAt(picture, besideAt).r * 0.6f);
+
+    tavro::ShadowCubeRenderpass& cube = harness.graph.shadowCubePass;
+    cube.invalidate();
+    for (size_t i = 0; i < 6; i++)
+        cube.shadowTargets[i].rendered = true;
+    EXPECT_EQ(frame().cube, range(0x300, 6));
+    cube.invalidate();
+    for (size_t i = 6; i < 12; i++)
+        cube.shadowTargets[i].rendered = true;
+    EXPECT_EQ(frame().cube, range(0x000, 6));
+}
+
+// Catches: a scene without lights leaving the shadow images without
+// layers (the colour pass samples them whatever the lights) and the
+// placeholder layer never drawn or drawn every frame.
+TEST_F(ShadowPasses, WithoutLightsKeepOneLayerAndOneCube)
+{
+    addFloor(tavro::Solid);
+    prepareCounting();
+    EXPECT_EQ(harness.graph.shadowMapPass.framebuffers.size(), 1u);
+    EXPECT_EQ(harness.graph.shadowMapPass.attachments.size(), 2u);
+    EXPECT_EQ(harness.graph.shadowCubePass.framebuffers.size(), 6u);
+    EXPECT_EQ(harness.graph.shadowCubePass.attachments.size(), 7u);
+    Drawn drawn = frame();
+    EXPECT_EQ(drawn.map, Codes{0}) << "the placeholder layer has no direction and is drawn once";
+    EXPECT_EQ(drawn.cube, Codes{});
+    EXPECT_EQ(frame().map, Codes{});
+}
+
+} // namespace
+} // namespace lorvane::test

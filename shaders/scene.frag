@@ -59,16 +59,19 @@ struct Surface {
 };
 
 // A texture of the 2D array with one of the bound samplers. The indices come
-// from the material, so they are the same for the whole draw. The texture is
-// picked by a loop of constant indices instead of indexing the array with the
-// material's value: the CPU driver's compiler fails on a dynamically indexed
-// image array combined with a sampler.
+// from the material, so they are the same for the whole draw. Texture and
+// sampler are picked by loops of constant indices instead of indexing the
+// arrays with the material's values: the CPU driver's compiler fails on a
+// dynamically indexed image array and reads nothing through a dynamically
+// indexed sampler array.
 vec4 sample2D(int textureIndex, int samplerIndex, vec2 uv)
 {
     vec4 result = vec4(0.0);
     for (int i = 0; i < texture2DCount; ++i) {
-        if (i == textureIndex)
-            result = texture(sampler2D(textures2D[i], samplers[samplerIndex]), uv);
+        for (int j = 0; j < samplerCount; ++j) {
+            if (i == textureIndex && j == samplerIndex)
+                result = texture(sampler2D(textures2D[i], samplers[j]), uv);
+        }
     }
     return result;
 }
@@ -78,8 +81,10 @@ vec4 sampleCube(int textureIndex, int samplerIndex, vec3 direction)
 {
     vec4 result = vec4(0.0);
     for (int i = 0; i < textureCubeCount; ++i) {
-        if (i == textureIndex)
-            result = texture(samplerCube(texturesCube[i], samplers[samplerIndex]), direction);
+        for (int j = 0; j < samplerCount; ++j) {
+            if (i == textureIndex && j == samplerIndex)
+                result = texture(samplerCube(texturesCube[i], samplers[j]), direction);
+        }
     }
     return result;
 }

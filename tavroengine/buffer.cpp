@@ -29,7 +29,8 @@ bool Buffer::createBuffer(DeviceContext& context, VkDeviceSize size, VkBufferUsa
     allocInfo.memoryTypeIndex = findMemoryType(context, requirements.memoryTypeBits, properties);
     checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), kFile, 30,
             "%s failed to allocate buffer memory!\n", kCreateBuffer);
-    vkBindBufferMemory(context.device, buffer, memory, 0);
+    checkVk(vkBindBufferMemory(context.device, buffer, memory, 0), kFile, 32, "%s failed to bind buffer memory!\n",
+            kCreateBuffer);
     this->size = size;
     return true;
 }
@@ -47,7 +48,8 @@ bool MappedBuffer::createMapped(DeviceContext& context, VkDeviceSize size, VkBuf
 {
     createBuffer(context, size, usage,
                  VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    vkMapMemory(context.device, memory, 0, size, 0, &mapped);
+    checkVk(vkMapMemory(context.device, memory, 0, size, 0, &mapped), kFile, 50, "%s failed to map memory!\n",
+            "tavro::MappedBuffer::createMapped");
     return true;
 }
 
@@ -72,7 +74,8 @@ Buffer uploadStaged(DeviceContext& context, const void* data, VkDeviceSize size,
     staging.createBuffer(context, size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                          VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     void* mapped = nullptr;
-    vkMapMemory(context.device, staging.memory, 0, size, 0, &mapped);
+    checkVk(vkMapMemory(context.device, staging.memory, 0, size, 0, &mapped), kFile, 75,
+            "%s failed to map memory!\n", "tavro::uploadStaged");
     std::memcpy(mapped, data, size_t(size));
     vkUnmapMemory(context.device, staging.memory);
 

@@ -23,8 +23,9 @@ struct EngineLoopHost : FrameLoopHost {
     bool windowExists() override { return platform::windowExists(engine.window); }
     void waitForFrameFence() override
     {
-        vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame],
-                        VK_TRUE, UINT64_MAX);
+        checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame],
+                                VK_TRUE, UINT64_MAX),
+                kFile, 402, "%s failed to wait for the frame's fence!\n", "tavro::Engine::run");
     }
     void drawFrame() override { engine.drawFrame(); }
     void advanceVideoStreams() override { engine.advanceVideoStreams(); }

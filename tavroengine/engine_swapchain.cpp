@@ -107,10 +107,10 @@ void Engine::createSyncObjects()
     fenceInfo.flags = VK_FENCE_CREATE_SIGNALED_BIT;
     VkDevice device = deviceContext.device;
     for (int i = 0; i < MAX_FRAMES_IN_FLIGHT; i++) {
-        if (vkCreateSemaphore(device, &semaphoreInfo, nullptr, &imageAvailableSemaphores[i]) != VK_SUCCESS ||
-            vkCreateFence(device, &fenceInfo, nullptr, &inFlightFences[i]) != VK_SUCCESS)
-            fatalError(kFile, 1124, "%s failed to create synchronization objects for a frame!\n",
-                       "tavro::Engine::createSyncObjects");
+        checkVk(vkCreateSemaphore(device, &semaphoreInfo, nullptr, &imageAvailableSemaphores[i]), kFile, 1124,
+                "%s failed to create synchronization objects for a frame!\n", "tavro::Engine::createSyncObjects");
+        checkVk(vkCreateFence(device, &fenceInfo, nullptr, &inFlightFences[i]), kFile, 1124,
+                "%s failed to create synchronization objects for a frame!\n", "tavro::Engine::createSyncObjects");
     }
     createRenderFinishedSemaphores();
 }
@@ -144,8 +144,10 @@ void Engine::drawFrame()
     if (result != VK_SUCCESS && result != VK_SUBOPTIMAL_KHR)
         fatalError(kFile, 468, "%s failed to acquire swap chain image!\n", "tavro::Engine::drawFrame");
 
-    vkResetFences(deviceContext.device, 1, &inFlightFences[f]);
-    vkResetCommandBuffer(commandBuffers[f], 0);
+    checkVk(vkResetFences(deviceContext.device, 1, &inFlightFences[f]), kFile, 472,
+            "%s failed to reset the frame's fence!\n", "tavro::Engine::drawFrame");
+    checkVk(vkResetCommandBuffer(commandBuffers[f], 0), kFile, 473, "%s failed to reset the command buffer!\n",
+            "tavro::Engine::drawFrame");
     // This frame's fence has signalled: its copies of the per-frame data are free.
     if (scene)
         scene->publishFrame(f);
@@ -207,7 +209,8 @@ void Engine::recreateSwapChain()
         }
         platform::clientSize(window, width, height);
     }
-    vkDeviceWaitIdle(deviceContext.device);
+    checkVk(vkDeviceWaitIdle(deviceContext.device), kFile, 536, "%s failed to wait for the device!\n",
+            "tavro::Engine::recreateSwapChain");
 
     IRenderPass* finalPass = renderPasses[kFinalPassPosition];
     finalPass->destroyResources();

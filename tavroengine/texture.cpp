@@ -169,7 +169,8 @@ bool Texture::upload(DeviceContext& context, const std::vector<const void*>& blo
     staging.createBuffer(context, stagingSize, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                          VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     void* mappedStaging = nullptr;
-    vkMapMemory(context.device, staging.memory, 0, stagingSize, 0, &mappedStaging);
+    checkVk(vkMapMemory(context.device, staging.memory, 0, stagingSize, 0, &mappedStaging), kFile, 172,
+            "%s failed to map memory!\n", "tavro::Texture::upload");
     uint8_t* destination = static_cast<uint8_t*>(mappedStaging);
     copyLayer(destination, layerBytes, 0, first, texWidth, texHeight);
     for (size_t i = 1; i < blocks.size(); i++) {
@@ -247,6 +248,8 @@ bool Texture::generateMipmaps(DeviceContext& context, VkImage targetImage, VkFor
 
 VkImageView Texture::createView(DeviceContext& context)
 {
+    if (image == VK_NULL_HANDLE)
+        fatalError(kFile, 194, "%s failed to create texture image view!\n", "tavro::Texture::createView");
     if (viewType == VK_IMAGE_VIEW_TYPE_MAX_ENUM)
         viewType = layers == 1   ? VK_IMAGE_VIEW_TYPE_2D
                    : layers == 6 ? VK_IMAGE_VIEW_TYPE_CUBE

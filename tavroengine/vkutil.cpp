@@ -45,22 +45,27 @@ VkCommandBuffer beginSingleTimeCommands(DeviceContext& context)
     allocInfo.commandPool = context.commandPool;
     allocInfo.commandBufferCount = 1;
     VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
-    vkAllocateCommandBuffers(context.device, &allocInfo, &commandBuffer);
+    checkVk(vkAllocateCommandBuffers(context.device, &allocInfo, &commandBuffer), kFile, 48,
+            "%s failed to allocate command buffers!\n", "tavro::beginSingleTimeCommands");
 
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(commandBuffer, &beginInfo);
+    checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), kFile, 52,
+            "%s failed to begin recording command buffer!\n", "tavro::beginSingleTimeCommands");
     return commandBuffer;
 }
 
 void endSingleTimeCommands(DeviceContext& context, VkCommandBuffer commandBuffer)
 {
-    vkEndCommandBuffer(commandBuffer);
+    checkVk(vkEndCommandBuffer(commandBuffer), kFile, 58, "%s failed to record command buffer!\n",
+            "tavro::endSingleTimeCommands");
     VkSubmitInfo submitInfo{VK_STRUCTURE_TYPE_SUBMIT_INFO};
     submitInfo.commandBufferCount = 1;
     submitInfo.pCommandBuffers = &commandBuffer;
-    vkQueueSubmit(context.graphicsQueue, 1, &submitInfo, VK_NULL_HANDLE);
-    vkQueueWaitIdle(context.graphicsQueue);
+    checkVk(vkQueueSubmit(context.graphicsQueue, 1, &submitInfo, VK_NULL_HANDLE), kFile, 62,
+            "%s failed to submit command buffer!\n", "tavro::endSingleTimeCommands");
+    checkVk(vkQueueWaitIdle(context.graphicsQueue), kFile, 63, "%s failed to wait for the queue!\n",
+            "tavro::endSingleTimeCommands");
     vkFreeCommandBuffers(context.device, context.commandPool, 1, &commandBuffer);
 }
 
@@ -81,20 +86,22 @@ bool createImage(DeviceContext& context, uint32_t width, uint32_t height, uint32
     imageInfo.usage = usage;
     imageInfo.samples = samples;
     imageInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    if (vkCreateImage(context.device, &imageInfo, nullptr, &image) != VK_SUCCESS)
-        fatalError(kFile, 43, "%s failed to create image!\n", "tavro::createImage");
+    checkVk(vkCreateImage(context.device, &imageInfo, nullptr, &image), kFile, 43, "%s failed to create image!\n",
+            "tavro::createImage");
 
     VkMemoryRequirements requirements;
     vkGetImageMemoryRequirements(context.device, image, &requirements);
     VkMemoryAllocateInfo allocInfo{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
     allocInfo.allocationSize = requirements.size;
     allocInfo.memoryTypeIndex = findMemoryType(context, requirements.memoryTypeBits, memoryProperties);
-    if (vkAllocateMemory(context.device, &allocInfo, nullptr, &memory) != VK_SUCCESS)
-        fatalError(kFile, 56, "%s failed to allocate image memory!\n", "tavro::createImage");
+    checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), kFile, 56,
+            "%s failed to allocate image memory!\n", "tavro::createImage");
 
     if (mapped)
-        vkMapMemory(context.device, memory, 0, requirements.size, 0, mapped);
-    vkBindImageMemory(context.device, image, memory, 0);
+        checkVk(vkMapMemory(context.device, memory, 0, requirements.size, 0, mapped), kFile, 96,
+                "%s failed to map image memory!\n", "tavro::createImage");
+    checkVk(vkBindImageMemory(context.device, image, memory, 0), kFile, 97, "%s failed to bind image memory!\n",
+            "tavro::createImage");
     return true;
 }
 
@@ -112,8 +119,8 @@ VkImageView createImageView(DeviceContext& context, VkImage image, VkFormat form
     viewInfo.subresourceRange.baseArrayLayer = baseArrayLayer;
     viewInfo.subresourceRange.layerCount = layerCount;
     VkImageView view = VK_NULL_HANDLE;
-    if (vkCreateImageView(context.device, &viewInfo, nullptr, &view) != VK_SUCCESS)
-        fatalError(kFile, 194, "%s failed to create texture image view!\n", "tavro::createImageView");
+    checkVk(vkCreateImageView(context.device, &viewInfo, nullptr, &view), kFile, 194,
+            "%s failed to create texture image view!\n", "tavro::createImageView");
     return view;
 }
 

@@ -74,13 +74,13 @@ RenderHarness::~RenderHarness()
         finish();
 }
 
-bool RenderHarness::start()
+bool RenderHarness::start(bool validation)
 {
     if (!screen().ok()) {
         failure = "no virtual screen (Xvfb)";
         return false;
     }
-    if (!hasLayer("VK_LAYER_KHRONOS_validation")) {
+    if (validation && !hasLayer("VK_LAYER_KHRONOS_validation")) {
         failure = "the Khronos validation layer is not installed";
         return false;
     }
@@ -93,14 +93,16 @@ bool RenderHarness::start()
     app.pApplicationName = engine.applicationName.c_str();
     app.apiVersion = VK_API_VERSION_1_2;
     std::vector<const char*> extensions = platform::vulkanInstanceExtensions();
-    extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
     const char* layer = "VK_LAYER_KHRONOS_validation";
     VkDebugUtilsMessengerCreateInfoEXT messenger = validationMessengerInfo(&messages);
     VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-    info.pNext = &messenger;
     info.pApplicationInfo = &app;
-    info.enabledLayerCount = 1;
-    info.ppEnabledLayerNames = &layer;
+    if (validation) {
+        extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+        info.pNext = &messenger;
+        info.enabledLayerCount = 1;
+        info.ppEnabledLayerNames = &layer;
+    }
     info.enabledExtensionCount = uint32_t(extensions.size());
     info.ppEnabledExtensionNames = extensions.data();
     if (vkCreateInstance(&info, nullptr, &engine.instance) != VK_SUCCESS) {

@@ -35,10 +35,11 @@ public:
     RenderHarness(const RenderHarness&) = delete;
     RenderHarness& operator=(const RenderHarness&) = delete;
 
-    // Window, an instance with the validation layer and the messenger, then
-    // the engine's own surface, device and command pool. False (with the
-    // reason in `failure`) when there is no screen or layer.
-    bool start();
+    // Window, an instance with the validation layer and the messenger
+    // (unless `validation` is off, as for measuring), then the engine's own
+    // surface, device and command pool. False (with the reason in `failure`)
+    // when there is no screen or layer.
+    bool start(bool validation = true);
     // Sorts the draw lists, wires the frame graph and prepares everything.
     void prepare();
 

@@ -1,5 +1,11 @@
 // The passes and pipelines as the engine builds them, and the swapchain
 // recreation that rebuilds the size-dependent part.
+#include <cstdio>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "platform/platform.h"
 #include "tests/render/render_test.h"
 
 namespace lorvane::test {
@@ -86,6 +92,52 @@ TEST_F(FrameGraphPasses, SwapchainRecreationRebuildsThePasses)
     for (size_t i = 0; i < after.rgba.size(); i++)
         differing += std::abs(int(after.rgba[i]) - int(before.rgba[i])) > 2;
     EXPECT_EQ(differing, 0u);
+}
+
+} // namespace
+} // namespace lorvane::test
+
+namespace lorvane::test {
+namespace {
+
+std::string shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// A swapchain recreation that finds the window minimised waits in the message
+// pump, which takes the pending messages off the queue (an Esc already
+// waiting must not make the wait spin) and ends the show on Esc instead of
+// waiting for the window to come back.
+TEST_F(FrameGraphPasses, EscWhileMinimisedEndsTheWaitForTheWindow)
+{
+    buildScene();
+    harness.drawFrame();
+    const std::string window = shell("xdotool search --name '^lorvane-render-test$' 2>/dev/null | head -n1");
+    ASSERT_FALSE(window.empty()) << "the test window is not on the screen";
+    const std::string id = window.substr(0, window.find('\n'));
+    // No window manager runs on the virtual screen: the hidden state is set
+    // on the window the way one would, and the window system reports it.
+    shell("xprop -id " + id + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+    uint32_t width = 1, height = 1;
+    for (int attempt = 0; attempt < 500 && width != 0; attempt++) {
+        SDL_WaitEventTimeout(nullptr, 20); // leaves the event queued for the engine
+
+        platform::clientSize(harness.engine.window, width, height);
+    }
+    ASSERT_EQ(width, 0u) << "the window never reported itself minimised";
+
+    shell("xdotool key --window " + id + " Escape");
+    harness.engine.running = true;
+    harness.engine.recreateSwapChain();
+    EXPECT_FALSE(harness.engine.running);
 }
 
 } // namespace

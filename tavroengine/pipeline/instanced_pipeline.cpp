@@ -6,7 +6,7 @@
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
 #include "tavroengine/renderpass/renderpass.h"
-#include "tavroengine/renderpass/shadow_target.h"
+#include "tavroengine/renderpass/shadow_renderpass.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
@@ -183,11 +183,7 @@ void InstancedPipeline::destroy()
     if (!engine)
         return;
     destroyPipelineAndLayout();
-    VkDevice device = engine->deviceContext.device;
-    vkDestroyDescriptorPool(device, descriptorPool, nullptr);
-    vkDestroyDescriptorSetLayout(device, descriptorSetLayout, nullptr);
-    descriptorPool = VK_NULL_HANDLE;
-    descriptorSetLayout = VK_NULL_HANDLE;
+    destroyDescriptors(descriptorPool, descriptorSetLayout);
 }
 
 } // namespace tavro

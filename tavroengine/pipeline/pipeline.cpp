@@ -85,4 +85,13 @@ void IPipeline::destroyPipelineAndLayout()
     pipelineLayout = VK_NULL_HANDLE;
 }
 
+void IPipeline::destroyDescriptors(VkDescriptorPool& pool, VkDescriptorSetLayout& layout)
+{
+    VkDevice device = engine->deviceContext.device;
+    vkDestroyDescriptorPool(device, pool, nullptr);
+    vkDestroyDescriptorSetLayout(device, layout, nullptr);
+    pool = VK_NULL_HANDLE;
+    layout = VK_NULL_HANDLE;
+}
+
 } // namespace tavro

@@ -57,6 +57,8 @@ protected:
 
     // vkDestroyPipeline and vkDestroyPipelineLayout; handles become null.
     void destroyPipelineAndLayout();
+    // The pool (and with it the sets), then the set layout; handles become null.
+    void destroyDescriptors(VkDescriptorPool& pool, VkDescriptorSetLayout& layout);
 };
 
 } // namespace tavro

@@ -111,11 +111,7 @@ void PostPipeline::destroy()
     if (!engine)
         return;
     destroyPipelineAndLayout();
-    VkDevice device = engine->deviceContext.device;
-    vkDestroyDescriptorPool(device, descriptorPool, nullptr);
-    vkDestroyDescriptorSetLayout(device, descriptorSetLayout, nullptr);
-    descriptorPool = VK_NULL_HANDLE;
-    descriptorSetLayout = VK_NULL_HANDLE;
+    destroyDescriptors(descriptorPool, descriptorSetLayout);
 }
 
 } // namespace tavro

@@ -161,11 +161,7 @@ void ShadowCubePipeline::destroy()
     if (pipeline == VK_NULL_HANDLE)
         return;
     destroyPipelineAndLayout();
-    VkDevice device = engine->deviceContext.device;
-    vkDestroyDescriptorPool(device, descriptorPool, nullptr);
-    vkDestroyDescriptorSetLayout(device, descriptorSetLayout, nullptr);
-    descriptorPool = VK_NULL_HANDLE;
-    descriptorSetLayout = VK_NULL_HANDLE;
+    destroyDescriptors(descriptorPool, descriptorSetLayout);
 }
 
 } // namespace tavro

@@ -3,7 +3,7 @@
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
-#include "tavroengine/renderpass/shadow_target.h"
+#include "tavroengine/renderpass/shadow_renderpass.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {

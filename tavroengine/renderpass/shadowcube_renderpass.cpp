@@ -2,10 +2,6 @@
 
 #include "scene/scene.h"
 #include "tavroengine/engine.h"
-#include "tavroengine/fatal.h"
-#include "tavroengine/pipeline/pipeline.h"
-#include "tavroengine/vkinit.h"
-#include "tavroengine/vkutil.h"
 
 namespace tavro {
 
@@ -25,13 +21,7 @@ void ShadowCubeRenderpass::init(Engine& owner)
 {
     engine = &owner;
     assignLayers();
-    attachments.resize(shadowTargets.size() + 1);
-    framebuffers.resize(shadowTargets.size());
-    createOffscreenRenderpass();
-    createOffscreenFramebuffer();
-    // Shadow pipelines are made whatever their enabled flag: record ignores it.
-    for (IPipeline* pipeline : pipelines)
-        pipeline->init(this);
+    initLayers();
 }
 
 void ShadowCubeRenderpass::assignLayers()
@@ -88,58 +78,10 @@ void ShadowCubeRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void ShadowCubeRenderpass::recordCube(VkCommandBuffer commandBuffer, uint32_t base, uint32_t lightCode)
 {
-    if (pipelines.empty() || base + 6 > framebuffers.size())
+    if (base + 6 > framebuffers.size())
         return;
-    IPipeline& pipeline = *pipelines.front();
-    const SceneCamera& camera = engine->scene->camera;
-    for (uint32_t k = 0; k < 6; k++) {
-        ShadowTarget& target = shadowTargets[base + k];
-        if (target.rendered || isPostponed(camera, target.direction))
-            continue;
-        beginShadowTarget(commandBuffer, renderPass, framebuffers[base + k]);
-        pipeline.record(commandBuffer, lightCode | k);
-        vkCmdEndRenderPass(commandBuffer);
-        target.rendered = true;
-    }
-}
-
-void ShadowCubeRenderpass::invalidate()
-{
-    for (ShadowTarget& target : shadowTargets)
-        target.rendered = false;
-}
-
-void ShadowCubeRenderpass::recreate(uint32_t, uint32_t)
-{
-    // Nothing here follows the swapchain.
-}
-
-void ShadowCubeRenderpass::destroy()
-{
-    vkDestroyRenderPass(engine->deviceContext.device, renderPass, nullptr);
-    renderPass = VK_NULL_HANDLE;
-    destroyResources();
-    attachments.clear();
-    framebuffers.clear();
-    for (IPipeline* pipeline : pipelines)
-        pipeline->destroy();
-}
-
-void ShadowCubeRenderpass::destroyResources()
-{
-    VkDevice device = engine->deviceContext.device;
-    for (VkImageView& view : attachments) {
-        vkDestroyImageView(device, view, nullptr);
-        view = VK_NULL_HANDLE;
-    }
-    for (VkFramebuffer& framebuffer : framebuffers) {
-        vkDestroyFramebuffer(device, framebuffer, nullptr);
-        framebuffer = VK_NULL_HANDLE;
-    }
-    vkDestroyImage(device, depthImage, nullptr);
-    vkFreeMemory(device, depthImageMemory, nullptr);
-    depthImage = VK_NULL_HANDLE;
-    depthImageMemory = VK_NULL_HANDLE;
+    for (uint32_t k = 0; k < 6; k++)
+        renderTarget(commandBuffer, base + k, lightCode | k, false);
 }
 
 void ShadowCubeRenderpass::createOffscreenRenderpass()
@@ -150,27 +92,7 @@ void ShadowCubeRenderpass::createOffscreenRenderpass()
 
 void ShadowCubeRenderpass::createOffscreenFramebuffer()
 {
-    DeviceContext& context = engine->deviceContext;
-    const uint32_t layers = uint32_t(framebuffers.size());
-    // TRANSFER_DST for the first clear only.
-    createImage(context, kShadowSize, kShadowSize, layers, 1, VK_SAMPLE_COUNT_1_BIT, kShadowFormat,
-                VK_IMAGE_TILING_OPTIMAL,
-                VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT |
-                    VK_IMAGE_USAGE_TRANSFER_DST_BIT,
-                0, depthImage, depthImageMemory, nullptr, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT);
-    clearShadowLayers(context, depthImage, layers);
-
-    attachments[0] = createImageView(context, depthImage, kShadowFormat, VK_IMAGE_VIEW_TYPE_CUBE_ARRAY,
-                                     VK_IMAGE_ASPECT_DEPTH_BIT, 0, layers, 1);
-    for (uint32_t i = 0; i < layers; i++) {
-        attachments[i + 1] = createImageView(context, depthImage, kShadowFormat, VK_IMAGE_VIEW_TYPE_2D,
-                                             VK_IMAGE_ASPECT_DEPTH_BIT, i, 1, 1);
-        const VkFramebufferCreateInfo info =
-            vkinit::framebufferInfo(renderPass, 1, &attachments[i + 1], kShadowSize, kShadowSize);
-        checkVk(vkCreateFramebuffer(context.device, &info, nullptr, &framebuffers[i]), kFile, 148,
-                "%s failed to create offscreen framebuffer!\n",
-                "tavro::ShadowCubeRenderpass::createOffscreenFramebuffer");
-    }
+    createLayers(VK_IMAGE_VIEW_TYPE_CUBE_ARRAY, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT, kFile, 148, "tavro::ShadowCubeRenderpass::createOffscreenFramebuffer");
 }
 
 } // namespace tavro

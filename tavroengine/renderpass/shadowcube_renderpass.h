@@ -1,8 +1,5 @@
 #pragma once
-#include <vector>
-
-#include "tavroengine/renderpass/renderpass.h"
-#include "tavroengine/renderpass/shadow_target.h"
+#include "tavroengine/renderpass/shadow_renderpass.h"
 
 namespace tavro {
 
@@ -12,24 +9,16 @@ namespace tavro {
 // cube array view the colour pass samples, i + 1 the view of layer i;
 // framebuffers[i] renders layer i. Records with the first pipeline of its
 // list only, each face once until invalidated.
-class ShadowCubeRenderpass : public IRenderPass {
+class ShadowCubeRenderpass : public ShadowRenderPass {
 public:
     void init(Engine& engine) override;
     void record(VkCommandBuffer commandBuffer, uint32_t index) override;
-    void invalidate() override;
-    void recreate(uint32_t width, uint32_t height) override;
-    void destroy() override;
-    void destroyResources() override;
 
     // Writes the cube lights' shadow slots and builds six shadowTargets per cube.
     void assignLayers();
-    void createOffscreenRenderpass();
+    void createOffscreenRenderpass() override;
     // The image (cleared to depth 1.0), its views and one framebuffer per layer.
-    void createOffscreenFramebuffer();
-
-    VkImage depthImage = VK_NULL_HANDLE;
-    VkDeviceMemory depthImageMemory = VK_NULL_HANDLE;
-    std::vector<ShadowTarget> shadowTargets;
+    void createOffscreenFramebuffer() override;
 
 private:
     // Faces of the cube starting at layer base for the light whose list

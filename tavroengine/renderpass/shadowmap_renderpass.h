@@ -1,8 +1,5 @@
 #pragma once
-#include <vector>
-
-#include "tavroengine/renderpass/renderpass.h"
-#include "tavroengine/renderpass/shadow_target.h"
+#include "tavroengine/renderpass/shadow_renderpass.h"
 
 namespace tavro {
 
@@ -12,24 +9,16 @@ namespace tavro {
 // layer). attachments: 0 the array view the colour pass samples, i + 1 the
 // view of layer i; framebuffers[i] renders layer i. Records with the first
 // pipeline of its list only, each layer once until invalidated.
-class ShadowMapRenderpass : public IRenderPass {
+class ShadowMapRenderpass : public ShadowRenderPass {
 public:
     void init(Engine& engine) override;
     void record(VkCommandBuffer commandBuffer, uint32_t index) override;
-    void invalidate() override;
-    void recreate(uint32_t width, uint32_t height) override;
-    void destroy() override;
-    void destroyResources() override;
 
     // Writes the spot lights' shadow slots and builds shadowTargets.
     void assignLayers();
-    void createOffscreenRenderpass();
+    void createOffscreenRenderpass() override;
     // The image (cleared to depth 1.0), its views and one framebuffer per layer.
-    void createOffscreenFramebuffer();
-
-    VkImage depthImage = VK_NULL_HANDLE;
-    VkDeviceMemory depthImageMemory = VK_NULL_HANDLE;
-    std::vector<ShadowTarget> shadowTargets;
+    void createOffscreenFramebuffer() override;
 };
 
 } // namespace tavro

@@ -1,13 +1,15 @@
 #pragma once
 // What the shadow map pass and the shadow cube pass share: the record of one
 // layer or cube face, the test that postpones it, their (identical) render
-// pass, the first clear of their images and the start of one target.
+// pass, their layered depth image and the drawing of one target.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <vulkan/vulkan.h>
 
 #include "scene/scene_records.h"
+#include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/buffer.h"
 
 namespace tavro {
@@ -46,5 +48,39 @@ void clearShadowLayers(DeviceContext& context, VkImage image, uint32_t layerCoun
 // sets the full-size viewport and scissor; the caller records the pipeline
 // and ends the pass.
 void beginShadowTarget(VkCommandBuffer commandBuffer, VkRenderPass renderPass, VkFramebuffer framebuffer);
+
+// The part both shadow passes share: the depth image with a sampled view of
+// all layers (attachments[0]), one view and framebuffer per layer
+// (attachments[i + 1], framebuffers[i]), and one target per layer that stays
+// drawn until invalidated.
+class ShadowRenderPass : public IRenderPass {
+public:
+    void invalidate() override;
+    // Nothing here follows the swapchain.
+    void recreate(uint32_t, uint32_t) override {}
+    void destroy() override;
+    void destroyResources() override;
+
+    VkImage depthImage = VK_NULL_HANDLE;
+    VkDeviceMemory depthImageMemory = VK_NULL_HANDLE;
+    std::vector<ShadowTarget> shadowTargets;
+
+protected:
+    // After the targets are known: the lists sized, render pass and layers
+    // made by the pass, then every pipeline initialised, enabled or not
+    // (record ignores the flag).
+    void initLayers();
+    virtual void createOffscreenRenderpass() = 0;
+    virtual void createOffscreenFramebuffer() = 0;
+    // The image of one layer per target, cleared to depth 1.0 (nothing
+    // occludes), its sampled view of sampledViewType, and per layer a view
+    // and a framebuffer; a framebuffer failure is reported at file:line.
+    void createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags, const char* file, int line,
+                      const char* qualifiedName);
+    // Draws target i with the first pipeline and the given code unless it is
+    // drawn already or postponed; the target counts as drawn afterwards,
+    // also when the pipeline declined to draw anything.
+    void renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uint32_t code, bool depthBias);
+};
 
 } // namespace tavro

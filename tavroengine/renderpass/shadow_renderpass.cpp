@@ -1,8 +1,11 @@
-#include "tavroengine/renderpass/shadow_target.h"
+#include "tavroengine/renderpass/shadow_renderpass.h"
 
 #include <cmath>
 
+#include "scene/scene.h"
+#include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/pipeline/pipeline.h"
 #include "tavroengine/vkinit.h"
 #include "tavroengine/vkutil.h"
 
@@ -74,6 +77,88 @@ void beginShadowTarget(VkCommandBuffer commandBuffer, VkRenderPass renderPass, V
     vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
     const VkRect2D scissor{{0, 0}, {kShadowSize, kShadowSize}};
     vkCmdSetScissor(commandBuffer, 0, 1, &scissor);
+}
+
+void ShadowRenderPass::invalidate()
+{
+    for (ShadowTarget& target : shadowTargets)
+        target.rendered = false;
+}
+
+void ShadowRenderPass::destroy()
+{
+    vkDestroyRenderPass(engine->deviceContext.device, renderPass, nullptr);
+    renderPass = VK_NULL_HANDLE;
+    destroyResources();
+    attachments.clear();
+    framebuffers.clear();
+    for (IPipeline* pipeline : pipelines)
+        pipeline->destroy();
+}
+
+void ShadowRenderPass::destroyResources()
+{
+    VkDevice device = engine->deviceContext.device;
+    for (VkImageView& view : attachments) {
+        vkDestroyImageView(device, view, nullptr);
+        view = VK_NULL_HANDLE;
+    }
+    for (VkFramebuffer& framebuffer : framebuffers) {
+        vkDestroyFramebuffer(device, framebuffer, nullptr);
+        framebuffer = VK_NULL_HANDLE;
+    }
+    vkDestroyImage(device, depthImage, nullptr);
+    vkFreeMemory(device, depthImageMemory, nullptr);
+    depthImage = VK_NULL_HANDLE;
+    depthImageMemory = VK_NULL_HANDLE;
+}
+
+void ShadowRenderPass::initLayers()
+{
+    attachments.resize(shadowTargets.size() + 1);
+    framebuffers.resize(shadowTargets.size());
+    createOffscreenRenderpass();
+    createOffscreenFramebuffer();
+    for (IPipeline* pipeline : pipelines)
+        pipeline->init(this);
+}
+
+void ShadowRenderPass::createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags,
+                                    const char* file, int line, const char* qualifiedName)
+{
+    DeviceContext& context = engine->deviceContext;
+    const uint32_t layers = uint32_t(framebuffers.size());
+    // TRANSFER_DST for the first clear only.
+    createImage(context, kShadowSize, kShadowSize, layers, 1, VK_SAMPLE_COUNT_1_BIT, kShadowFormat,
+                VK_IMAGE_TILING_OPTIMAL,
+                VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT |
+                    VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                0, depthImage, depthImageMemory, nullptr, imageFlags);
+    clearShadowLayers(context, depthImage, layers);
+
+    attachments[0] = createImageView(context, depthImage, kShadowFormat, sampledViewType, VK_IMAGE_ASPECT_DEPTH_BIT,
+                                     0, layers, 1);
+    for (uint32_t i = 0; i < layers; i++) {
+        attachments[i + 1] = createImageView(context, depthImage, kShadowFormat, VK_IMAGE_VIEW_TYPE_2D,
+                                             VK_IMAGE_ASPECT_DEPTH_BIT, i, 1, 1);
+        const VkFramebufferCreateInfo info =
+            vkinit::framebufferInfo(renderPass, 1, &attachments[i + 1], kShadowSize, kShadowSize);
+        checkVk(vkCreateFramebuffer(context.device, &info, nullptr, &framebuffers[i]), file, line,
+                "%s failed to create offscreen framebuffer!\n", qualifiedName);
+    }
+}
+
+void ShadowRenderPass::renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uint32_t code, bool depthBias)
+{
+    ShadowTarget& target = shadowTargets[i];
+    if (pipelines.empty() || target.rendered || isPostponed(engine->scene->camera, target.direction))
+        return;
+    beginShadowTarget(commandBuffer, renderPass, framebuffers[i]);
+    if (depthBias)
+        vkCmdSetDepthBias(commandBuffer, 0.925f, 0.0f, 0.975f);
+    pipelines.front()->record(commandBuffer, code);
+    vkCmdEndRenderPass(commandBuffer);
+    target.rendered = true;
 }
 
 } // namespace tavro

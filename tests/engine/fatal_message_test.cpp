@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/texture.h"
 
 namespace {
 
@@ -60,6 +62,37 @@ TEST_F(FatalDeathTest, ReportsOnStandardErrorAndAborts)
         },
                  "tavro::Engine::createCommandPool failed to create graphics command pool!\n\n"
                  "tavroengine/engine:1084");
+}
+
+} // namespace
+
+namespace {
+
+// The engine's preconditions end the program with a message instead of
+// reading past its lists.
+TEST_F(FatalDeathTest, SwapchainViewsWithoutAFinalPassAreReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            unsetenv("DISPLAY");
+            tavro::Engine engine; // no frame graph yet
+            engine.createImageViews();
+        },
+        "tavro::Engine::createImageViews needs the final pass at position 4 of the frame graph!");
+}
+
+TEST_F(FatalDeathTest, AViewOfATextureThatWasNeverMadeIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            unsetenv("DISPLAY");
+            tavro::DeviceContext context;
+            tavro::Texture texture; // no image
+            texture.createView(context);
+        },
+        "tavro::Texture::createView failed to create texture image view!");
 }
 
 } // namespace

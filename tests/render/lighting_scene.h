@@ -38,6 +38,41 @@ inline glm::vec3 ambientShade(float a)
     return kFloorAmbient * kLightColor * a;
 }
 
+// The lights that cast the box's shadow in the shadow tests, all from the
+// -x side so the shadow falls towards +x.
+enum class Caster { Sun, Point, Spot };
+
+inline const glm::vec3 kCasterSunDirection(1.0f, 0.0f, -1.0f);
+inline const glm::vec3 kCasterPointAt(-1.5f, 0.0f, 1.0f);
+inline const glm::vec3 kCasterSpotAt(-2.0f, 0.0f, 2.0f);
+inline const glm::vec3 kCasterSpotAxis(2.6f, 0.0f, -2.0f);
+
+// A floor point behind the box seen from the caster, and one beside the
+// box that the caster reaches in any case.
+inline glm::vec3 behindBox(Caster caster)
+{
+    return caster == Caster::Sun ? glm::vec3(0.8f, 0.0f, 0.0f) : glm::vec3(1.2f, 0.0f, 0.0f);
+}
+inline glm::vec3 besideBox(Caster caster)
+{
+    return caster == Caster::Sun ? glm::vec3(0.8f, 1.2f, 0.0f) : glm::vec3(1.2f, 1.5f, 0.0f);
+}
+
+// What the floor shows at `at` under the caster, with shadow s.
+inline glm::vec3 casterShade(Caster caster, glm::vec3 at, float s)
+{
+    switch (caster) {
+    case Caster::Sun:
+        return floorShade(-kCasterSunDirection, 1.0f, 1.0f, s);
+    case Caster::Point:
+        return floorShade(kCasterPointAt - at, 1.0f, falloff(glm::length(kCasterPointAt - at)), s);
+    case Caster::Spot:
+        // The probes lie well inside the spot's 30-degree inner cone.
+        return floorShade(kCasterSpotAt - at, 1.0f, falloff(glm::length(kCasterSpotAt - at)), s);
+    }
+    return glm::vec3(0.0f);
+}
+
 class LightingScene : public RenderTest {
 protected:
     // A floor much larger than the view, so every pixel shows it. flags 0:
@@ -94,6 +129,90 @@ protected:
             EXPECT_TRUE(seen[c] >= lo && seen[c] <= hi)
                 << what << " at " << describe(world) << ", channel " << c << ": pixel " << seen[c] << ", expected "
                 << lo << " to " << hi << " (linear " << linear[c] << ")";
+        }
+    }
+
+    // The linear scene colour behind a pixel value: undoes the swapchain's
+    // encoding and the tone mapping.
+    float linearOfPixel(float pixel) const
+    {
+        const VkFormat format = harness.engine.swapChainImageFormat;
+        const bool srgb = format == VK_FORMAT_B8G8R8A8_SRGB || format == VK_FORMAT_R8G8B8A8_SRGB;
+        const float s = std::clamp(pixel / 255.0f, 0.0f, 0.999f);
+        const float mapped = !srgb ? s : s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
+        return -std::log(1.0f - mapped);
+    }
+
+    // How much of a light's direct share is missing at `world`: 0 where the
+    // floor shows `lit`, 1 where it shows `shadowed` (all channels together).
+    float occlusionAt(const Picture& picture, glm::vec3 world, glm::vec3 lit, glm::vec3 shadowed) const
+    {
+        const glm::vec4 seen = shadeAt(picture, world);
+        float litSum = 0.0f, shadowedSum = 0.0f, seenSum = 0.0f;
+        for (int c = 0; c < 3; c++) {
+            litSum += lit[c];
+            shadowedSum += shadowed[c];
+            seenSum += linearOfPixel(seen[c]);
+        }
+        return (litSum - seenSum) / (litSum - shadowedSum);
+    }
+
+    void addCaster(Caster caster)
+    {
+        switch (caster) {
+        case Caster::Sun: {
+            tavro::DirectionalLight sun;
+            sun.direction = kCasterSunDirection;
+            sun.color = kLightColor;
+            harness.scene.directionalLights.push_back(sun);
+            break;
+        }
+        case Caster::Point: {
+            tavro::PointLight light;
+            light.color = kLightColor;
+            light.shadowSlot = 0;
+            light.instance = harness.addLightInstance(kCasterPointAt);
+            harness.scene.pointLights.push_back(light);
+            break;
+        }
+        case Caster::Spot: {
+            tavro::SpotLight spot;
+            spot.color = kLightColor;
+            spot.direction = kCasterSpotAxis;
+            spot.innerCone = std::cos(glm::radians(30.0f));
+            spot.outerCone = std::cos(glm::radians(35.0f));
+            spot.shadowSlot = 0;
+            spot.instance = harness.addLightInstance(kCasterSpotAt);
+            harness.scene.spotLights.push_back(spot);
+            break;
+        }
+        }
+    }
+
+    // The floor (which casts too) shadows itself in part: the shadow
+    // filters compare a fragment with texels a few texels towards the light,
+    // where the tilted floor lies nearer the light than the depth bias
+    // covers. On these probes the sun's map hides about a third of the
+    // light, the cube up to nearly half. The box's shadow hides all of it.
+    static constexpr float kSelfShadowAtMost = 0.6f;
+    static constexpr float kBoxShadowAtLeast = 0.9f;
+
+    // Behind the box only the ambient share is left, beside it (and behind a
+    // hidden box) the caster lights the floor.
+    void expectBoxShadow(const Picture& picture, Caster caster, bool hidden) const
+    {
+        const glm::vec3 behind = behindBox(caster);
+        const glm::vec3 beside = besideBox(caster);
+        EXPECT_LE(occlusionAt(picture, beside, casterShade(caster, beside, 0.0f), casterShade(caster, beside, 1.0f)),
+                  kSelfShadowAtMost)
+            << "beside the box";
+        const float behindOcclusion =
+            occlusionAt(picture, behind, casterShade(caster, behind, 0.0f), casterShade(caster, behind, 1.0f));
+        if (hidden) {
+            EXPECT_LE(behindOcclusion, kSelfShadowAtMost) << "behind the hidden box";
+        } else {
+            EXPECT_GE(behindOcclusion, kBoxShadowAtLeast) << "behind the box";
+            expectShade(picture, behind, casterShade(caster, behind, 1.0f), 0.1f, "in the box's shadow");
         }
     }
 

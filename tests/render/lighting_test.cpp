@@ -2,6 +2,7 @@
 // seen from above, the dark scene without lights, and shadows from the
 // shadow map and the shadow cube.
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "tests/render/lighting_scene.h"
@@ -136,6 +137,12 @@ const LightCase kLightCases[] = {
      }},
 };
 
+// gtest names the failing case by these instead of printing its bytes.
+void PrintTo(const LightCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class EachLight : public LightingScene, public ::testing::WithParamInterface<LightCase> {};
 
 TEST_P(EachLight, LightsTheFloorWhereItReachesAndOnlyAmbientlyElsewhere)
@@ -159,6 +166,11 @@ struct DarkCase {
     const char* name;
     float fogDensity;
 };
+
+void PrintTo(const DarkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WithoutLights : public LightingScene, public ::testing::WithParamInterface<DarkCase> {};
 
@@ -187,92 +199,33 @@ TEST_P(WithoutLights, TheFloorShowsOnlyTheFog)
 INSTANTIATE_TEST_SUITE_P(Fog, WithoutLights, ::testing::Values(DarkCase{"NoFog", 0.0f}, DarkCase{"Fog", 0.04f}),
                          [](const ::testing::TestParamInfo<DarkCase>& info) { return std::string(info.param.name); });
 
-// A box on a floor that casts too, lit from the -x side, so its shadow falls
-// towards +x. `shadow` lies behind the box seen from the light, `beside` is
-// lit in any case. With the box hidden neither the colour pass nor the
-// shadow passes draw it, so the shadow probe is lit like any other.
-enum class Caster { Sun, Point, Spot };
-
+// A box on a floor that casts too. With the box hidden neither the colour
+// pass nor the shadow passes draw it, so the floor behind it is lit like
+// the floor beside it.
 struct ShadowCase {
     const char* name;
     Caster caster;
     bool hidden;
 };
 
-const glm::vec3 kShadowSunDirection(1.0f, 0.0f, -1.0f);
-const glm::vec3 kShadowPointAt(-1.5f, 0.0f, 1.0f);
-const glm::vec3 kShadowSpotAt(-2.0f, 0.0f, 2.0f);
-const glm::vec3 kShadowSpotAxis(2.6f, 0.0f, -2.0f);
-
-// What the floor shows at `at` when lit (s = 0) and in full shadow (s = 1).
-glm::vec3 casterShade(Caster caster, glm::vec3 at, float s)
+void PrintTo(const ShadowCase& c, std::ostream* out)
 {
-    switch (caster) {
-    case Caster::Sun:
-        return floorShade(-kShadowSunDirection, 1.0f, 1.0f, s);
-    case Caster::Point:
-        return floorShade(kShadowPointAt - at, 1.0f, falloff(glm::length(kShadowPointAt - at)), s);
-    case Caster::Spot:
-        // Both probes lie well inside the 30-degree inner cone.
-        return floorShade(kShadowSpotAt - at, 1.0f, falloff(glm::length(kShadowSpotAt - at)), s);
-    }
-    return glm::vec3(0.0f);
-}
-
-void addCaster(RenderHarness& h, Caster caster)
-{
-    switch (caster) {
-    case Caster::Sun: {
-        tavro::DirectionalLight sun;
-        sun.direction = kShadowSunDirection;
-        sun.color = kLightColor;
-        h.scene.directionalLights.push_back(sun);
-        break;
-    }
-    case Caster::Point: {
-        tavro::PointLight light;
-        light.color = kLightColor;
-        light.shadowSlot = 0;
-        light.instance = h.addLightInstance(kShadowPointAt);
-        h.scene.pointLights.push_back(light);
-        break;
-    }
-    case Caster::Spot: {
-        tavro::SpotLight spot;
-        spot.color = kLightColor;
-        spot.direction = kShadowSpotAxis;
-        spot.innerCone = std::cos(glm::radians(30.0f));
-        spot.outerCone = std::cos(glm::radians(35.0f));
-        spot.shadowSlot = 0;
-        spot.instance = h.addLightInstance(kShadowSpotAt);
-        h.scene.spotLights.push_back(spot);
-        break;
-    }
-    }
+    *out << c.name;
 }
 
 class BoxShadow : public LightingScene, public ::testing::WithParamInterface<ShadowCase> {};
 
 // Catches: shadow maps never drawn or never read, the wrong light-space
-// matrix or layer, the cube compared with the wrong centre or scale, and
-// Hidden primitives still casting.
+// matrix or layer, the cube compared with the wrong centre or scale, the
+// shadow taking the ambient share too, and Hidden primitives still casting.
 TEST_P(BoxShadow, DarkensTheFloorBehindTheBoxUnlessTheBoxIsHidden)
 {
     const ShadowCase& c = GetParam();
     addFloor(tavro::Solid);
     addBox(c.hidden);
-    addCaster(harness, c.caster);
+    addCaster(c.caster);
     const Picture picture = prepareAndCapture(std::string("shadow_") + c.name, {0.0f, -1.0f, 7.0f});
-
-    const glm::vec3 shadowAt = c.caster == Caster::Sun ? glm::vec3(0.8f, 0.0f, 0.0f) : glm::vec3(1.2f, 0.0f, 0.0f);
-    const glm::vec3 besideAt = c.caster == Caster::Sun ? glm::vec3(0.8f, 1.2f, 0.0f) : glm::vec3(1.2f, 1.5f, 0.0f);
-    expectShade(picture, besideAt, casterShade(c.caster, besideAt, 0.0f), 0.05f, "beside the box");
-    if (c.hidden) {
-        expectShade(picture, shadowAt, casterShade(c.caster, shadowAt, 0.0f), 0.05f, "behind the hidden box");
-    } else {
-        expectShade(picture, shadowAt, casterShade(c.caster, shadowAt, 1.0f), 0.1f, "in the box's shadow");
-        EXPECT_LT(shadeAt(picture, shadowAt).r, shadeAt(picture, besideAt).r * 0.6f);
-    }
+    expectBoxShadow(picture, c.caster, c.hidden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casters, BoxShadow,

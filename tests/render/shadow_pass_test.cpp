@@ -2,6 +2,8 @@
 // faces each frame draws (cached until invalidated, postponed while the
 // camera looks away), how lights map to layers, slots and face codes, and
 // that a light's shadow is read from the layers its slot names.
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "tavroengine/pipeline/pipeline.h"
@@ -79,25 +81,14 @@ protected:
         return {mapCounter.take(), cubeCounter.take()};
     }
 
-    tavro::PointLight pointLight(glm::vec3 at, bool castsShadow, glm::vec3 color = kLightColor)
+    // A black point light: it counts for slots and codes but adds no light.
+    tavro::PointLight darkPointLight(glm::vec3 at, bool castsShadow)
     {
         tavro::PointLight light;
-        light.color = color;
+        light.color = glm::vec3(0.0f);
         light.shadowSlot = castsShadow ? 0 : -1;
         light.instance = harness.addLightInstance(at);
         return light;
-    }
-
-    tavro::SpotLight spotLight(glm::vec3 at, glm::vec3 axis, bool castsShadow)
-    {
-        tavro::SpotLight spot;
-        spot.color = kLightColor;
-        spot.direction = axis;
-        spot.innerCone = std::cos(glm::radians(30.0f));
-        spot.outerCone = std::cos(glm::radians(35.0f));
-        spot.shadowSlot = castsShadow ? 0 : -1;
-        spot.instance = harness.addLightInstance(at);
-        return spot;
     }
 
     static tavro::DirectionalLight sun(glm::vec3 direction, glm::vec3 color = kLightColor)
@@ -119,9 +110,9 @@ TEST_F(ShadowPasses, DrawEachTargetOnceUntilInvalidated)
 {
     addFloor(tavro::Solid);
     addBox(false);
-    harness.scene.directionalLights.push_back(sun({1.0f, 0.0f, -1.0f}));
-    harness.scene.pointLights.push_back(pointLight({-1.5f, 0.0f, 1.0f}, true));
-    harness.scene.spotLights.push_back(spotLight({-2.0f, 0.0f, 2.0f}, {2.6f, 0.0f, -2.0f}, true));
+    addCaster(Caster::Sun);
+    addCaster(Caster::Point);
+    addCaster(Caster::Spot);
     prepareCounting();
 
     Drawn drawn = frame();
@@ -144,14 +135,23 @@ TEST_F(ShadowPasses, DrawEachTargetOnceUntilInvalidated)
 
     // Lights on changed instances invalidate both passes.
     harness.refreshScene();
-    drawn = frame();
-    EXPECT_EQ(drawn.map, (Codes{0, 1}));
-    EXPECT_EQ(drawn.cube, range(0, 6));
-    EXPECT_EQ(frame().map, Codes{});
+    const Picture redrawn = harness.drawAndCapture();
+    EXPECT_EQ(mapCounter.take(), (Codes{0, 1}));
+    EXPECT_EQ(cubeCounter.take(), range(0, 6));
 
-    const Picture picture = harness.drawAndCapture();
-    picture.writePng(picturePath("shadow_cache_three_lights"));
-    EXPECT_GT(shadeAt(picture, {0.0f, 3.0f, 0.0f}).r, 20.0f) << "the floor is lit";
+    // Frames that draw no shadow still show the kept ones, unchanged, from
+    // either frame in flight.
+    harness.drawFrame();
+    const Picture kept = harness.drawAndCapture();
+    const Drawn none = {mapCounter.take(), cubeCounter.take()};
+    EXPECT_EQ(none.map, Codes{});
+    EXPECT_EQ(none.cube, Codes{});
+    redrawn.writePng(picturePath("shadow_cache_redrawn"));
+    kept.writePng(picturePath("shadow_cache_kept"));
+    int largest = 0;
+    for (size_t i = 0; i < redrawn.rgba.size() && i < kept.rgba.size(); i++)
+        largest = std::max(largest, std::abs(int(redrawn.rgba[i]) - int(kept.rgba[i])));
+    EXPECT_LE(largest, 1) << "a kept shadow changed the picture";
 }
 
 // With a 20-degree field of view a target more than 80 degrees from the
@@ -163,7 +163,7 @@ TEST_F(ShadowPasses, PostponeTargetsFarFromTheViewUntilTheCameraFacesThem)
     addBox(false);
     // Travelling upwards: opposite to a camera looking down.
     harness.scene.directionalLights.push_back(sun({0.0f, 0.2f, 1.0f}));
-    harness.scene.pointLights.push_back(pointLight({-1.5f, 0.0f, 1.0f}, true));
+    addCaster(Caster::Point);
     prepareCounting(20.0f);
 
     // The camera looks along about -Z: of the cube only face 5 (-Z) is near.
@@ -195,7 +195,7 @@ TEST_F(ShadowPasses, SpotLayersFollowTheDirectionalLights)
     // Two suns in the list; the uniform block takes only the first.
     harness.scene.directionalLights.push_back(sun({1.0f, 0.0f, -1.0f}, glm::vec3(0.0f)));
     harness.scene.directionalLights.push_back(sun({-1.0f, 0.0f, -1.0f}, glm::vec3(0.0f)));
-    harness.scene.spotLights.push_back(spotLight({-2.0f, 0.0f, 2.0f}, {2.6f, 0.0f, -2.0f}, true));
+    addCaster(Caster::Spot);
     prepareCounting();
 
     const tavro::ShadowMapRenderpass& map = harness.graph.shadowMapPass;
@@ -204,13 +204,11 @@ TEST_F(ShadowPasses, SpotLayersFollowTheDirectionalLights)
     EXPECT_EQ(harness.scene.spotLights[0].shadowSlot, 2);
     EXPECT_EQ(frame().map, (Codes{0, 1, 2}));
 
-    // The spot's shadow behind the box (as in the single-spot case, which uses layer 0).
+    // The spot's shadow, as in the single-spot case where it uses layer 0.
     harness.drawFrame();
     const Picture picture = harness.drawAndCapture();
     picture.writePng(picturePath("shadow_spot_layer_2"));
-    const glm::vec3 shadowAt(1.2f, 0.0f, 0.0f);
-    const glm::vec3 besideAt(1.2f, 1.5f, 0.0f);
-    EXPECT_LT(shadeAt(picture, shadowAt).r, shadeAt(picture, besideAt).r * 0.6f);
+    expectBoxShadow(picture, Caster::Spot, false);
 }
 
 // Tube and quad lights take the cubes after the point lights, and their
@@ -239,7 +237,7 @@ TEST_F(ShadowPasses, TubeAndQuadFacesCarryTheirKindBits)
     quad.shadowSlot = 0;
     quad.instance = harness.addLightInstance({0.0f, 0.0f, 0.0f});
     harness.scene.quadLights.push_back(quad);
-    harness.scene.pointLights.push_back(pointLight({-1.5f, 0.0f, 1.0f}, true));
+    addCaster(Caster::Point);
     prepareCounting();
 
     EXPECT_EQ(harness.graph.shadowCubePass.framebuffers.size(), 18u);
@@ -263,10 +261,10 @@ TEST_F(ShadowPasses, SecondShadowCubeBelongsToTheSecondCastingPointLight)
 {
     addFloor(tavro::Solid);
     addBox(false);
-    harness.scene.pointLights.push_back(pointLight({3.0f, 3.0f, 3.0f}, true, glm::vec3(0.0f)));
-    harness.scene.pointLights.push_back(pointLight({-3.0f, 3.0f, 3.0f}, false, glm::vec3(0.0f)));
-    harness.scene.pointLights.push_back(pointLight({3.0f, -3.0f, 3.0f}, false, glm::vec3(0.0f)));
-    harness.scene.pointLights.push_back(pointLight({-1.5f, 0.0f, 1.0f}, true));
+    harness.scene.pointLights.push_back(darkPointLight({3.0f, 3.0f, 3.0f}, true));
+    harness.scene.pointLights.push_back(darkPointLight({-3.0f, 3.0f, 3.0f}, false));
+    harness.scene.pointLights.push_back(darkPointLight({3.0f, -3.0f, 3.0f}, false));
+    addCaster(Caster::Point);
     prepareCounting();
     EXPECT_EQ(harness.scene.pointLights[3].shadowSlot, 1);
     EXPECT_EQ(frame().cube, joined(range(0x000, 6), range(0x300, 6)));
@@ -274,9 +272,7 @@ TEST_F(ShadowPasses, SecondShadowCubeBelongsToTheSecondCastingPointLight)
     harness.drawFrame();
     const Picture picture = harness.drawAndCapture();
     picture.writePng(picturePath("shadow_second_cube"));
-    const glm::vec3 shadowAt(1.2f, 0.0f, 0.0f);
-    const glm::vec3 besideAt(1.2f, 1.5f, 0.0f);
-    EXPECT_LT(shadeAt(picture, shadowAt).r, shadeAt(picture, besideAt).r * 0.6f);
+    expectBoxShadow(picture, Caster::Point, false);
 
     tavro::ShadowCubeRenderpass& cube = harness.graph.shadowCubePass;
     cube.invalidate();

@@ -146,8 +146,11 @@ VirtualScreen::VirtualScreen(int width, int height)
         dup2(devNull, 2);
         std::string fd = std::to_string(fds[1]);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        // -noreset: by default the server resets when its last client
+        // leaves, and drops a client that connects meanwhile; tests open and
+        // close a window per case, one right after the other.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+               "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

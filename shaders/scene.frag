@@ -60,10 +60,10 @@ struct Surface {
 
 // A texture of the 2D array with one of the bound samplers. The indices come
 // from the material, so they are the same for the whole draw. Texture and
-// sampler are picked by loops of constant indices instead of indexing the
-// arrays with the material's values: the CPU driver's compiler fails on a
-// dynamically indexed image array and reads nothing through a dynamically
-// indexed sampler array.
+// sampler are picked by loops with constant bounds, which the driver unrolls
+// into constant indices, instead of indexing the arrays with the material's
+// values: not every device can index these arrays dynamically (the CPU
+// driver cannot, and fails or reads nothing when asked to).
 vec4 sample2D(int textureIndex, int samplerIndex, vec2 uv)
 {
     vec4 result = vec4(0.0);

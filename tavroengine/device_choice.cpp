@@ -35,7 +35,7 @@ bool isSuitable(const DeviceCandidate& device)
     if (device.extensionsSupported)
         swapChainAdequate = device.surfaceFormatCount > 0 && device.presentModeCount > 0;
     return device.queues.isComplete() && device.extensionsSupported && swapChainAdequate &&
-           device.samplerAnisotropy;
+           device.samplerAnisotropy && device.independentBlend;
 }
 
 int deviceScore(VkPhysicalDeviceType type, uint32_t vendorID)

@@ -38,6 +38,8 @@ struct DeviceCandidate {
     uint32_t surfaceFormatCount = 0;
     uint32_t presentModeCount = 0;
     bool samplerAnisotropy = false;
+    // The text pipeline blends the two colour targets with different write masks.
+    bool independentBlend = false;
 };
 
 bool isSuitable(const DeviceCandidate& device);

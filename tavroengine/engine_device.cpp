@@ -117,6 +117,7 @@ DeviceCandidate Engine::describeDevice(VkPhysicalDevice physicalDevice)
     VkPhysicalDeviceFeatures features;
     vkGetPhysicalDeviceFeatures(physicalDevice, &features);
     candidate.samplerAnisotropy = features.samplerAnisotropy == VK_TRUE;
+    candidate.independentBlend = features.independentBlend == VK_TRUE;
     return candidate;
 }
 
@@ -166,12 +167,15 @@ void Engine::createLogicalDevice()
     features.imageCubeArray = VK_TRUE;
     features.fillModeNonSolid = VK_TRUE;
 
-    // Materials choose their texture and sampler by index from whole arrays.
+    // The text pipeline writes the colour target but leaves the bright
+    // target alone (a suitable device has independent blending). Materials
+    // choose textures from whole arrays; where the device allows indexing
+    // them dynamically it is switched on, elsewhere the shaders' loops of
+    // constant bounds are unrolled by the driver.
     VkPhysicalDeviceFeatures supported{};
     vkGetPhysicalDeviceFeatures(deviceContext.physicalDevice, &supported);
     features.shaderSampledImageArrayDynamicIndexing = supported.shaderSampledImageArrayDynamicIndexing;
-    // The text pipeline writes the colour target but leaves the bright target alone.
-    features.independentBlend = supported.independentBlend;
+    features.independentBlend = VK_TRUE;
 
     // Run-time descriptor arrays are asked for only where the device has them
     // (the shaders size their arrays by specialization constants and need

@@ -65,11 +65,17 @@ bool PostRenderpass2::createRenderPass()
     const VkSubpassDescription subpass = vkinit::graphicsSubpass(1, &color, &resolve, nullptr);
     // The swapchain image arrives through the acquire semaphore, which the
     // submission waits for at the colour output stage.
-    const VkSubpassDependency dependency =
+    // Presentation waits on the frame's semaphore; a frame capture copies
+    // the finished image right after the pass.
+    const VkSubpassDependency dependencies[2] = {
         incomingDependency(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT,
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT);
+                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT),
+        vkinit::dependency(0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                           VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                           VK_ACCESS_TRANSFER_READ_BIT),
+    };
     colorAttachmentCount = 1;
-    renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 1, &dependency), kFile, 101,
+    renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 2, dependencies), kFile, 101,
                                     "tavro::PostRenderpass2::createRenderPass");
     return true;
 }

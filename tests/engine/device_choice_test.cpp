@@ -17,6 +17,7 @@ DeviceCandidate suitableDevice(VkPhysicalDeviceType type, uint32_t vendor)
     device.surfaceFormatCount = 1;
     device.presentModeCount = 1;
     device.samplerAnisotropy = true;
+    device.independentBlend = true;
     return device;
 }
 
@@ -55,7 +56,7 @@ TEST(DeviceChoice, ScoreCountsDiscreteAndNvidia)
     EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_CPU, 0x10005), 0);
 }
 
-TEST(DeviceChoice, SuitabilityNeedsQueuesExtensionsSurfaceAndAnisotropy)
+TEST(DeviceChoice, SuitabilityNeedsQueuesExtensionsSurfaceAndFeatures)
 {
     const auto good = suitableDevice(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, kNvidia);
     EXPECT_TRUE(isSuitable(good));
@@ -70,7 +71,10 @@ TEST(DeviceChoice, SuitabilityNeedsQueuesExtensionsSurfaceAndAnisotropy)
     noModes.presentModeCount = 0;
     auto noAnisotropy = good;
     noAnisotropy.samplerAnisotropy = false;
-    for (const DeviceCandidate& bad : {noPresent, noExtensions, noFormats, noModes, noAnisotropy})
+    auto noIndependentBlend = good;
+    noIndependentBlend.independentBlend = false;
+    for (const DeviceCandidate& bad :
+         {noPresent, noExtensions, noFormats, noModes, noAnisotropy, noIndependentBlend})
         EXPECT_FALSE(isSuitable(bad));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "audio/song_buffer.h"
@@ -27,7 +29,8 @@ constexpr uint64_t kRenderChunkFrames = 4096;
 
 struct Playback {
     const synth::Song* song = nullptr;
-    const std::atomic<uint64_t>* firstFrameFlag = nullptr;
+    const std::atomic<bool>* firstFrameSubmitted = nullptr;
+    bool audioSystemReady = false;
     std::unique_ptr<float[]> samples;
     SongBuffer buffer;
     std::unique_ptr<synth::Synth> synth;
@@ -78,7 +81,7 @@ int audioThread(Playback& playback)
 
     std::thread renderer(renderIntoBuffer, std::ref(playback));
 
-    while (!stopped(playback) && playback.firstFrameFlag->load(std::memory_order_relaxed) == 0)
+    while (!stopped(playback) && !playback.firstFrameSubmitted->load(std::memory_order_acquire))
         platform::sleepMilliseconds(kFirstFramePollMs);
 
     if (!stopped(playback)) {
@@ -96,18 +99,42 @@ int audioThread(Playback& playback)
     return 0;
 }
 
-Playback* startPlayback(const synth::Song& song, uint64_t frames, const std::atomic<uint64_t>* firstFrameFlag)
+Playback* startPlayback(const synth::Song& song, uint64_t frames, const std::atomic<bool>* firstFrameSubmitted,
+                        std::string* error)
 {
-    auto* playback = new Playback;
+    auto playback = std::make_unique<Playback>();
     playback->song = &song;
-    playback->firstFrameFlag = firstFrameFlag;
+    playback->firstFrameSubmitted = firstFrameSubmitted;
+    // Only after the audio system was set up: it is shut down again.
+    auto fail = [&](const std::string& reason) -> Playback* {
+        if (error)
+            *error = reason;
+        platform::quitAudioSystem();
+        return nullptr;
+    };
+
+    char reason[256];
+    playback->audioSystemReady = platform::initAudioSystem(reason, sizeof reason);
+    if (!playback->audioSystemReady) {
+        // The show goes on without sound; with no thread, waiting returns at once.
+        std::fprintf(stderr, "Lorvane plays without sound: %s\n", reason);
+        return playback.release();
+    }
     // Not zeroed: the output never reads a frame before the renderer wrote it.
-    playback->samples.reset(new float[2 * frames]);
+    // Sizes past the address space make the nothrow form give null too.
+    playback->samples.reset(frames < (uint64_t(1) << 60) ? new (std::nothrow) float[2 * frames] : nullptr);
+    playback->synth.reset(new (std::nothrow) synth::Synth);
+    if (!playback->samples || !playback->synth)
+        return fail("no memory for the song buffer (" + std::to_string(frames) + " frames)");
     playback->buffer.samples = playback->samples.get();
     playback->buffer.frames = frames;
-    playback->synth = std::make_unique<synth::Synth>();
-    playback->thread = std::thread([playback] { audioThread(*playback); });
-    return playback;
+    try {
+        Playback* running = playback.get();
+        playback->thread = std::thread([running] { audioThread(*running); });
+    } catch (const std::system_error& failure) {
+        return fail(std::string("the audio thread did not start: ") + failure.what());
+    }
+    return playback.release();
 }
 
 void waitForPlayback(Playback* playback)
@@ -120,6 +147,8 @@ PlaybackStats stopPlayback(Playback* playback)
 {
     playback->stopRequested.store(true);
     waitForPlayback(playback);
+    if (playback->audioSystemReady)
+        platform::quitAudioSystem();
     const PlaybackStats stats = playbackStats(playback);
     delete playback;
     return stats;
@@ -136,10 +165,11 @@ PlaybackStats playbackStats(const Playback* playback)
     return stats;
 }
 
-void startAudioThread(const std::atomic<uint64_t>* frameCounter)
+bool startAudioThread(const std::atomic<bool>* firstFrameSubmitted, std::string& error)
 {
     if (!showPlayback)
-        showPlayback = startPlayback(synth::builtInSong(), synth::kSongFrames, frameCounter);
+        showPlayback = startPlayback(synth::builtInSong(), synth::kSongFrames, firstFrameSubmitted, &error);
+    return showPlayback != nullptr;
 }
 
 void stopAudioThread()

@@ -2,6 +2,7 @@
 
 #include "audio/audio_thread.h"
 #include "platform/platform.h"
+#include "tavroengine/fatal.h"
 
 namespace tavro {
 
@@ -32,7 +33,10 @@ void Demo::update(uint32_t frame)
 
 void Demo::setupDemo()
 {
-    audio::startAudioThread(&frameCounter);
+    std::string audioError;
+    if (!audio::startAudioThread(&firstFrameSubmitted, audioError))
+        fatalError("demo/demo", 38, "%s failed to start the music: %s\n", "tavro::Demo::setupDemo",
+                   audioError.c_str());
     graph.wire(*this);
     graph.sortDrawLists(sceneData);
     prepare();

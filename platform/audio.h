@@ -13,8 +13,16 @@ struct AudioOutput;
 // system's thread: it must not block.
 using AudioFill = void (*)(void* user, float* frames, uint32_t frameCount);
 
-// Opens the default output device, paused. On failure returns nullptr and
-// writes the reason into error (one line, no newline).
+// Sets up and shuts down the audio system. SDL allows both only on the thread
+// that owns the window, so the show calls them on its main thread; outputs
+// are then opened and closed on the audio thread. initAudioSystem writes the
+// reason for a failure into error (one line, no newline).
+bool initAudioSystem(char* error, size_t errorSize);
+void quitAudioSystem();
+
+// Opens the default output device, paused, once the audio system is set up.
+// On failure returns nullptr and writes the reason into error (one line, no
+// newline).
 AudioOutput* openAudioOutput(uint32_t sampleRate, AudioFill fill, void* user, char* error, size_t errorSize);
 
 void startAudioOutput(AudioOutput* output);

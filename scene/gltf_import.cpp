@@ -62,13 +62,36 @@ const char* orEmpty(const std::string& text)
     return text.c_str();
 }
 
+// 16-bit samples (native byte order, as the loader stores them) rounded to 8 bits.
+std::vector<uint8_t> eightBitChannels(const std::vector<uint8_t>& samples16)
+{
+    std::vector<uint8_t> out(samples16.size() / 2);
+    for (size_t i = 0; i < out.size(); i++) {
+        uint16_t sample;
+        std::memcpy(&sample, samples16.data() + 2 * i, sizeof sample);
+        out[i] = uint8_t((uint32_t(sample) * 255u + 32767u) / 65535u);
+    }
+    return out;
+}
+
 void Importer::loadImages()
 {
     imageTextures[-1] = NoTexture;
     for (size_t j = 0; j < model.images.size(); j++) {
         const tinygltf::Image& image = model.images[j];
-        const void* pixels = image.image.empty() ? nullptr : image.image.data();
-        imageTextures[int(j)] = scene.registerTexture(pixels, image.image.size(), image.width, image.height,
+        // Textures take 8-bit channels; the loader keeps 16-bit PNGs as they are.
+        std::vector<uint8_t> converted;
+        const std::vector<uint8_t>* bytes = &image.image;
+        if (!image.image.empty() && image.bits == 16) {
+            reportLine(log, stderr, "Image %zu: 16-bit channels, converted to 8-bit\n", j);
+            converted = eightBitChannels(image.image);
+            bytes = &converted;
+        } else if (!image.image.empty() && image.bits != 8) {
+            reportLine(log, stderr, "Image %zu: %i-bit channels are not supported, left out\n", j, image.bits);
+            bytes = &converted;
+        }
+        const void* pixels = bytes->empty() ? nullptr : bytes->data();
+        imageTextures[int(j)] = scene.registerTexture(pixels, bytes->size(), image.width, image.height,
                                                       uint16_t(image.component), 1, false);
     }
 }
@@ -343,8 +366,10 @@ void Importer::loadLights()
         auto full = [&](size_t count, uint32_t capacity) {
             if (count < capacity)
                 return false;
-            reportLine(log, stderr, "Light %zu %s: only %u %s lights fit, left out\n", j, orEmpty(light.name),
-                       capacity, light.type.c_str());
+            // An unnamed light reads "Light 4: ...", not "Light 4 : ...".
+            const std::string label = light.name.empty() ? std::string() : " " + light.name;
+            reportLine(log, stderr, "Light %zu%s: only %u %s lights fit, left out\n", j, label.c_str(), capacity,
+                       light.type.c_str());
             return true;
         };
         if (light.type == "point") {

@@ -9,20 +9,13 @@ namespace tavro {
 
 NodeTransformEvaluator::NodeTransformEvaluator(bool convertAxes, glm::vec3 globalScale,
                                                const tinygltf::Model& model, glm::vec3 globalOffset)
-    : convertAxes(convertAxes), globalScale(globalScale), model(model), globalOffset(globalOffset)
+    : convertAxes(convertAxes), globalScale(globalScale), model(model), globalOffset(globalOffset),
+      parents(model.nodes.size(), -1)
 {
-}
-
-int NodeTransformEvaluator::parentOf(int node) const
-{
-    for (size_t i = 0; i < model.nodes.size(); i++) {
-        if (int(i) == node)
-            continue;
+    for (size_t i = 0; i < model.nodes.size(); i++)
         for (int child : model.nodes[i].children)
-            if (child == node)
-                return int(i);
-    }
-    return -1;
+            if (child >= 0 && size_t(child) < parents.size() && size_t(child) != i && parents[size_t(child)] == -1)
+                parents[size_t(child)] = int(i);
 }
 
 NodeTransform NodeTransformEvaluator::evaluate(int node) const
@@ -67,7 +60,7 @@ NodeTransform NodeTransformEvaluator::evaluate(int node) const
         }
         if (hasTransform)
             break;
-        k = parentOf(k);
+        k = parents[size_t(k)];
     }
 
     NodeTransform result;

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <tiny_gltf.h>
 
@@ -21,12 +23,13 @@ public:
     NodeTransform evaluate(int node) const;
 
 private:
-    int parentOf(int node) const;
-
     bool convertAxes;
     glm::vec3 globalScale;
     const tinygltf::Model& model;
     glm::vec3 globalOffset;
+    // Per node: the first other node that lists it as a child, or -1. Built
+    // once, so a walk up costs one step per ancestor.
+    std::vector<int> parents;
 };
 
 // Splits an affine matrix into translation, rotation (as a quaternion) and scale.

@@ -41,6 +41,15 @@ inline float flush(float v)
 
 inline float fraction(float x) { return x - std::trunc(x); }
 
+// Bad song data (parameter bytes above 128, runaway modulation) can drive a
+// feedback path to infinity, and from there NaN would stay in that state for
+// the rest of the song. A state that is no longer finite restarts from
+// silence; finite values pass unchanged, so well-formed songs sound the same.
+inline float finiteOrZero(float v)
+{
+    return std::isfinite(v) ? v : 0.0f;
+}
+
 // A full stack drops further pushes and an empty one pops zeros, so a
 // malformed program produces wrong sound but never touches other memory.
 struct Stack {
@@ -167,14 +176,14 @@ float delayChannel(SampleContext& ctx, float x, const float* p, uint32_t firstTi
         const uint32_t readPosition = (ctx.writePosition - kDelayTimes[firstTime + i]) & (kDelayLineLength - 1);
         const float r = line.ring[readPosition];
         acc += r;
-        line.damp = flush(damping * line.damp + (1.0f - damping) * r);
-        line.ring[ctx.writePosition] = in + feedback * line.damp;
+        line.damp = finiteOrZero(flush(damping * line.damp + (1.0f - damping) * r));
+        line.ring[ctx.writePosition] = finiteOrZero(in + feedback * line.damp);
     }
 
     const uint32_t dcLine = firstLine + lineCount;
     float* dc = dcLine < kDelayLines ? &memory.lines[dcLine].dcInput : memory.trailingDc;
-    const float y = flush(acc - dc[0] + kDcPole * dc[1]);
-    dc[0] = acc;
+    const float y = finiteOrZero(flush(acc - dc[0] + kDcPole * dc[1]));
+    dc[0] = finiteOrZero(acc);
     dc[1] = y;
     return y;
 }
@@ -289,6 +298,8 @@ void runUnit(SampleContext& ctx, uint32_t voiceIndex, VoiceState& voice, UnitSlo
         low += f * band;
         high = x - low - p[1] * band;
         band += f * high;
+        if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(band))
+            low = high = band = 0.0f;
         float out = 0.0f;
         if (flags & kFilterLow)
             out += low;
@@ -463,8 +474,8 @@ void renderFrames(Synth& synth, const Song& song, float* out, uint64_t frames)
         for (uint32_t voice = 0; voice < kVoices; ++voice)
             runVoice(ctx, decoded.voices[voice], voice);
 
-        *out++ = bus[0];
-        *out++ = bus[1];
+        *out++ = finiteOrZero(bus[0]);
+        *out++ = finiteOrZero(bus[1]);
         bus[0] = 0.0f;
         bus[1] = 0.0f;
         ++synth.sampleCounter;

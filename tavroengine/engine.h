@@ -56,7 +56,10 @@ public:
     virtual void endFrame();
 
     bool running = false;
-    std::atomic<uint64_t> frameCounter{0};
+    std::atomic<uint64_t> frameCounter{0}; // frames of the current FPS second
+    // Set once the first frame was submitted, never cleared: the music waits
+    // for it from its own thread.
+    std::atomic<bool> firstFrameSubmitted{false};
     std::string applicationName;
     Scene* scene = nullptr;
     VkInstance instance = VK_NULL_HANDLE;

@@ -23,6 +23,7 @@ void runFrameLoop(Engine& engine, FrameLoopHost& host)
         engine.handleInput();
         engine.update(engine.currentFrame);
         host.drawFrame();
+        engine.firstFrameSubmitted.store(true, std::memory_order_release);
         engine.frameCounter.fetch_add(1, std::memory_order_relaxed);
 
         const uint64_t now = platform::nanoseconds();

@@ -135,7 +135,57 @@ VkFormat textureFormat(DeviceContext& context, uint16_t channels, VkImageTiling 
         context.physicalDevice, VK_FORMAT_R8_SRGB, VK_IMAGE_TYPE_2D, tiling,
         VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, 0,
         &properties);
-    return supported == VK_SUCCESS ? VK_FORMAT_R8_SRGB : VK_FORMAT_R8_UNORM;
+    if (supported == VK_SUCCESS)
+        return VK_FORMAT_R8_SRGB;
+    // The picture is then a little darker than intended: one line per image.
+    std::fprintf(stderr, "R8_SRGB cannot be sampled with %s tiling on this device, R8_UNORM instead\n",
+                 tiling == VK_IMAGE_TILING_LINEAR ? "linear" : "optimal");
+    return VK_FORMAT_R8_UNORM;
+}
+
+LinearSupport queryLinearSupport(DeviceContext& context, VkFormat format, VkImageUsageFlags usage,
+                                 VkImageCreateFlags flags)
+{
+    LinearSupport support;
+    VkFormatProperties features;
+    vkGetPhysicalDeviceFormatProperties(context.physicalDevice, format, &features);
+    support.sampled = (features.linearTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) != 0;
+    support.creatable = vkGetPhysicalDeviceImageFormatProperties(context.physicalDevice, format, VK_IMAGE_TYPE_2D,
+                                                                 VK_IMAGE_TILING_LINEAR, usage, flags,
+                                                                 &support.limits) == VK_SUCCESS;
+    return support;
+}
+
+int32_t fitLinearImage(const LinearSupport& support, int32_t width, int32_t height, int32_t layers,
+                       int32_t mipLevels, std::string& note)
+{
+    char line[256];
+    note.clear();
+    const VkExtent3D& extent = support.limits.maxExtent;
+    if (!support.sampled || !support.creatable) {
+        std::snprintf(line, sizeof line,
+                      "Host-written %d x %d texture refused: its format cannot be sampled with linear tiling\n",
+                      width, height);
+    } else if (uint32_t(width) > extent.width || uint32_t(height) > extent.height) {
+        std::snprintf(line, sizeof line, "Host-written %d x %d texture refused: linear tiling allows %u x %u\n",
+                      width, height, extent.width, extent.height);
+    } else if (uint32_t(layers) > support.limits.maxArrayLayers) {
+        std::snprintf(line, sizeof line,
+                      "Host-written %d x %d texture with %d layers refused: linear tiling allows %u\n", width,
+                      height, layers, support.limits.maxArrayLayers);
+    } else {
+        // Only level 0 is ever written by the host, so fewer levels lose nothing.
+        if (mipLevels < 1 || uint32_t(mipLevels) <= support.limits.maxMipLevels)
+            return std::max(mipLevels, 1);
+        const int32_t levels = int32_t(std::max(support.limits.maxMipLevels, 1u));
+        std::snprintf(line, sizeof line,
+                      "Host-written %d x %d texture: %d mip level%s instead of %d with linear tiling\n", width,
+                      height, levels, levels == 1 ? "" : "s", mipLevels);
+        note = line;
+        return levels;
+    }
+    note = line;
+    return 0;
 }
 
 int32_t fullMipLevels(int32_t width, int32_t height)
@@ -294,12 +344,23 @@ bool MappedTexture::createMappedImage(DeviceContext& context, const std::vector<
     // image's real size.
     ensureExtent(width, height);
     format = textureFormat(context, channels, VK_IMAGE_TILING_LINEAR);
+    const VkImageUsageFlags usage =
+        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    const VkImageCreateFlags flags = layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0;
+    // Linear images are only guaranteed as one level of one layer and no cube;
+    // beyond that the device's own limits decide.
+    std::string note;
+    const int32_t levels =
+        fitLinearImage(queryLinearSupport(context, format, usage, flags), width, height, layers, mipLevels, note);
+    if (!note.empty())
+        std::fputs(note.c_str(), stderr);
+    if (levels == 0)
+        return false;
+    mipLevels = levels;
     createImage(context, uint32_t(width), uint32_t(height), uint32_t(layers), uint32_t(mipLevels),
-                VK_SAMPLE_COUNT_1_BIT, format, VK_IMAGE_TILING_LINEAR,
-                VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-                    VK_IMAGE_USAGE_SAMPLED_BIT,
+                VK_SAMPLE_COUNT_1_BIT, format, VK_IMAGE_TILING_LINEAR, usage,
                 VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, image,
-                memory, &mapped, layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0);
+                memory, &mapped, flags);
 
     VkImageSubresource subresource{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
     VkSubresourceLayout layout;

@@ -4,6 +4,7 @@
 // CPU keeps writing (the video frames).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <vulkan/vulkan.h>
@@ -16,6 +17,22 @@ namespace tavro {
 // Devices without sampled R8_SRGB images for the tiling (Mesa's lavapipe is
 // one) get R8_UNORM instead of an invalid image.
 VkFormat textureFormat(DeviceContext& context, uint16_t channels, VkImageTiling tiling);
+
+// What a device offers for sampled images of one format with linear tiling,
+// the tiling of host-written images.
+struct LinearSupport {
+    bool sampled = false;   // the format's linear features include SAMPLED_IMAGE
+    bool creatable = false; // the image format query succeeded for the usage and flags
+    VkImageFormatProperties limits{};
+};
+LinearSupport queryLinearSupport(DeviceContext& context, VkFormat format, VkImageUsageFlags usage,
+                                 VkImageCreateFlags flags);
+
+// Fits a host-written image to what the device offers: returns the mip level
+// count it gets, or 0 when it cannot be made. note receives one line when the
+// levels were cut or the image is refused, and stays empty otherwise.
+int32_t fitLinearImage(const LinearSupport& support, int32_t width, int32_t height, int32_t layers,
+                       int32_t mipLevels, std::string& note);
 
 // Levels of a full mip chain: floor(log2(max(width, height))) + 1.
 int32_t fullMipLevels(int32_t width, int32_t height);
@@ -56,6 +73,8 @@ struct MappedTexture : Texture {
     VkDeviceSize arrayPitch = 0; // 0: tightly packed layers
     VkDeviceSize firstOffset = 0;
 
+    // Returns false, after one line on standard error, when the device cannot
+    // sample such a linear image; nothing is created then.
     bool createMappedImage(DeviceContext& context, const std::vector<const void*>& blocks,
                            const std::vector<size_t>& sizes);
     void fillMappedImage(DeviceContext& context, const std::vector<const void*>& blocks,

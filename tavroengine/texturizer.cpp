@@ -96,7 +96,11 @@ uint32_t Texturizer::createTextureLayers(DeviceContext& context, const std::vect
         mappedTextures.push_back(mappedRecord);
         if (!headless) {
             MappedTexture& stored = mappedTextures.back();
-            stored.createMappedImage(context, blocks, sizes);
+            // Refused (with its line printed): no image, so no index either.
+            if (!stored.createMappedImage(context, blocks, sizes)) {
+                mappedTextures.pop_back();
+                return NoTexture;
+            }
             if (!blocks.empty() && !sizes.empty() && sizes[0] != 0)
                 stored.fillMappedImage(context, blocks, sizes);
             view = stored.createView(context);

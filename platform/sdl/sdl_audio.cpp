@@ -22,12 +22,19 @@ void SDLCALL pullFrames(void* userdata, Uint8* stream, int length)
 
 } // namespace
 
-AudioOutput* openAudioOutput(uint32_t sampleRate, AudioFill fill, void* user, char* error, size_t errorSize)
+bool initAudioSystem(char* error, size_t errorSize)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::snprintf(error, errorSize, "audio system unavailable: %s", SDL_GetError());
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+void quitAudioSystem() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+
+AudioOutput* openAudioOutput(uint32_t sampleRate, AudioFill fill, void* user, char* error, size_t errorSize)
+{
     auto* output = new AudioOutput{0, fill, user};
 
     SDL_AudioSpec wanted{};
@@ -43,7 +50,6 @@ AudioOutput* openAudioOutput(uint32_t sampleRate, AudioFill fill, void* user, ch
     if (output->device == 0) {
         std::snprintf(error, errorSize, "no audio output: %s", SDL_GetError());
         delete output;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     return output;
@@ -55,7 +61,6 @@ void closeAudioOutput(AudioOutput* output)
 {
     SDL_CloseAudioDevice(output->device); // waits for a running callback
     delete output;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "audio/audio_thread.h"
@@ -61,7 +62,7 @@ private:
 // the whole (short) song has been rendered, so that the comparison below is
 // exact. Before raising it, it records what had been played so far.
 struct FirstFrameGate {
-    std::atomic<uint64_t> frameCounter{0};
+    std::atomic<bool> firstFrameSubmitted{false};
     std::atomic<audio::Playback*> playback{nullptr};
     uint64_t songFrames = 0;
     std::string outputFile;
@@ -89,7 +90,7 @@ struct FirstFrameGate {
         for (float v : readFloats(gate->outputFile))
             gate->outputSilentBeforeFirstFrame = gate->outputSilentBeforeFirstFrame && v == 0.0f;
         gate->raised = true;
-        gate->frameCounter.store(1);
+        gate->firstFrameSubmitted.store(true);
     }
     static uint64_t counter(void*) { return 0; }
     static uint64_t frequency(void*) { return 1000; }
@@ -124,7 +125,8 @@ TEST_F(PlaybackTest, PlaysTheSongsFirstFramesOnceAfterTheFirstFrame)
     gate.songFrames = kFrames;
     gate.outputFile = outputFile;
 
-    audio::Playback* playback = audio::startPlayback(song, kFrames, &gate.frameCounter);
+    audio::Playback* playback = audio::startPlayback(song, kFrames, &gate.firstFrameSubmitted);
+    ASSERT_NE(playback, nullptr);
     gate.playback.store(playback);
     audio::waitForPlayback(playback);
     const audio::PlaybackStats stats = audio::stopPlayback(playback);
@@ -162,21 +164,52 @@ TEST_F(PlaybackTest, StopsEarlyWithoutWaitingForTheSong)
 {
     for (const bool firstFrameSeen : {false, true}) {
         SCOPED_TRACE(firstFrameSeen ? "playing" : "waiting for the first frame");
-        std::atomic<uint64_t> frameCounter{firstFrameSeen ? 1u : 0u};
+        std::atomic<bool> firstFrameSubmitted{firstFrameSeen};
         audio::Playback* playback =
-            audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &frameCounter);
+            audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &firstFrameSubmitted);
+        ASSERT_NE(playback, nullptr);
         const audio::PlaybackStats stats = audio::stopPlayback(playback);
         EXPECT_LT(stats.framesRendered, synth::kSongFrames);
         EXPECT_LT(stats.framesPlayed, synth::kSongFrames);
     }
 }
 
+// SDL lets only the thread that owns video set up and shut down the audio
+// subsystem: both happen in the calls the show makes on its main thread, not
+// on the audio thread.
+TEST_F(PlaybackTest, AudioSystemLivesFromStartToStopOnTheCallingThread)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    std::atomic<bool> firstFrameSubmitted{false};
+    audio::Playback* playback = audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &firstFrameSubmitted);
+    ASSERT_NE(playback, nullptr);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    audio::stopPlayback(playback);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// Without its buffer the show would play silently; the caller is told instead,
+// so it can end the show, and nothing is left set up.
+TEST_F(PlaybackTest, SongBufferThatCannotBeAllocatedIsReported)
+{
+    std::atomic<bool> firstFrameSubmitted{false};
+    std::string error;
+    // 16 TiB of samples: more than any machine running the tests can give.
+    audio::Playback* playback =
+        audio::startPlayback(synth::builtInSong(), uint64_t(1) << 41, &firstFrameSubmitted, &error);
+    EXPECT_EQ(playback, nullptr);
+    EXPECT_NE(error.find("song buffer"), std::string::npos) << error;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 TEST(PlaybackWithoutDevice, TheShowGoesOnSilently)
 {
     ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-driver"};
-    std::atomic<uint64_t> frameCounter{0};
+    std::atomic<bool> firstFrameSubmitted{false};
     testing::internal::CaptureStderr();
-    audio::Playback* playback = audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &frameCounter);
+    audio::Playback* playback =
+        audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &firstFrameSubmitted);
+    ASSERT_NE(playback, nullptr);
     // Returns although the first frame never comes: there is nothing to play.
     audio::waitForPlayback(playback);
     const audio::PlaybackStats stats = audio::stopPlayback(playback);

@@ -63,12 +63,14 @@ struct RecordingEngine : Engine {
         demoTimes.push_back(demoTime);
         fpsSeen.push_back(fps);
         frames.push_back(frame);
+        submittedSeen.push_back(firstFrameSubmitted.load());
         if (int(demoTimes.size()) == stopAfterUpdates)
             running = false;
     }
     std::vector<float> demoTimes;
     std::vector<int> fpsSeen;
     std::vector<uint32_t> frames;
+    std::vector<bool> submittedSeen;
     int stopAfterUpdates = 1 << 30;
 };
 
@@ -113,6 +115,22 @@ TEST_F(FrameLoop, FpsIsZeroUntilTheFirstFullSecond)
     EXPECT_EQ(engine.fpsSeen[100], 100);
     EXPECT_EQ(engine.fpsSeen[149], 100);
     EXPECT_EQ(engine.frameCounter.load(), 50u); // counted since the sample
+}
+
+// The music starts on the first submitted frame. A first frame of a second or
+// more (pipelines made on a CPU driver) also ends the first FPS window, which
+// resets the frame counter at once; the flag must stay set regardless.
+TEST_F(FrameLoop, FirstFrameSubmittedStaysSetAfterASlowFirstFrame)
+{
+    RecordingEngine engine;
+    engine.running = true;
+    engine.stopAfterUpdates = 3;
+    host.frameMs = 1500.0;
+    runFrameLoop(engine, host);
+
+    EXPECT_EQ(engine.submittedSeen, (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(engine.firstFrameSubmitted.load());
+    EXPECT_EQ(engine.frameCounter.load(), 0u); // reset by the FPS figure
 }
 
 TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -366,8 +367,36 @@ TEST(GltfImportLights, LightsBeyondTheUniformBlockAreLeftOut)
     EXPECT_EQ(imported->scene.spotLights.size(), 1u);
     EXPECT_EQ(imported->scene.instances.size(), 5u); // four points, one spot
     EXPECT_THAT(imported->log.lines, Contains("Light 4 p4: only 4 point lights fit, left out\n"));
-    EXPECT_TRUE(imported->printedLineContaining("only 1 directional lights fit"));
-    EXPECT_TRUE(imported->printedLineContaining("only 1 spot lights fit"));
+    // Lights without a name: no stray space before the colon.
+    EXPECT_THAT(imported->log.lines, Contains("Light 8: only 1 directional lights fit, left out\n"));
+    EXPECT_THAT(imported->log.lines, Contains("Light 9: only 1 spot lights fit, left out\n"));
+}
+
+// A chain of nodes without transforms, all pointing at one sun, under a
+// rotated root: each placement walks the whole chain up. Finding a
+// parent by scanning every node made that cubic (8,000 nodes took about three
+// minutes); with the parents looked up it is a fraction of a second. The CPU
+// bound is generous on purpose, only cubic time comes near it.
+TEST(GltfImportTransforms, LongParentChainIsWalkedWithoutSearching)
+{
+    const int chain = 8000;
+    GltfFixture fixture = lightFixture(json::array({{{"type", "directional"}}}));
+    for (int n = 0; n < chain; n++) {
+        json node = {{"extensions", {{"KHR_lights_punctual", {{"light", 0}}}}}};
+        if (n == 0)
+            node["rotation"] = {0.70710678, 0, 0, 0.70710678}; // +90 degrees about X
+        if (n + 1 < chain)
+            node["children"] = {n + 1};
+        fixture.addNode(node);
+    }
+    const std::clock_t start = std::clock();
+    auto imported = importFixture(fixture, "chain");
+    const double cpuSeconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuSeconds, 10.0);
+    ASSERT_EQ(imported->scene.directionalLights.size(), 1u);
+    // The deepest node is placed last, by the root's rotation on top of the
+    // axis conversion (without it the sun would point along +Y).
+    expectVec3(imported->scene.directionalLights[0].direction, {0, 0, -1});
 }
 
 // Malformed files: each primitive below is skipped with one line, nothing of
@@ -538,6 +567,24 @@ TEST(GltfImportTextures, ImagesAreRegisteredInOrderAndMapToMaterialSlots)
     EXPECT_EQ(imported->scene.materials[0].colorTexture, 1);
     EXPECT_EQ(imported->scene.materials[0].diffuseTexture, 20);
     EXPECT_EQ(imported->scene.materials[0].normalTexture, 0);
+}
+
+// A 2 x 1 RGBA PNG with 16-bit channels: the registry takes 8-bit ones, so
+// its bytes must arrive converted, never as twice the pixels it expects.
+TEST(GltfImportTextures, SixteenBitImagesArriveAsEightBit)
+{
+    GltfFixture fixture;
+    const char* png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABEAYAAACksqPJAAAAGklEQVR4nGP4/7+BgYHh/"
+                      "38hk7CKWXv+/wcARtAI5X8geh0AAAAASUVORK5CYII=";
+    fixture.doc["images"] = json::array({{{"uri", png}}});
+    auto imported = importFixture(fixture, "deep");
+    ASSERT_EQ(imported->registry.requests.size(), 1u);
+    const TextureRequest& request = imported->registry.requests[0];
+    EXPECT_EQ(request.width, 2);
+    EXPECT_EQ(request.height, 1);
+    EXPECT_EQ(request.channels, 4);
+    EXPECT_EQ(request.firstBlockBytes, 2u * 1u * 4u);
+    EXPECT_THAT(imported->log.lines, Contains("Image 0: 16-bit channels, converted to 8-bit\n"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Buffers, textures and the registry on a real device, with the validation
 // layer watching every call (the fixture fails on any message).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -177,6 +178,69 @@ TEST_F(GpuResources, VideoTextureTakesFramesAtItsRowPitch)
     for (int y = 0; y < 3; y++)
         EXPECT_EQ(std::memcmp(memory + y * video.rowPitch, frame.data() + y * 20, 20), 0) << "row " << y;
     registry.destroy(context);
+}
+
+// Host-written images use linear tiling, which a device need only support as
+// one level of one layer, not as a cube, and maybe not for every format. Each
+// request is either made within what the device reports (the fixture fails on
+// any validation message) or refused with one line; one channel becomes
+// R8_UNORM with a note where R8_SRGB cannot be sampled linearly.
+TEST_F(GpuResources, HostWrittenTexturesStayWithinTheLinearLimits)
+{
+    const VkImageUsageFlags usage =
+        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    auto linearLimits = [&](VkFormat format, VkImageCreateFlags flags, VkImageFormatProperties& limits) {
+        VkFormatProperties features;
+        vkGetPhysicalDeviceFormatProperties(context.physicalDevice, format, &features);
+        return (features.linearTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) &&
+               vkGetPhysicalDeviceImageFormatProperties(context.physicalDevice, format, VK_IMAGE_TYPE_2D,
+                                                        VK_IMAGE_TILING_LINEAR, usage, flags,
+                                                        &limits) == VK_SUCCESS;
+    };
+    VkImageFormatProperties limits{};
+    const bool srgbR8 = linearLimits(VK_FORMAT_R8_SRGB, 0, limits);
+
+    struct Case {
+        const char* what;
+        uint16_t channels;
+        int32_t layers;
+        int32_t mipLevels;
+    };
+    const Case cases[] = {
+        {"one level of one layer", 4, 1, 1},
+        {"several levels", 4, 1, 4},
+        {"an array", 4, 2, 1},
+        {"a cube", 4, 6, 1},
+        {"one channel", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texturizer registry;
+        const std::vector<uint8_t> frame(size_t(8 * 8 * c.channels), 9);
+        testing::internal::CaptureStderr();
+        const uint32_t index = registry.createTextureLayers(
+            context, std::vector<const void*>(size_t(c.layers), frame.data()),
+            std::vector<size_t>(size_t(c.layers), frame.size()), 8, 8, c.channels, c.mipLevels, true);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        const size_t lines = size_t(std::count(printed.begin(), printed.end(), '\n'));
+        if (index == NoTexture) {
+            EXPECT_EQ(lines, 1u) << printed;
+            EXPECT_TRUE(registry.mappedTextures.empty());
+        } else {
+            ASSERT_EQ(registry.mappedTextures.size(), 1u);
+            const MappedTexture& made = registry.mappedTextures[0];
+            ASSERT_TRUE(linearLimits(made.format, c.layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0, limits));
+            EXPECT_LE(uint32_t(made.mipLevels), limits.maxMipLevels);
+            EXPECT_LE(uint32_t(made.layers), limits.maxArrayLayers);
+            const bool fellBack = c.channels == 1 && !srgbR8;
+            EXPECT_EQ(made.format, c.channels == 4 ? VK_FORMAT_R8G8B8A8_SRGB
+                                   : fellBack      ? VK_FORMAT_R8_UNORM
+                                                   : VK_FORMAT_R8_SRGB);
+            // A level count the device cannot give is noted; so is the fallback.
+            EXPECT_EQ(lines, size_t(made.mipLevels != c.mipLevels) + size_t(fellBack)) << printed;
+        }
+        registry.destroy(context);
+    }
 }
 
 TEST_F(GpuResources, SkyboxIsAlwaysASixLayerCube)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include "tavroengine/texture.h"
 #include "tavroengine/texturizer.h"
 
 using namespace tavro;
@@ -104,6 +105,55 @@ TEST(MipLevels, FullChainFromTheLargerSide)
     for (const Case& c : {Case{4096, 4096, 13}, Case{1024, 512, 11}, Case{300, 200, 9}, Case{1, 1, 1},
                           Case{64, 64, 7}, Case{1, 3, 2}}) {
         EXPECT_EQ(fullMipLevels(c.width, c.height), c.levels) << c.width << " x " << c.height;
+    }
+}
+
+// Host-written images are linear; a device need offer no more than one level
+// of one layer for them, and may not sample a format linearly at all. Levels
+// it cannot give are dropped with a note; what cannot be made is refused.
+TEST(LinearImages, RequestsAreFittedToWhatTheDeviceReports)
+{
+    LinearSupport strict;
+    strict.sampled = true;
+    strict.creatable = true;
+    strict.limits.maxExtent = {4096, 4096, 1};
+    strict.limits.maxMipLevels = 1;
+    strict.limits.maxArrayLayers = 1;
+    LinearSupport lenient = strict;
+    lenient.limits.maxMipLevels = 13;
+    lenient.limits.maxArrayLayers = 8;
+    LinearSupport notSampled = lenient;
+    notSampled.sampled = false;
+    LinearSupport noCube = lenient;
+    noCube.creatable = false; // the query with the cube flag failed
+
+    struct Case {
+        const char* what;
+        const LinearSupport& support;
+        int32_t width, layers, mipLevels;
+        int32_t levels; // 0: refused
+        const char* note;
+    };
+    const Case cases[] = {
+        {"one level of one layer", strict, 512, 1, 1, 1, ""},
+        {"more levels than offered", strict, 512, 1, 4, 1,
+         "Host-written 512 x 384 texture: 1 mip level instead of 4 with linear tiling\n"},
+        {"levels within the limit", lenient, 512, 1, 4, 4, ""},
+        {"more layers than offered", strict, 512, 2, 1, 0,
+         "Host-written 512 x 384 texture with 2 layers refused: linear tiling allows 1\n"},
+        {"layers within the limit", lenient, 512, 2, 1, 1, ""},
+        {"wider than offered", strict, 5000, 1, 1, 0,
+         "Host-written 5000 x 384 texture refused: linear tiling allows 4096 x 4096\n"},
+        {"format not sampled linearly", notSampled, 512, 1, 1, 0,
+         "Host-written 512 x 384 texture refused: its format cannot be sampled with linear tiling\n"},
+        {"cube not offered", noCube, 512, 6, 1, 0,
+         "Host-written 512 x 384 texture refused: its format cannot be sampled with linear tiling\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string note;
+        EXPECT_EQ(fitLinearImage(c.support, c.width, 384, c.layers, c.mipLevels, note), c.levels);
+        EXPECT_EQ(note, c.note);
     }
 }
 

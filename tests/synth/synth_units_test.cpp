@@ -1,4 +1,5 @@
 // The opcodes, each run in a tiny program whose output or state shows it.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -360,6 +361,70 @@ TEST(SynthDelay, PassThroughWhenTheTableRunsOut)
     Player player(tiny);
     EXPECT_FLOAT_EQ(left(player.render(1), 0), 0.5f);
 }
+
+// --- Bad song data -------------------------------------------------------------
+
+// Each song drives a value to infinity, which then reaches a delay line, the
+// DC blocker or a filter state. Such a value would stay there to the end of
+// the song; the output must stay finite throughout.
+struct RunawayCase {
+    const char* name;
+    Instrument voice;
+};
+
+void PrintTo(const RunawayCase& c, std::ostream* os) { *os << c.name; }
+
+class SynthRunaway : public testing::TestWithParam<RunawayCase> {};
+
+TEST_P(SynthRunaway, OutputAndStateStayFinite)
+{
+    const std::array<Instrument, 1> voices = {GetParam().voice};
+    const TinySong tiny = tinySong(voices, {kNoteA3});
+    Player player(tiny);
+    // Five seconds: the slowest case, feedback near 2 on a 1116-sample line,
+    // overflows after about 3.2 s.
+    const auto out = player.render(5 * kSampleRate);
+    size_t nonFinite = 0;
+    for (float v : out)
+        nonFinite += std::isfinite(v) ? 0 : 1;
+    EXPECT_EQ(nonFinite, 0u);
+    for (uint32_t slot = 1; slot <= 8; ++slot)
+        for (float v : player.unit(0, slot).state)
+            EXPECT_TRUE(std::isfinite(v)) << "unit " << slot;
+    const DelayMemory& delay = player.synth->delay;
+    for (const DelayLine& line : delay.lines) {
+        EXPECT_TRUE(std::isfinite(line.dcInput) && std::isfinite(line.dcOutput) && std::isfinite(line.damp));
+        EXPECT_TRUE(std::all_of(std::begin(line.ring), std::end(line.ring), [](float v) { return std::isfinite(v); }));
+    }
+}
+
+constexpr DelayParams kEcho = {.inputGain = 128, .dry = 128, .feedback = 0, .damping = 0, .firstTime = 2, .count = 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Synth, SynthRunaway,
+    testing::Values(
+        // A parameter byte above 128: feedback of almost 2.
+        RunawayCase{"DelayFeedbackAbove128",
+                    Instrument{constant(64),
+                               delay({.inputGain = 128, .dry = 0, .feedback = 255, .damping = 0, .firstTime = 2,
+                                      .count = 1}),
+                               pan(64), masterOut(128)}},
+        // Damping above 1 makes the damping state itself grow.
+        RunawayCase{"DelayDampingAbove128",
+                    Instrument{constant(64),
+                               delay({.inputGain = 128, .dry = 0, .feedback = 128, .damping = 255, .firstTime = 2,
+                                      .count = 1}),
+                               pan(64), masterOut(128)}},
+        // A frequency byte above 128 drives the filter past its stable range.
+        RunawayCase{"FilterFrequencyAbove128",
+                    Instrument{constant(64), filter({.frequency = 255, .resonance = 128, .outputs = kFilterLow}),
+                               delay(kEcho), pan(64), masterOut(128)}},
+        // A modulation pushes the filter frequency far past its stable range.
+        RunawayCase{"ModulatedFilterFrequency",
+                    Instrument{constant(255), modulate({.amount = 255, .unit = 4, .param = 0}), constant(64),
+                               filter({.frequency = 64, .resonance = 128, .outputs = kFilterLow}), delay(kEcho),
+                               pan(64), masterOut(128)}}),
+    [](const testing::TestParamInfo<RunawayCase>& info) { return std::string(info.param.name); });
 
 // --- Bus, sample-and-hold, noise ----------------------------------------------
 

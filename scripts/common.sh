@@ -3,23 +3,44 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LORVANE_BUILD_DIR:-$root/build}
 
 build_everything() {
-  bash "$root/scripts/install-deps.sh"
+  # LORVANE_SKIP_DEPS=1: the packages were installed by hand (no apt-get).
+  if [ "${LORVANE_SKIP_DEPS:-0}" != 1 ]; then
+    bash "$root/scripts/install-deps.sh"
+  fi
   cmake -S "$root" -B "$build_dir" -G Ninja
   cmake --build "$build_dir"
 }
 
 # Starts an Xvfb of the given size (e.g. 1920x1080) and exports DISPLAY.
-# The server goes away with the calling shell.
+# The server goes away with the calling shell. When it does not start, says
+# why on stderr (Xvfb's own last words) and returns 1 with DISPLAY untouched.
 start_xvfb() {
-  local size=$1 fd_file
-  fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  local size=$1 work display=""
+  if ! command -v Xvfb >/dev/null; then
+    echo "start_xvfb: Xvfb is not installed (Debian package xvfb; scripts/install-deps.sh installs it)" >&2
+    return 1
+  fi
+  work=$(mktemp -d)
+  # Xvfb writes its display number to fd 3 once it accepts clients. Through a
+  # FIFO the read below waits exactly that long, and ends at once with
+  # nothing read when the server exits first.
+  mkfifo "$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/displayfd" >/dev/null 2>"$work/log" &
   xvfb_pid=$!
+  read -r -t 30 display <"$work/displayfd" || true
+  if [ -z "$display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    echo "start_xvfb: Xvfb (screen ${size}) did not start; its output:" >&2
+    if [ -s "$work/log" ]; then
+      tail -n 5 "$work/log" | sed 's/^/  /' >&2
+    else
+      echo "  (nothing; it reported no display within 30 s)" >&2
+    fi
+    rm -rf "$work"
+    return 1
+  fi
+  rm -rf "$work"
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-  for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -n1 "$fd_file")"
-  rm -f "$fd_file"
+  export DISPLAY=":$display"
 }

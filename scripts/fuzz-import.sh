@@ -7,7 +7,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_dir=${LORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${LORVANE_FUZZ_SECONDS:-60}
 
-bash "$root/scripts/install-deps.sh"
+# The usual packages plus clang and its fuzzer and sanitizer runtime, which
+# only this script needs.
+if [ "${LORVANE_SKIP_DEPS:-0}" != 1 ]; then
+  bash "$root/scripts/install-deps.sh" fuzz
+fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVANE_FUZZ=ON -DLORVANE_TESTS=OFF -DLORVANE_BENCH=OFF \
   -DLORVANE_FUZZ_SECONDS="$seconds" \

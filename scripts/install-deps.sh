@@ -1,34 +1,77 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the show and the tests need.
+# Installs the Debian packages Lorvane needs, only those that are missing.
+#   scripts/install-deps.sh          what building, playing and testing need
+#                                    (play.sh and test.sh run it this way)
+#   scripts/install-deps.sh fuzz     also clang and its fuzzer and sanitizer
+#                                    runtime (fuzz-import.sh runs it this way)
 # Safe to run repeatedly: it only calls apt-get when something is missing.
+# On a system without apt-get it lists the packages and stops; install their
+# equivalents yourself, then set LORVANE_SKIP_DEPS=1 for play.sh and test.sh.
 set -euo pipefail
 
+# Compilers, build tools and the libraries the show is built from; the font
+# the content generator copies for the credits; a virtual screen for playing
+# without a display.
 packages=(
-  build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
-  libvulkan-dev vulkan-tools glslc spirv-tools
-  mesa-vulkan-drivers vulkan-validationlayers
+  build-essential cmake ninja-build pkg-config
+  libvulkan-dev glslc mesa-vulkan-drivers
   libsdl2-dev
   libstb-dev libtinygltf-dev nlohmann-json3-dev libglm-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils xfonts-base
   fonts-dejavu-core
+  xvfb
+)
+# The tests and benchmarks (built by both commands): the frameworks, the
+# validation layer every GPU test runs under, and the X tools the program
+# tests drive windows with (xfonts-base draws the message box's text).
+packages+=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  vulkan-validationlayers
+  xdotool x11-utils xfonts-base
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+for group in "$@"; do
+  case "$group" in
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "usage: $0 [fuzz]" >&2; exit 2 ;;
+  esac
 done
+
+missing=()
+if command -v dpkg-query >/dev/null; then
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+else
+  missing=("${packages[@]}")
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
+if ! command -v apt-get >/dev/null; then
+  cat >&2 <<EOF
+install-deps.sh: apt-get not found. This script installs Debian (12) packages;
+on this system install the equivalents of these yourself:
+  ${missing[*]}
+then run play.sh or test.sh with LORVANE_SKIP_DEPS=1 so they skip this step.
+EOF
+  exit 1
+fi
+
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps.sh: these packages are missing and installing them needs root (no sudo here):" >&2
+    echo "  ${missing[*]}" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
+# Through env, since sudo does not pass the caller's environment on.
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <limits>
 #include <stdexcept>
 #include <nlohmann/json.hpp>
@@ -245,12 +245,12 @@ void GltfDocument::write(const std::filesystem::path& folder, const std::string&
         {"buffers", json::array({{{"uri", binName}, {"byteLength", buffers.bin.size()}}})},
     };
 
-    std::ofstream bin(folder / binName, std::ios::binary);
-    bin.write(reinterpret_cast<const char*>(buffers.bin.data()), std::streamsize(buffers.bin.size()));
-    std::ofstream text(folder / (baseName + ".gltf"));
+    writeFile(folder / binName, buffers.bin.data(), buffers.bin.size());
+    std::ostringstream text;
     writeReadable(text, document, 0);
     text << '\n';
-    if (!bin || !text) throw std::runtime_error("cannot write " + (folder / baseName).string());
+    const std::string documentText = text.str();
+    writeFile(folder / (baseName + ".gltf"), documentText.data(), documentText.size());
 }
 
 } // namespace assetgen

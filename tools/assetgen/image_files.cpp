@@ -1,6 +1,9 @@
 #include "tools/assetgen/image_files.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -17,18 +20,48 @@ uint8_t linearToSrgb8(float linear) {
     return uint8_t(std::lround(s * 255.0f));
 }
 
-void writePng(const std::filesystem::path& path, const RgbaImage& image) {
-    if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4,
-                        image.pixels.data(), image.width * 4)) {
-        throw std::runtime_error("cannot write " + path.string());
+namespace {
+
+// stb's own file writers ignore a failed write or close (a full disk leaves
+// a cut file and success), so the images are encoded into memory and
+// written by writeFile, which checks.
+void appendTo(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+    bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+} // namespace
+
+void writeFile(const std::filesystem::path& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
     }
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+    // Most of a small file is only written when the stream is closed, so
+    // its state counts after close.
+    out.close();
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+    }
+}
+
+void writePng(const std::filesystem::path& path, const RgbaImage& image) {
+    std::vector<uint8_t> bytes;
+    if (!stbi_write_png_to_func(appendTo, &bytes, image.width, image.height, 4,
+                                image.pixels.data(), image.width * 4)) {
+        throw std::runtime_error("cannot encode " + path.string());
+    }
+    writeFile(path, bytes.data(), bytes.size());
 }
 
 void writeJpeg(const std::filesystem::path& path, int width, int height,
                const uint8_t* rgb, int quality) {
-    if (!stbi_write_jpg(path.string().c_str(), width, height, 3, rgb, quality)) {
-        throw std::runtime_error("cannot write " + path.string());
+    std::vector<uint8_t> bytes;
+    if (!stbi_write_jpg_to_func(appendTo, &bytes, width, height, 3, rgb, quality)) {
+        throw std::runtime_error("cannot encode " + path.string());
     }
+    writeFile(path, bytes.data(), bytes.size());
 }
 
 void makeFolder(const std::filesystem::path& folder) {

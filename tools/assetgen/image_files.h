@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -19,6 +20,11 @@ struct RgbaImage {
 
 // Textures are sampled as sRGB, so linear colours are encoded on the way out.
 uint8_t linearToSrgb8(float linear);
+
+// Writes `size` bytes as the whole file. Throws std::runtime_error, naming
+// the file and the reason, when any of it cannot be written (checked after
+// the file is closed, so a full disk is caught too).
+void writeFile(const std::filesystem::path& path, const void* data, size_t size);
 
 // Both throw std::runtime_error when the file cannot be written.
 void writePng(const std::filesystem::path& path, const RgbaImage& image);

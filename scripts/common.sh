@@ -1,12 +1,18 @@
-# Shared by play.sh and test.sh: install what is missing, configure, build.
+# Shared by play.sh, test.sh and the sanitizer scripts: install what is
+# missing, configure, build.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LORVANE_BUILD_DIR:-$root/build}
 
-build_everything() {
-  # LORVANE_SKIP_DEPS=1: the packages were installed by hand (no apt-get).
+# Installs the missing packages (arguments go to install-deps.sh).
+# LORVANE_SKIP_DEPS=1: the packages were installed by hand (no apt-get).
+install_deps() {
   if [ "${LORVANE_SKIP_DEPS:-0}" != 1 ]; then
-    bash "$root/scripts/install-deps.sh"
+    bash "$root/scripts/install-deps.sh" "$@"
   fi
+}
+
+build_everything() {
+  install_deps
   cmake -S "$root" -B "$build_dir" -G Ninja
   cmake --build "$build_dir"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lorvane needs, only those that are missing.
 #   scripts/install-deps.sh          what building, playing and testing need
-#                                    (play.sh and test.sh run it this way)
+#                                    (play.sh, test.sh and the sanitize*.sh
+#                                    scripts run it this way)
 #   scripts/install-deps.sh fuzz     also clang and its fuzzer and sanitizer
 #                                    runtime (fuzz-import.sh runs it this way)
 # Safe to run repeatedly: it only calls apt-get when something is missing.

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the synthesizer and audio tests with gcc's thread sanitizer in their
+# own build folder (build-tsan/) and runs them: the audio thread, the song
+# buffer it shares with the renderer, and the synthesizer they drive. Any data
+# race or other finding makes the script exit non-zero. Arguments go to each
+# test program (e.g. --gtest_filter='Playback*').
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+build_dir=${LORVANE_TSAN_BUILD_DIR:-$root/build-tsan}
+tests=(synth_test builtin_song_test audio_test)
+flags="-fsanitize=thread -fno-omit-frame-pointer"
+
+install_deps
+cmake -S "$root" -B "$build_dir" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVANE_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+cmake --build "$build_dir" --target "${tests[@]}" -- -j2
+
+# Run directly rather than through ctest, which would also look for every
+# other test program of the build. The audio tests use SDL's disk driver and
+# need no screen.
+# allocator_may_return_null: a test asks for an impossible song buffer on
+# purpose and checks that the failure is reported; without it the sanitizer's
+# allocator aborts there instead of returning null as new (nothrow) must.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1}
+cd "$build_dir"
+for t in "${tests[@]}"; do
+  echo "== $t"
+  "./$t" "$@"
+done

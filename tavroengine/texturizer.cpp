@@ -119,12 +119,17 @@ uint32_t Texturizer::createTextureLayers(DeviceContext& context, const std::vect
     return index;
 }
 
-void Texturizer::createSampler(DeviceContext& context, VkSampler& out, bool compare)
+void Texturizer::createSampler(DeviceContext& context, VkSampler& out, bool compare, VkFilter filter)
 {
     VkSamplerCreateInfo info = clampedSamplerInfo();
     if (!compare) {
         info.compareEnable = VK_FALSE;
         info.compareOp = VK_COMPARE_OP_ALWAYS;
+    }
+    if (filter != VK_FILTER_LINEAR) {
+        info.magFilter = filter;
+        info.minFilter = filter;
+        info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
     }
     checkVk(vkCreateSampler(context.device, &info, nullptr, &out), kFile, 189,
             "%s failed to create sampler!\n", "tavro::Texturizer::createSampler");
@@ -160,22 +165,12 @@ void Texturizer::createSamplers(DeviceContext& context)
     if (headless)
         return;
     createSampler(context, samplers[0], true);
-    createSampler(context, samplers[1], false);
     // Sampler 1 reads the 16-bit shadow cubes without a comparison: where the
     // device cannot filter that format linearly it takes the nearest texel.
     VkFormatProperties shadowFormat;
     vkGetPhysicalDeviceFormatProperties(context.physicalDevice, VK_FORMAT_D16_UNORM, &shadowFormat);
-    if (!(shadowFormat.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT)) {
-        vkDestroySampler(context.device, samplers[1], nullptr);
-        VkSamplerCreateInfo info = clampedSamplerInfo();
-        info.compareEnable = VK_FALSE;
-        info.compareOp = VK_COMPARE_OP_ALWAYS;
-        info.magFilter = VK_FILTER_NEAREST;
-        info.minFilter = VK_FILTER_NEAREST;
-        info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
-        checkVk(vkCreateSampler(context.device, &info, nullptr, &samplers[1]), kFile, 189,
-                "%s failed to create sampler!\n", "tavro::Texturizer::createSampler");
-    }
+    const bool linear = shadowFormat.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT;
+    createSampler(context, samplers[1], false, linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST);
     createColorSampler(context, samplers[2]);
     createSampler(context, samplers[3], false);
 }

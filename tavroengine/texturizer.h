@@ -59,7 +59,9 @@ public:
     uint32_t createTextureLayers(DeviceContext& context, const std::vector<const void*>& blocks,
                                  const std::vector<size_t>& sizes, int32_t width, int32_t height,
                                  uint16_t channels, int32_t mipLevels, bool mapped);
-    void createSampler(DeviceContext& context, VkSampler& out, bool compare);
+    // filter: LINEAR, or NEAREST (with nearest mip selection) for a format the
+    // device cannot filter.
+    void createSampler(DeviceContext& context, VkSampler& out, bool compare, VkFilter filter = VK_FILTER_LINEAR);
     void createColorSampler(DeviceContext& context, VkSampler& out);
     void createSamplers(DeviceContext& context);
 

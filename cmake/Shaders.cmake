@@ -2,6 +2,8 @@
 # embedded as read-only 32-bit words plus its byte size:
 #   extern const uint32_t <name>_spv[];   extern const uint32_t <name>_spv_size;
 # where <name> is the file name with '.' replaced by '_' (skybox.vert -> skybox_vert).
+# An entry FILE:DEFINE compiles FILE once more with DEFINE set, embedded as
+# <name>_<define in lower case> (scene.frag:SINGLE_TARGET -> scene_frag_single_target).
 # All declarations are collected in the generated header "shaders/embedded_shaders.h".
 find_program(GLSLC glslc REQUIRED)
 
@@ -10,14 +12,25 @@ function(tavro_embed_shaders target)
   set(header ${gen_dir}/shaders/embedded_shaders.h)
   set(decls "")
   set(sources "")
-  foreach(glsl ${ARGN})
+  foreach(entry ${ARGN})
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 glsl)
     get_filename_component(file_name ${glsl} NAME)
     string(REPLACE "." "_" symbol ${file_name})
+    set(define_flag "")
+    list(LENGTH parts part_count)
+    if(part_count GREATER 1)
+      list(GET parts 1 define)
+      string(TOLOWER ${define} define_lower)
+      set(symbol ${symbol}_${define_lower})
+      set(file_name ${file_name}.${define_lower})
+      set(define_flag -D${define})
+    endif()
     set(spv ${gen_dir}/${file_name}.spv)
     set(cpp ${gen_dir}/${symbol}.cpp)
     add_custom_command(
       OUTPUT ${spv}
-      COMMAND ${GLSLC} --target-env=vulkan1.2 -O -MD -MF ${spv}.d -o ${spv} ${CMAKE_CURRENT_SOURCE_DIR}/${glsl}
+      COMMAND ${GLSLC} --target-env=vulkan1.2 -O ${define_flag} -MD -MF ${spv}.d -o ${spv} ${CMAKE_CURRENT_SOURCE_DIR}/${glsl}
       DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${glsl}
       DEPFILE ${spv}.d
       COMMENT "glslc ${glsl}")

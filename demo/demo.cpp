@@ -1,7 +1,9 @@
 #include "demo/demo.h"
 
 #include "audio/audio_thread.h"
+#include "demo/show_content.h"
 #include "platform/platform.h"
+#include "scene/camera.h"
 #include "tavroengine/fatal.h"
 
 namespace tavro {
@@ -26,6 +28,13 @@ void Demo::handleInput()
 
 void Demo::update(uint32_t frame)
 {
+    stepTimeline();
+    if (overlayVisible) {
+        char text[kOverlayTextBytes];
+        formatOverlayText(text, demoTime, fps, sceneData.camera.position, sceneData.camera.target);
+        buildOverlay(overlay, text);
+    }
+    publishOverlay(overlay, graph.textPipeline, frame);
     Engine::update(frame);
     if (demoTime > kShowLengthMs)
         running = false;
@@ -35,11 +44,39 @@ void Demo::setupDemo()
 {
     std::string audioError;
     if (!audio::startAudioThread(&firstFrameSubmitted, audioError))
-        fatalError("demo/demo", 38, "%s failed to start the music: %s\n", "tavro::Demo::setupDemo",
+        fatalError("demo/demo", 47, "%s failed to start the music: %s\n", "tavro::Demo::setupDemo",
                    audioError.c_str());
+    buildContent();
     graph.wire(*this);
     graph.sortDrawLists(sceneData);
     prepare();
+    resetCamera(swapChainExtent.width, swapChainExtent.height);
+}
+
+void Demo::buildContent()
+{
+    sceneData.skyboxTexture =
+        int32_t(texturizer.loadSkybox(deviceContext, skyboxFaces, graph.skyboxPipeline.enabled));
+    makeReflectiveMaterial(sceneData);
+    loadVideo(sceneData, videoSource);
+    sceneData.blurSpacing = 6.0f;
+    sceneData.blurStrength = 0.9f;
+    buildTimeline(sceneData, timeline);
+    addFades(sceneData, timeline);
+    applyEntry(0);
+    addCredits(sceneData);
+    sceneData.createTextObjects();
+}
+
+void Demo::resetCamera(uint32_t width, uint32_t height)
+{
+    SceneCamera& camera = sceneData.camera;
+    camera.target = glm::vec3(0.0f);
+    camera.up = glm::vec3(0.0f, 0.0f, 1.0f);
+    camera.aspect = float(width) / float(height);
+    camera.znear = 0.001f;
+    camera.zfar = 200.0f;
+    updateCamera(sceneData);
 }
 
 } // namespace tavro

@@ -3,14 +3,29 @@
 #include <string>
 #include <vector>
 
-#include "scene/scene.h"
-#include "tavroengine/engine.h"
+#include <glm/glm.hpp>
+
 #include "demo/frame_graph.h"
+#include "demo/overlay.h"
+#include "demo/timeline.h"
+#include "scene/scene.h"
+#include "scene/video_loader.h"
+#include "tavroengine/engine.h"
 
 namespace tavro {
 
 // The show ends on the first update that sees more demo time than this.
 constexpr float kShowLengthMs = 238000.0f;
+
+// State of the section effects (the colour cycle of section 4, the sunset of
+// section 5); it lives for the whole run.
+struct EntryEffects {
+    float lastEffectTime = 0.0f;
+    glm::vec3 color{0.0f};
+    bool colorTaken = false;
+    int channel = 0;
+    float step = -0.01f;
+};
 
 // The show: one static object owns the scene, the passes and the timeline.
 class Demo : public Engine {
@@ -19,16 +34,33 @@ public:
     ~Demo() override;
 
     void handleInput() override;
+    void animate(float demoTime, float deltaTime) override;
     void update(uint32_t currentFrame) override;
 
-    // Builds the frame graph and every GPU resource.
+    // Music, content, frame graph, GPU resources, camera start state.
     void setupDemo();
+    // Sky, reflective material, video, post values, timeline with its lights
+    // and camera path, fades, the first entry, credits.
+    void buildContent();
+    // Makes entry index current.
+    void applyEntry(int index);
+    // Moves to the next entry once the current one is over; after the last
+    // only the credits stay on.
+    void stepTimeline();
+    // The camera before the first frame, for a picture of width x height.
+    void resetCamera(uint32_t width, uint32_t height);
 
     Scene sceneData;
     std::vector<SkyboxFace> skyboxFaces;
     FrameGraph graph;
     bool overlayVisible = false;
+    std::vector<TimelineEntry> timeline;
     int currentEntry = 0;
+    EntryEffects effects;
+    DebugOverlay overlay;
+    // Where the video frames come from; tools that need no pictures switch
+    // decoding off.
+    VideoSource videoSource;
 };
 
 } // namespace tavro

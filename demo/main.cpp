@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "scene/gltf_import.h"
 
 namespace {
 tavro::Demo demo;
@@ -18,6 +19,8 @@ int main(int, char**)
     faces[4].path = "assets/sky/left.png";
     faces[5].path = "assets/sky/right.png";
     demo.skyboxFaces = faces;
+    // A missing or broken scene shows up in the import's own messages.
+    tavro::loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
     demo.setupDemo();
     demo.running = true;
     demo.run();

@@ -153,7 +153,7 @@ void Importer::loadMaterials()
         material.alphaCutoff = float(source.alphaCutoff);
         material.reflectivity = 0.0f;
         material.refractiveIndex = 0.0f;
-        material.samplerIndex = 2;
+        material.samplerIndex = kColorSampler;
         material.colorTexture = textureSlot(pbr.baseColorTexture.index);
         material.normalTexture = textureSlot(source.normalTexture.index);
         material.diffuseTexture = textureSlot(source.emissiveTexture.index);

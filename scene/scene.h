@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "scene/import_log.h"
 #include "scene/scene_records.h"
 #include "scene/shader_data.h"
+#include "scene/text.h"
 #include "scene/video_stream.h"
 #include "tavroengine/buffer.h"
 
@@ -46,6 +48,9 @@ public:
     NodeMatrices nodeMatrices;
 
     SceneCamera camera;
+    std::vector<CameraShot> cameraShots;
+    std::vector<FadeSegment> fades;
+    size_t fadeIndex = 0;
     std::vector<MeshInstance> instances;
     std::vector<Primitive> primitives;
     std::vector<DirectionalLight> directionalLights;
@@ -59,7 +64,22 @@ public:
     std::vector<uint32_t> indices;
     int32_t skyboxTexture = kNoTextureSlot;
     std::vector<VideoStream> videos;
+    // The decoded video frames, one after another (scene/video_loader.cpp);
+    // the streams point into it and never read outside it.
+    FrameBlock videoFrames;
     float glowThreshold = 0.0f;
+
+    // The credits (scene/text.cpp).
+    std::vector<TextEntry> texts;
+    std::set<uint32_t> activeTexts;
+    BakedChar bakedChars[kBakedCharCount]{};
+    int32_t fontTexture = kNoTextureSlot;
+    int32_t textMaterial = 0;
+    // Bumped whenever updateTexts changes the vertex and index lists;
+    // publishFrame copies them into a frame's dynamic buffers when that
+    // frame's copy is older.
+    uint64_t textGeometryVersion = 0;
+    uint64_t publishedTextVersion[kFramesInFlight]{};
 
     // Fog, written into the uniform block every frame.
     float fogDensity = 0.0f;
@@ -92,6 +112,13 @@ public:
     // Registers one texture with the registry (NoTexture without one).
     uint32_t registerTexture(const void* data, size_t size, int32_t width, int32_t height,
                              uint16_t channels, int32_t mipLevels, bool mapped);
+
+    // Bakes the font atlas and makes one instance and primitive per entry of
+    // texts. A missing or unreadable font prints one line and leaves the
+    // credits out.
+    void createTextObjects(const char* fontPath = kCreditsFontPath);
+    // Starts at most one due line, retires expired ones (demo time in ms).
+    void updateTexts(float demoTimeMs);
 
     void uploadToGpu(DeviceContext& context);
     // Copies the uniform block and the model matrices into frame's buffers.

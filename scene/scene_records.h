@@ -13,6 +13,10 @@ namespace tavro {
 // Texture slot without a texture (same value as the registry's NoTexture).
 constexpr int32_t kNoTextureSlot = 20;
 
+// The registry's sampler for colour textures (filtered, repeating). Sampler 0
+// compares depths and must never read a colour texture.
+constexpr int32_t kColorSampler = 2;
+
 // Fixed capacities of the GPU side: the shader's material array, the model
 // matrix buffer and the light arrays of the uniform block.
 constexpr uint32_t kMaxMaterials = 20;
@@ -220,14 +224,75 @@ struct Primitive {
     std::string name;
 };
 
+// The eye, where it looks, and how it moves between shots. Angles stored in
+// degrees except yfov (radians); times in ms.
 struct SceneCamera {
     glm::vec3 position{0.0f};
     glm::vec3 target{0.0f};
+    // A smooth turn of the target: in progress while turnProgress is not 0.
+    float turnDuration = 170.0f;
+    float turnProgress = 0.0f;
+    float turnRate = 0.0f; // degrees per ms
+    glm::vec3 turnFrom{0.0f};
+    glm::vec3 turnTarget{0.0f};
+    glm::vec3 turnCurrent{0.0f};
+    glm::vec3 turnAxis{0.0f};
     glm::vec3 up{0.0f, 0.0f, 1.0f};
-    float yfov = 45.0f;
+    float yfov = 0.78539816f; // pi / 4
     float aspect = 4.0f / 3.0f;
-    float znear = 0.001f;
-    float zfar = 200.0f;
+    float znear = 0.1f;
+    float zfar = 100.0f;
+    float speed = 0.0f;        // units per second
+    float acceleration = 0.0f; // units per second squared
+    glm::vec3 direction{0.0f};
+    glm::vec3 turnRates{0.0f}; // degrees per second: roll, pitch, yaw
+    int32_t followInstance = -1;
+    glm::vec3 targetOffset{0.0f};
+    float fovRate = 0.0f; // degrees per second
+    int32_t lastShot = -1;
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::mat4 skyView{1.0f};
+    float orbitSpeed = 0.0f; // degrees per second
+    float orbitAngle = 0.0f; // degrees
+};
+
+enum ShotFlag : uint16_t {
+    ShotSpeed = 0x0001,
+    ShotAcceleration = 0x0002,
+    ShotDirection = 0x0004,
+    ShotUp = 0x0008,
+    ShotTurnRates = 0x0010,
+    ShotPlace = 0x0020,
+    ShotFollow = 0x0040,
+    ShotFov = 0x0080,
+    ShotCut = 0x8000, // at once instead of a smooth turn
+};
+
+// One step of the camera path: only the fields its flags name take effect.
+struct CameraShot {
+    glm::vec3 position{0.0f};
+    float speed = 0.0f;
+    float acceleration = 0.0f;
+    glm::vec3 direction{0.0f};
+    glm::vec3 up{0.0f};
+    glm::vec3 turnRates{0.0f};
+    int32_t followInstance = -1;
+    glm::vec3 targetOffset{0.0f};
+    float fov = 0.0f; // degrees, or degrees per second without ShotCut
+    float duration = 0.0f;
+    uint16_t flags = 0;
+};
+static_assert(sizeof(CameraShot) == 84);
+static_assert(offsetof(CameraShot, speed) == 12 && offsetof(CameraShot, direction) == 20);
+static_assert(offsetof(CameraShot, followInstance) == 56 && offsetof(CameraShot, fov) == 72);
+static_assert(offsetof(CameraShot, flags) == 80);
+
+// A brightness ramp: 0 to 1 over duration, or 1 to 0 when reverse is 1.
+struct FadeSegment {
+    float start = 0.0f;
+    float duration = 0.0f;
+    int32_t reverse = 0;
 };
 
 } // namespace tavro

@@ -86,10 +86,27 @@ void Scene::destroyGpuBuffers(DeviceContext& context)
 
 void Scene::publishFrame(uint32_t frame)
 {
-    if (frame >= uint32_t(kFramesInFlight) || !sceneUniformBuffer[frame].mapped)
+    if (frame >= uint32_t(kFramesInFlight))
         return;
-    std::memcpy(sceneUniformBuffer[frame].mapped, &uniforms, sizeof uniforms);
-    std::memcpy(nodeMatrixBuffer[frame].mapped, &nodeMatrices, sizeof nodeMatrices);
+    if (sceneUniformBuffer[frame].mapped)
+        std::memcpy(sceneUniformBuffer[frame].mapped, &uniforms, sizeof uniforms);
+    if (nodeMatrixBuffer[frame].mapped)
+        std::memcpy(nodeMatrixBuffer[frame].mapped, &nodeMatrices, sizeof nodeMatrices);
+
+    // The text geometry changes only when a line starts, so each frame's copy
+    // is refreshed once per change. updateTexts keeps the lists within the
+    // buffers; the sizes are clamped all the same.
+    MappedBuffer& vertexCopy = dynamicVertexBuffer[frame];
+    MappedBuffer& indexCopy = dynamicIndexBuffer[frame];
+    if (publishedTextVersion[frame] == textGeometryVersion || !vertexCopy.mapped || !indexCopy.mapped)
+        return;
+    const size_t vertexBytes = (vertices.size() * sizeof(SceneVertex)) & ~size_t(3);
+    const size_t indexBytes = indices.size() * sizeof(uint32_t);
+    if (vertexBytes != 0)
+        std::memcpy(vertexCopy.mapped, vertices.data(), std::min<size_t>(vertexBytes, vertexCopy.size));
+    if (indexBytes != 0)
+        std::memcpy(indexCopy.mapped, indices.data(), std::min<size_t>(indexBytes, indexCopy.size));
+    publishedTextVersion[frame] = textGeometryVersion;
 }
 
 NormalMatrix normalMatrixOf(const glm::mat4& model)

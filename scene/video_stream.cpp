@@ -1,19 +1,79 @@
 #include "scene/video_stream.h"
 
+#include "scene/scene.h"
 #include "tavroengine/texture.h"
+#include "tavroengine/texturizer.h"
 
 namespace tavro {
 
-bool advanceVideoStream(VideoStream& stream, int64_t nowNs)
+namespace {
+
+// Whether [frames + offset, + bytes) lies inside [block, block + blockBytes),
+// compared as addresses so that no pointer past the block is ever formed.
+bool frameInBlock(const VideoStream& stream, uint64_t bytes, const VideoTarget& target)
 {
-    if (stream.fps == 0 || nowNs < stream.nextFrameTime || !stream.texture || stream.totalBytes == 0)
+    if (!stream.frames || !target.block)
         return false;
-    const uint64_t frameSize = frameBytes(*stream.texture);
-    writeMappedFrame(*stream.texture, stream.frames + stream.offset);
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(target.block);
+    const uintptr_t frames = reinterpret_cast<uintptr_t>(stream.frames);
+    if (frames < begin || frames - begin > target.blockBytes)
+        return false;
+    const uint64_t start = uint64_t(frames - begin);
+    return stream.offset <= target.blockBytes - start && bytes <= target.blockBytes - start - stream.offset;
+}
+
+} // namespace
+
+MappedTexture* streamTexture(const Scene& scene, const VideoStream& stream)
+{
+    if (!scene.texturizer || stream.texture >= scene.texturizer->mappedTextures.size())
+        return nullptr;
+    return &scene.texturizer->mappedTextures[stream.texture];
+}
+
+uint64_t streamFrameBytes(const Scene& scene, const VideoStream& stream)
+{
+    const MappedTexture* texture = streamTexture(scene, stream);
+    return texture ? frameBytes(*texture) : 0;
+}
+
+VideoTarget videoTarget(const Scene& scene, const VideoStream& stream)
+{
+    VideoTarget target;
+    target.texture = streamTexture(scene, stream);
+    target.frameBytes = target.texture ? frameBytes(*target.texture) : 0;
+    target.block = scene.videoFrames.data();
+    target.blockBytes = scene.videoFrames.size();
+    return target;
+}
+
+bool advanceVideoStream(VideoStream& stream, int64_t nowNs, const VideoTarget& target,
+                        const std::function<void()>& beforeCopy)
+{
+    const uint64_t frameSize = target.frameBytes;
+    if (stream.fps <= 0 || nowNs < stream.nextFrameTime || frameSize == 0 || stream.totalBytes < frameSize)
+        return false;
+    // A seek past the end (or a shorter stream) starts the loop again rather
+    // than reading beyond it.
+    if (stream.offset > stream.totalBytes - frameSize)
+        stream.offset = 0;
+    if (target.texture && target.texture->mapped && frameBytes(*target.texture) == frameSize &&
+        frameInBlock(stream, frameSize, target)) {
+        if (beforeCopy)
+            beforeCopy();
+        writeMappedFrame(*target.texture, stream.frames + stream.offset);
+    }
     stream.lastFrameTime = nowNs;
-    stream.offset = (stream.offset + frameSize) % stream.totalBytes;
+    stream.offset += frameSize;
+    if (stream.offset > stream.totalBytes - frameSize)
+        stream.offset = 0;
     stream.nextFrameTime = nowNs + int64_t(1000 / stream.fps) * 1000000;
     return true;
+}
+
+bool advanceVideoStream(Scene& scene, VideoStream& stream, int64_t nowNs, const std::function<void()>& beforeCopy)
+{
+    return advanceVideoStream(stream, nowNs, videoTarget(scene, stream), beforeCopy);
 }
 
 } // namespace tavro

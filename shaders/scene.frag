@@ -38,7 +38,13 @@ layout(location = 5) flat in int inInstance;
 layout(location = 9) in vec4 inLightSpace[11]; // slot i: directional i, slot 1 + j: spot j
 
 layout(location = 0) out vec4 outColor;
+#ifndef SINGLE_TARGET
 layout(location = 1) out vec4 outBright;
+#else
+// Built once more for passes with one colour target (text on the finished
+// picture), which keep no glow.
+vec4 outBright;
+#endif
 
 // Cube-shadow filter offsets: the 8 corners and 12 edge midpoints of a cube.
 const vec3 CUBE_OFFSETS[20] = vec3[](

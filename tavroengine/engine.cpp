@@ -2,6 +2,8 @@
 #include "tavroengine/engine.h"
 
 #include "platform/platform.h"
+#include "scene/camera.h"
+#include "scene/fades.h"
 #include "scene/scene.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/frame_loop.h"
@@ -61,7 +63,11 @@ void Engine::run()
 
 void Engine::animate(float, float)
 {
-    // The light refresh and shadow invalidation arrive with the lighting.
+    // A light that moved makes the shadows it casts out of date.
+    if (scene && scene->updateLights()) {
+        for (size_t i = kShadowMapPassPosition; i <= kShadowCubePassPosition && i < renderPasses.size(); i++)
+            renderPasses[i]->invalidate();
+    }
 }
 
 void Engine::update(uint32_t)
@@ -72,8 +78,19 @@ void Engine::update(uint32_t)
         clockStarted = true;
     }
     deltaTime = float(now - previousUpdateTime) / 1000000.0f;
-    previousUpdateTime = now;
     animate(demoTime, deltaTime);
+    if (scene) {
+        scene->updateTexts(demoTime);
+        scene->uploadInstances();
+        moveCamera(deltaTime, *scene);
+        sequenceShots(demoTime, *scene);
+        updateCamera(*scene);
+        updateSkyView(*scene, deltaTime);
+        scene->uniforms.fogDensity = scene->fogDensity;
+        scene->uniforms.fogColor = scene->fogColor;
+        evaluateFades(*scene, demoTime);
+    }
+    previousUpdateTime = now;
 }
 
 void Engine::endFrame()
@@ -89,8 +106,23 @@ void Engine::advanceVideoStreams()
 {
     if (!scene)
         return;
+    // The video image is linear and sampled in place, and both frames in
+    // flight may still be reading it. Before pixels are overwritten, every
+    // frame's fence is waited for (at most once per call, only when a copy is
+    // due): one texture and no descriptor changes, at the price of letting
+    // the GPU run dry at each video frame (25 per second at most).
+    bool idle = false;
+    auto waitForFramesInFlight = [&] {
+        if (idle || inFlightFences.empty())
+            return;
+        checkVk(vkWaitForFences(deviceContext.device, uint32_t(inFlightFences.size()), inFlightFences.data(),
+                                VK_TRUE, UINT64_MAX),
+                kFile, __LINE__, "%s failed to wait for the frames in flight!\n",
+                "tavro::Engine::advanceVideoStreams");
+        idle = true;
+    };
     for (VideoStream& stream : scene->videos)
-        advanceVideoStream(stream, int64_t(platform::nanoseconds()));
+        advanceVideoStream(*scene, stream, int64_t(platform::nanoseconds()), waitForFramesInFlight);
 }
 
 void Engine::cleanup()

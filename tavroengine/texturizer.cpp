@@ -1,6 +1,7 @@
 #include "tavroengine/texturizer.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -146,8 +147,12 @@ void Texturizer::createColorSampler(DeviceContext& context, VkSampler& out)
     info.addressModeU = VK_SAMPLER_ADDRESS_MODE_REPEAT;
     info.addressModeV = VK_SAMPLER_ADDRESS_MODE_REPEAT;
     info.addressModeW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
-    info.anisotropyEnable = VK_TRUE;
-    info.maxAnisotropy = properties.limits.maxSamplerAnisotropy;
+    // A CPU driver filters anisotropically at a cost of minutes per frame (a
+    // ground seen at a grazing angle takes up to 16 trilinear probes for
+    // every texture the shader may pick); there it filters trilinearly.
+    const bool cpuDevice = properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
+    info.anisotropyEnable = cpuDevice ? VK_FALSE : VK_TRUE;
+    info.maxAnisotropy = cpuDevice ? 1.0f : properties.limits.maxSamplerAnisotropy;
     info.compareEnable = VK_FALSE;
     info.compareOp = VK_COMPARE_OP_ALWAYS;
     info.mipLodBias = 0.0f;
@@ -213,8 +218,27 @@ void Texturizer::destroy(DeviceContext& context)
     samplers.clear();
 }
 
+namespace {
+
+// Prints "path: text" on standard error, or keeps it for the caller.
+[[gnu::format(printf, 3, 4)]] void imageWarning(std::vector<ImageWarning>* warnings, const char* path,
+                                                const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (warnings)
+        warnings->push_back({path, text});
+    else
+        std::fprintf(stderr, "%s: %s\n", path, text);
+}
+
+} // namespace
+
 bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                   int32_t& channels)
+                   int32_t& channels, std::vector<ImageWarning>* warnings)
 {
     int components = 0;
     stbi_uc* pixels = stbi_load(path, &width, &height, &components, 0);
@@ -222,12 +246,12 @@ bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, 
         return false;
 
     if (components != 4)
-        std::fprintf(stderr, "%s: channel number is %i\n", path, components);
+        imageWarning(warnings, path, "channel number is %i", components);
     if (width != height)
-        std::fprintf(stderr, "%s: width %i is not equal to height %i\n", path, width, height);
+        imageWarning(warnings, path, "width %i is not equal to height %i", width, height);
     channels = components;
     if (components == 3) {
-        std::fprintf(stderr, "%s: assuming alpha channel\n", path);
+        imageWarning(warnings, path, "assuming alpha channel");
         channels = 4;
     }
 
@@ -235,7 +259,7 @@ bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, 
     if (out.empty()) {
         out.resize(size);
     } else if (out.size() < size) {
-        std::fprintf(stderr, "%s: image size %lu is larger than %lu\n", path, (unsigned long)size,
+        imageWarning(warnings, path, "image size %lu is larger than %lu", (unsigned long)size,
                      (unsigned long)out.size());
     } else {
         out.resize(size);
@@ -282,21 +306,24 @@ uint32_t Texturizer::loadSkybox(DeviceContext& context, std::vector<SkyboxFace>&
         }
     }
 
-    // The cube must keep six equal layers to stay a cube in the cube index
-    // space: a face that failed or differs from the reference face (front, or
-    // the first loaded one) becomes a grey face of the reference size.
+    // A cube image needs six square layers of one size: a face that failed,
+    // is not square or differs from the reference face (front, or the first
+    // usable one) becomes a grey face of the reference size.
+    bool usable[6] = {};
+    for (size_t i = 0; i < 6; i++)
+        usable[i] = loaded[i] && faces[i].width == faces[i].height;
     size_t reference = 0;
-    if (!loaded[0])
+    if (!usable[0])
         for (size_t i : loadOrder)
-            if (loaded[i]) {
+            if (usable[i]) {
                 reference = i;
                 break;
             }
-    uint32_t width = loaded[reference] ? faces[reference].width : kPlaceholderSide;
-    uint32_t height = loaded[reference] ? faces[reference].height : kPlaceholderSide;
-    uint32_t channels = loaded[reference] ? faces[reference].channels : 4;
+    uint32_t width = usable[reference] ? faces[reference].width : kPlaceholderSide;
+    uint32_t height = usable[reference] ? faces[reference].height : kPlaceholderSide;
+    uint32_t channels = usable[reference] ? faces[reference].channels : 4;
     for (size_t i : loadOrder) {
-        const bool fits = loaded[i] && faces[i].width == width && faces[i].height == height &&
+        const bool fits = usable[i] && faces[i].width == width && faces[i].height == height &&
                           faces[i].channels == channels;
         if (!fits) {
             std::fprintf(stderr, "%s: sky face replaced by a %u x %u placeholder\n", faces[i].path.c_str(),

@@ -76,9 +76,17 @@ public:
     uint32_t loadSkybox(DeviceContext& context, std::vector<SkyboxFace>& faces, bool& skyboxEnabled);
 };
 
+// One warning of loadImageFile: the file, and the text printed after "path: ".
+struct ImageWarning {
+    std::string path;
+    std::string text;
+};
+
 // Decodes an image file into out (see the .cpp for the warnings and the rule
 // for a reused buffer). Returns false when the file cannot be read or decoded.
+// The warnings go to standard error, or into warnings when it is given (a
+// caller loading many files can then summarise them).
 bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                   int32_t& channels);
+                   int32_t& channels, std::vector<ImageWarning>* warnings = nullptr);
 
 } // namespace tavro

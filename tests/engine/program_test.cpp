@@ -53,7 +53,7 @@ public:
                   "khronos_validation.report_flags = error,warn,perf\n"
                   "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n");
         pid = spawn({kBuildDir + "/" + program},
-                    {"DISPLAY=" + screen.display(),
+                    {"DISPLAY=" + screen.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + music(),
                      "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",
                      "VK_LAYER_SETTINGS_PATH=" + dir,
                      "VK_LAYER_MESA_OVERLAY_CONFIG=no_display=1,output_file=" + stats() +
@@ -69,6 +69,8 @@ public:
     bool started() const { return pid > 0; }
     std::string output() const { return readFile(dir + "/output.txt"); }
     std::string validationLog() const { return dir + "/validation.log"; }
+    // What the sound device was given (SDL's disk driver writes it to a file).
+    std::string music() const { return dir + "/music.raw"; }
     std::string stats() const { return dir + "/frames.csv"; }
     std::string xdo(const std::string& args) const { return xdotool(screen.display(), args); }
 
@@ -102,6 +104,23 @@ public:
         EXPECT_EQ(text.find("Validation"), std::string::npos) << text;
         EXPECT_EQ(text.find("VUID"), std::string::npos) << text;
         EXPECT_EQ(readFile(validationLog()), "");
+    }
+
+    // Every line the show printed is one it prints on a good run: the scene's
+    // progress line, the sound driver's notice, and the image loader's
+    // warnings for the video frames, each once with the count of the others.
+    // A missing asset, a broken frame or font would add a line of its own.
+    void expectOnlyKnownLines() const
+    {
+        std::istringstream lines(output());
+        std::string line;
+        while (std::getline(lines, line)) {
+            const bool known = line.rfind("Loading assets/scene/lorvane.gltf", 0) == 0 ||
+                               line.rfind("CRITICAL: ", 0) == 0 ||
+                               (line.rfind("assets/video/lorvane/1.jpg: ", 0) == 0 &&
+                                line.find("(and 868 more frames)") != std::string::npos);
+            EXPECT_TRUE(known) << line;
+        }
     }
 
 private:
@@ -140,6 +159,11 @@ TEST_P(ProgramOnScreen, PresentsFramesEndsOnEscapeAndStaysValidationClean)
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.code, 0);
     program.expectValidationClean();
+    program.expectOnlyKnownLines();
+    // The music played while the frames were shown: not silence.
+    const std::string music = readFile(program.music());
+    EXPECT_GT(music.size(), 44100u * 8u) << "less than a second of sound";
+    EXPECT_NE(music.find_first_not_of('\0'), std::string::npos) << "only silence was written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ProgramOnScreen,

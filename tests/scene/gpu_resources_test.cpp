@@ -276,4 +276,30 @@ TEST_F(GpuResources, SkyboxIsAlwaysASixLayerCube)
     registry.destroy(context);
 }
 
+TEST_F(GpuResources, NonSquareSkyFaceBecomesThePlaceholder)
+{
+    // A wide front face must not become the reference: the cube is made from
+    // the square faces, and the front is grey.
+    const std::string folder = testing::TempDir();
+    std::vector<SkyboxFace> faces(6);
+    const char* names[] = {"front", "back", "top", "bottom", "left", "right"};
+    for (size_t i = 0; i < 6; i++) {
+        faces[i].path = folder + "lorvane-square-" + names[i] + ".png";
+        const int width = 16, height = i == 0 ? 8 : 16;
+        std::vector<uint8_t> pixels(size_t(width) * height * 4, 90);
+        stbi_write_png(faces[i].path.c_str(), width, height, 4, pixels.data(), width * 4);
+    }
+    Texturizer registry;
+    bool enabled = true;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(registry.loadSkybox(context, faces, enabled), 0u);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    // The loader's own warning about the shape, then the replacement.
+    EXPECT_EQ(printed, faces[0].path + ": width 16 is not equal to height 8\n" + faces[0].path +
+                           ": sky face replaced by a 16 x 16 placeholder\n");
+    ASSERT_EQ(registry.texturesCube.size(), 1u);
+    EXPECT_EQ(registry.texturesCube[0].layers, 6);
+    registry.destroy(context);
+}
+
 } // namespace

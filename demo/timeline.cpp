@@ -1,0 +1,112 @@
+// The section switch: applying an entry to the scene, and the step that moves
+// to the next one once the current section is over.
+#include "demo/demo.h"
+
+#include "scene/video_stream.h"
+
+namespace tavro {
+
+namespace {
+
+// The primitive a quad light's glowing quad is drawn with, if it has one.
+Primitive* glowingQuadOf(Scene& scene, const QuadLight& light)
+{
+    for (Primitive& p : scene.primitives)
+        if (int64_t(p.firstInstance) == int64_t(light.instance))
+            return &p;
+    return nullptr;
+}
+
+void markChanged(Scene& scene, int32_t instance)
+{
+    if (instance >= 0 && size_t(instance) < scene.instances.size())
+        scene.instances[size_t(instance)].flags |= kInstanceChanged;
+}
+
+} // namespace
+
+void Demo::applyEntry(int index)
+{
+    if (index < 0 || size_t(index) >= timeline.size())
+        return;
+    const TimelineEntry& entry = timeline[size_t(index)];
+    Scene& s = sceneData;
+
+    for (const QuadLight& light : s.quadLights)
+        if (Primitive* quad = glowingQuadOf(s, light))
+            quad->flags |= Hidden;
+
+    if (capsFrameRate(index)) {
+        if (fps > 100)
+            fpsLimit = 100;
+    } else {
+        fpsLimit = 0;
+        if (index == 6 && !s.videos.empty())
+            s.videos[0].fps = 25; // the video starts with the daylight
+    }
+
+    s.exposure = entry.exposure;
+    s.gamma = entry.gamma;
+    s.fogDensity = entry.fogDensity;
+    s.fogColor = entry.fogColor;
+    s.glowThreshold = entry.glowThreshold;
+
+    s.pointLights = entry.pointLights;
+    s.directionalLights = entry.directionalLights;
+    s.spotLights = entry.spotLights;
+    s.tubeLights = entry.tubeLights;
+    s.quadLights = entry.quadLights;
+
+    s.camera.orbitSpeed = entry.orbitSpeed;
+    s.camera.orbitAngle = 0.0f;
+
+    if (!s.videos.empty()) {
+        if (entry.video.totalBytes != 0)
+            s.videos[0] = entry.video;
+        else
+            s.videos[0].offset = streamFrameBytes(s, s.videos[0]) * entry.videoStartFrame;
+    }
+
+    for (const QuadLight& light : s.quadLights)
+        if (Primitive* quad = glowingQuadOf(s, light))
+            quad->flags &= uint16_t(~Hidden);
+
+    for (const PointLight& light : s.pointLights)
+        markChanged(s, light.instance);
+    for (const SpotLight& light : s.spotLights)
+        markChanged(s, light.instance);
+    for (const TubeLight& light : s.tubeLights)
+        markChanged(s, light.instance);
+    for (const QuadLight& light : s.quadLights)
+        markChanged(s, light.instance);
+
+    if (running) {
+        graph.shadowCubePipeline.enabled = !s.quadLights.empty();
+        graph.shadowMapPipeline.enabled = !s.directionalLights.empty();
+    }
+    for (IRenderPass* pass : renderPasses)
+        pass->invalidate();
+}
+
+void Demo::stepTimeline()
+{
+    if (timeline.empty())
+        return;
+    const TimelineEntry& current = timeline[size_t(currentEntry)];
+    if (!(demoTime > current.start + current.duration))
+        return;
+    currentEntry++;
+    if (size_t(currentEntry) < timeline.size()) {
+        applyEntry(currentEntry);
+        return;
+    }
+    // The show is over: only the credits are drawn from here on.
+    timeline.clear();
+    for (IRenderPass* pass : renderPasses)
+        for (IPipeline* pipeline : pass->pipelines)
+            pipeline->enabled = false;
+    if (renderPasses.size() > kFinalPassPosition && renderPasses[kFinalPassPosition]->pipelines.size() > 1)
+        renderPasses[kFinalPassPosition]->pipelines[1]->enabled = true;
+}
+
+} // namespace tavro

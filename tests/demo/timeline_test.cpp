@@ -1,0 +1,161 @@
+// Section switching, the frame-rate cap, the brightness ramps and the end of
+// the timeline, on the show's real content.
+#include <gtest/gtest.h>
+
+#include "scene/fades.h"
+#include "tests/demo/show_fixture.h"
+
+namespace lorvane_test {
+namespace {
+
+using tavro::Demo;
+
+TEST_F(ShowLogic, ContentHasTheSectionsOfTheShow)
+{
+    ASSERT_EQ(demo->timeline.size(), 13u);
+    const float starts[13] = {0, 10000, 24000, 34000, 44000, 54000, 64000, 79000, 89000, 109000, 119000, 139000, 149000};
+    for (size_t i = 0; i < 13; i++)
+        EXPECT_EQ(demo->timeline[i].start, starts[i]) << "entry " << i;
+    EXPECT_EQ(demo->timeline[12].start + demo->timeline[12].duration, 209000.0f);
+    ASSERT_EQ(scene().cameraShots.size(), 15u);
+    float shotSum = 0.0f;
+    for (const tavro::CameraShot& shot : scene().cameraShots)
+        shotSum += shot.duration;
+    EXPECT_EQ(shotSum, 209000.0f); // camera path and timeline end together
+    EXPECT_EQ(scene().fades.size(), 26u);
+    // Only the second section's quad light has its glowing quad, hidden at first.
+    const tavro::QuadLight& q1 = demo->timeline[1].quadLights.at(0);
+    const tavro::QuadLight& q2 = demo->timeline[2].quadLights.at(0);
+    EXPECT_NE(q1.instance, q2.instance);
+    EXPECT_FLOAT_EQ(q1.normal.x, 1.0f);
+    const tavro::Primitive& quad = scene().primitives.at(0);
+    EXPECT_EQ(int32_t(quad.firstInstance), q2.instance);
+    EXPECT_EQ(quad.flags, tavro::PushedValue | tavro::Hidden);
+}
+
+struct SwitchCase {
+    const char* name;
+    std::vector<float> times;
+    std::vector<int> entries; // current entry after each frame
+};
+
+class TimelineSwitch : public ShowLogic, public testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(TimelineSwitch, FollowsTheDemoTime)
+{
+    const SwitchCase& c = GetParam();
+    for (size_t i = 0; i < c.times.size(); i++) {
+        frameAt(c.times[i]);
+        EXPECT_EQ(demo->currentEntry, c.entries[i]) << "at " << c.times[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimelineSwitch,
+    testing::Values(
+        // Strictly after the end of a section: 10000 still belongs to entry 0.
+        SwitchCase{"exactEnd", {0.0f, 9990.0f, 10000.0f, 10000.5f}, {0, 0, 0, 1}},
+        // A long frame applies one entry per frame.
+        SwitchCase{"jumpOverAnEntry", {9990.0f, 25000.0f, 25010.0f, 25020.0f}, {0, 1, 2, 2}},
+        SwitchCase{"lastSection", {148990.0f, 149010.0f}, {1, 2}}),
+    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShowLogic, SwitchAppliesTheEntryToTheScene)
+{
+    frameAt(0.0f);
+    frameAt(34001.0f); // entry 1
+    frameAt(34002.0f); // entry 2: the quad light with its quad shown
+    EXPECT_EQ(demo->currentEntry, 2);
+    EXPECT_EQ(scene().quadLights.size(), 1u);
+    EXPECT_FALSE(scene().primitives[0].flags & tavro::Hidden);
+    frameAt(34003.0f); // entry 3: point lights, the quad hidden again
+    EXPECT_EQ(demo->currentEntry, 3);
+    EXPECT_TRUE(scene().primitives[0].flags & tavro::Hidden);
+    EXPECT_EQ(scene().pointLights.size(), 4u);
+    EXPECT_FLOAT_EQ(scene().gamma, 0.15f);
+    EXPECT_FLOAT_EQ(scene().fogDensity, 1.1f);
+    EXPECT_EQ(scene().uniforms.pointLightCount, 4);
+    // The light blocks carry the positions of the lights' instances.
+    const glm::vec3 first = blockPosition(scene().uniforms.pointLights[0]);
+    EXPECT_FLOAT_EQ(first.x, -0.290997f);
+    EXPECT_FLOAT_EQ(first.y, 0.912986f);
+}
+
+struct CapCase {
+    int entry;
+    int fps;
+    int limitBefore;
+    int limitAfter;
+};
+
+class FrameRateCap : public ShowLogic, public testing::WithParamInterface<CapCase> {};
+
+TEST_P(FrameRateCap, FollowsTheEntryAndTheMeasuredRate)
+{
+    const CapCase& c = GetParam();
+    demo->fps = c.fps;
+    demo->fpsLimit = c.limitBefore;
+    demo->applyEntry(c.entry);
+    EXPECT_EQ(demo->fpsLimit, c.limitAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameRateCap,
+                         testing::Values(CapCase{5, 120, 0, 100}, CapCase{5, 100, 0, 0}, CapCase{8, 101, 0, 100},
+                                         CapCase{10, 60, 100, 100}, CapCase{12, 500, 0, 100},
+                                         CapCase{6, 120, 100, 0}, CapCase{3, 30, 100, 0}, CapCase{0, 500, 100, 0}));
+
+TEST_F(ShowLogic, VideoStartsWithTheDaylightSeeksAndLoopsInTheFinale)
+{
+    ASSERT_EQ(scene().videos.size(), 1u);
+    const uint64_t frame = tavro::streamFrameBytes(scene(), scene().videos[0]);
+    ASSERT_EQ(frame, 512u * 384u * 4u);
+    EXPECT_EQ(scene().materials.at(15).shininess, 128.0f); // the screen
+    EXPECT_EQ(scene().videos[0].fps, 0);
+    demo->applyEntry(6);
+    EXPECT_EQ(scene().videos[0].fps, 25);
+    scene().videos[0].offset = 40 * frame;
+    demo->applyEntry(10);
+    EXPECT_EQ(scene().videos[0].offset, 360 * frame);
+    demo->applyEntry(12);
+    const tavro::VideoStream& finale = scene().videos[0];
+    EXPECT_EQ(finale.fps, 1);
+    EXPECT_EQ(finale.totalBytes, 55 * frame);
+    EXPECT_EQ(finale.offset, 45 * frame);
+}
+
+TEST_F(ShowLogic, FadesRampEverySection)
+{
+    const std::pair<float, float> expected[] = {{0.0f, 0.0f},   {1000.0f, 0.5f}, {5000.0f, 1.0f},
+                                                {9000.0f, 0.5f}, {10000.0f, 0.0f}, {11000.0f, 0.5f},
+                                                {17000.0f, 1.0f}, {23000.0f, 0.5f}};
+    for (const auto& [t, brightness] : expected) {
+        tavro::evaluateFades(scene(), t);
+        EXPECT_FLOAT_EQ(scene().brightness, brightness) << "at " << t;
+    }
+}
+
+TEST_F(ShowLogic, AfterTheTimelineOnlyTheCreditsAreDrawn)
+{
+    std::vector<float> starts;
+    for (const tavro::TimelineEntry& entry : demo->timeline)
+        starts.push_back(entry.start);
+    frameAt(0.0f);
+    for (size_t i = 1; i < starts.size(); i++)
+        frameAt(starts[i] + 1.0f);
+    EXPECT_EQ(demo->currentEntry, 12);
+    frameAt(209000.0f);
+    EXPECT_FALSE(demo->timeline.empty());
+    frameAt(209001.0f);
+    EXPECT_TRUE(demo->timeline.empty());
+    for (size_t p = 0; p < demo->renderPasses.size(); p++)
+        for (size_t i = 0; i < demo->renderPasses[p]->pipelines.size(); i++)
+            EXPECT_EQ(demo->renderPasses[p]->pipelines[i]->enabled, p == 4 && i == 1) << p << "/" << i;
+    EXPECT_EQ(demo->renderPasses[4]->pipelines[1], &demo->graph.screenPipeline);
+    frameAt(238000.0f);
+    EXPECT_TRUE(demo->running);
+    frameAt(238000.5f); // the show ends on the first update past 238 s
+    EXPECT_FALSE(demo->running);
+}
+
+} // namespace
+} // namespace lorvane_test

@@ -1,0 +1,150 @@
+// lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR]: plays the show's
+// logic from 0 on a fixed-step clock (every frame updated as the show does,
+// with its video) and renders the frames at the chosen demo times to
+// DIR/show-<ms>.png. Needs a display (X11) and a Vulkan driver; run it from the
+// build folder, where assets/ is.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "demo/demo.h"
+#include "platform/platform.h"
+#include "scene/gltf_import.h"
+#include "tavroengine/fatal.h"
+
+using namespace tavro;
+
+namespace {
+
+struct Options {
+    std::vector<double> atMs{5000, 30000, 50000, 70000, 215000};
+    double dtMs = 20.0;
+    std::string out = "snapshots";
+};
+
+struct SteppedClock {
+    uint64_t ns = 0;
+    platform::Clock clock{[](void* self) { return static_cast<SteppedClock*>(self)->ns; },
+                          [](void*) { return uint64_t(1000000000); },
+                          [](void* self, uint32_t ms) { static_cast<SteppedClock*>(self)->ns += uint64_t(ms) * 1000000; },
+                          this};
+};
+
+bool parseTimes(const std::string& list, std::vector<double>& out)
+{
+    out.clear();
+    std::istringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        char* end = nullptr;
+        const double value = std::strtod(item.c_str(), &end);
+        if (item.empty() || *end != '\0' || !(value >= 0.0))
+            return false;
+        out.push_back(value);
+    }
+    std::sort(out.begin(), out.end());
+    return !out.empty();
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i];
+        const std::string value = argv[i + 1];
+        if (arg == "--at") {
+            if (!parseTimes(value, options.atMs))
+                return false;
+        } else if (arg == "--dt") {
+            char* end = nullptr;
+            options.dtMs = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !(options.dtMs > 0.0))
+                return false;
+        } else if (arg == "--out") {
+            options.out = value;
+        } else {
+            return false;
+        }
+    }
+    return argc % 2 == 1;
+}
+
+Demo demo;
+
+void waitForFrame()
+{
+    checkVk(vkWaitForFences(demo.deviceContext.device, 1, &demo.inFlightFences[demo.currentFrame], VK_TRUE,
+                            UINT64_MAX),
+            "tools/snapshot", 95, "%s failed to wait for the frame's fence!\n", "lorvane-snapshot");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR]\n");
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options.out, error);
+    if (error) {
+        std::fprintf(stderr, "%s: %s\n", options.out.c_str(), error.message().c_str());
+        return 1;
+    }
+
+    demo.capture.enabled = true;
+    demo.init();
+    const char* faces[6] = {"front", "back", "top", "bottom", "left", "right"};
+    for (int i = 0; i < 6; i++)
+        demo.skyboxFaces[size_t(i)].path = std::string("assets/sky/") + faces[i] + ".png";
+    loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
+    // The show's set-up without its music.
+    demo.buildContent();
+    demo.graph.wire(demo);
+    demo.graph.sortDrawLists(demo.sceneData);
+    demo.prepare();
+    demo.resetCamera(demo.swapChainExtent.width, demo.swapChainExtent.height);
+
+    SteppedClock clock;
+    platform::setClock(&clock.clock);
+    demo.running = true;
+    int status = 0;
+    size_t next = 0;
+    for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {
+        clock.ns = uint64_t(double(frame) * options.dtMs * 1e6);
+        demo.demoTime = float(double(frame) * options.dtMs);
+        const bool render = double(demo.demoTime) >= options.atMs[next];
+        if (render)
+            waitForFrame();
+        demo.handleInput();
+        demo.update(demo.currentFrame);
+        if (render) {
+            demo.capture.requested = true;
+            demo.drawFrame();
+            const std::vector<uint8_t> rgba = readCapturedFrame(demo.deviceContext, demo.capture);
+            const std::string path = options.out + "/show-" + std::to_string(int64_t(options.atMs[next])) + ".png";
+            if (rgba.empty() || !stbi_write_png(path.c_str(), int(demo.capture.width), int(demo.capture.height), 4,
+                                                rgba.data(), int(demo.capture.width) * 4)) {
+                std::fprintf(stderr, "%s: could not write the frame\n", path.c_str());
+                status = 1;
+            } else {
+                std::printf("%s\n", path.c_str());
+            }
+            demo.currentFrame = (demo.currentFrame + 1) % MAX_FRAMES_IN_FLIGHT;
+            next++;
+        }
+        demo.endFrame();
+        demo.advanceVideoStreams();
+    }
+    vkDeviceWaitIdle(demo.deviceContext.device);
+    platform::setClock(nullptr);
+    demo.cleanup();
+    return status;
+}

@@ -1,0 +1,157 @@
+// lorvane-trace [--dt MS] [--until MS] [--every N]: runs the show's logic
+// without a GPU (the real scene imported headless, no video decoding) on a
+// fixed-step clock, through the show's own frame loop, and prints one JSON
+// line per frame, taken right after the update: time, section, camera, look,
+// lights, credits and video position. Run it from the build folder, where
+// assets/ is.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "demo/demo.h"
+#include "platform/platform.h"
+#include "scene/gltf_import.h"
+#include "tavroengine/frame_loop.h"
+
+using nlohmann::json;
+using namespace tavro;
+
+namespace {
+
+struct Options {
+    double dtMs = 10.0;
+    double untilMs = kShowLengthMs + 1000.0;
+    uint64_t every = 1;
+};
+
+// Time moves only when a frame is drawn (by the step) or the loop sleeps.
+struct SteppedClock {
+    uint64_t ns = 0;
+    platform::Clock clock{[](void* self) { return static_cast<SteppedClock*>(self)->ns; },
+                          [](void*) { return uint64_t(1000000000); },
+                          [](void* self, uint32_t ms) { static_cast<SteppedClock*>(self)->ns += uint64_t(ms) * 1000000; },
+                          this};
+};
+
+json vec(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+json frameLine(const Demo& demo, uint64_t frame)
+{
+    const Scene& s = demo.sceneData;
+    const SceneCamera& c = s.camera;
+    json texts = json::array();
+    for (uint32_t i : s.activeTexts)
+        if (i < s.texts.size())
+            texts.push_back(s.texts[i].text);
+    return {
+        {"frame", frame},
+        {"demoTime", demo.demoTime},
+        {"deltaTime", demo.deltaTime},
+        {"currentEntry", demo.currentEntry},
+        {"lastShot", c.lastShot},
+        {"position", vec(c.position)},
+        {"target", vec(c.target)},
+        {"up", vec(c.up)},
+        {"yfov", c.yfov},
+        {"brightness", s.brightness},
+        {"fpsLimit", demo.fpsLimit},
+        {"fps", demo.fps},
+        {"lightCounts",
+         {s.directionalLights.size(), s.pointLights.size(), s.spotLights.size(), s.tubeLights.size(),
+          s.quadLights.size()}},
+        {"pointColor", s.pointLights.empty() ? json(nullptr) : vec(s.pointLights[0].color)},
+        {"dirDirection", s.directionalLights.empty() ? json(nullptr) : vec(s.directionalLights[0].direction)},
+        {"activeTexts", texts},
+        {"timelineOver", demo.timeline.empty()},
+        {"running", demo.running},
+        {"offset", s.videos.empty() ? json(nullptr) : json(s.videos[0].offset)},
+    };
+}
+
+// The show's frame loop with printing in place of drawing.
+struct TraceHost : FrameLoopHost {
+    TraceHost(Demo& demo, SteppedClock& clock, const Options& options)
+        : demo(demo), clock(clock), options(options)
+    {
+    }
+
+    bool pumpMessages() override { return false; }
+    bool windowExists() override { return true; }
+    void waitForFrameFence() override {}
+    void drawFrame() override
+    {
+        if (frame % options.every == 0)
+            std::printf("%s\n", frameLine(demo, frame).dump().c_str());
+        frame++;
+        clock.ns += uint64_t(options.dtMs * 1e6);
+        if (demo.demoTime >= options.untilMs)
+            demo.running = false;
+    }
+    void advanceVideoStreams() override
+    {
+        for (VideoStream& stream : demo.sceneData.videos)
+            advanceVideoStream(demo.sceneData, stream, int64_t(platform::nanoseconds()));
+    }
+    void waitIdle() override {}
+
+    Demo& demo;
+    SteppedClock& clock;
+    const Options& options;
+    uint64_t frame = 0;
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        char* end = nullptr;
+        const double value = std::strtod(argv[++i], &end);
+        if (!end || *end != '\0' || !(value > 0.0))
+            return false;
+        if (arg == "--dt")
+            options.dtMs = value;
+        else if (arg == "--until")
+            options.untilMs = value;
+        else if (arg == "--every")
+            options.every = uint64_t(value);
+        else
+            return false;
+    }
+    return options.every > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: lorvane-trace [--dt MS] [--until MS] [--every N]\n"
+                             "  (all values positive; run from the folder that holds assets/)\n");
+        return 2;
+    }
+
+    static Demo demo;
+    demo.texturizer.headless = true;
+    demo.videoSource.decode = false;
+    // Without sky faces the sky is simply off; the logic does not need it.
+    demo.skyboxFaces.assign(6, SkyboxFace{});
+    loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
+    demo.buildContent();
+    demo.graph.wire(demo);
+    demo.graph.sortDrawLists(demo.sceneData);
+    demo.resetCamera(SCREEN_WIDTH, SCREEN_HEIGHT);
+
+    SteppedClock clock;
+    platform::setClock(&clock.clock);
+    demo.running = true;
+    TraceHost host(demo, clock, options);
+    runFrameLoop(demo, host);
+    platform::setClock(nullptr);
+    return 0;
+}

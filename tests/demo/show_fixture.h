@@ -9,16 +9,9 @@
 
 #include "demo/demo.h"
 #include "platform/platform.h"
+#include "platform/stepped_clock.h"
 
 namespace lorvane_test {
-
-struct ManualClock {
-    uint64_t ns = 0;
-    platform::Clock clock{[](void* self) { return static_cast<ManualClock*>(self)->ns; },
-                          [](void*) { return uint64_t(1000000000); },
-                          [](void* self, uint32_t ms) { static_cast<ManualClock*>(self)->ns += uint64_t(ms) * 1000000; },
-                          this};
-};
 
 // Where the followed instances of the camera path stand in the fixture scene.
 inline const glm::vec3 kKnobPlace{0.3f, 0.5f, 0.05f};
@@ -80,7 +73,7 @@ protected:
 
     tavro::Scene& scene() { return demo->sceneData; }
 
-    ManualClock clock;
+    platform::SteppedClock clock;
     std::unique_ptr<tavro::Demo> demo;
 };
 

@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "platform/platform.h"
+#include "scene/camera.h"
 #include "tavroengine/frame_capture.h"
 #include "tests/gpu_support/headless_vulkan.h"
 #include "tests/support/process.h"
@@ -135,23 +136,9 @@ void RenderHarness::setCamera(glm::vec3 position, glm::vec3 target, float yfovDe
     camera.znear = 0.001f;
     camera.zfar = 200.0f;
 
-    const glm::mat4 view = glm::lookAtRH(camera.position, camera.target, camera.up);
-    const float f = 1.0f / std::tan(camera.yfov / 2.0f);
-    glm::mat4 projection(0.0f);
-    projection[0][0] = f / camera.aspect;
-    projection[1][1] = -f;
-    projection[2][2] = camera.zfar / (camera.znear - camera.zfar);
-    projection[2][3] = -1.0f;
-    projection[3][2] = -(camera.znear * camera.zfar) / (camera.zfar - camera.znear);
-
+    tavro::updateCamera(scene);
+    tavro::updateSkyView(scene, 0.0f);
     tavro::SceneUniforms& uniforms = scene.uniforms;
-    uniforms.view = view;
-    uniforms.projection = projection;
-    uniforms.cameraPosition = camera.position;
-    uniforms.shadowFar = camera.zfar - camera.znear;
-    glm::mat4 skyView = view;
-    skyView[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    uniforms.skyView = skyView;
     uniforms.fogDensity = scene.fogDensity;
     uniforms.fogColor = scene.fogColor;
 }

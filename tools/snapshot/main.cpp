@@ -15,6 +15,7 @@
 
 #include "demo/demo.h"
 #include "platform/platform.h"
+#include "platform/stepped_clock.h"
 #include "scene/gltf_import.h"
 #include "tavroengine/fatal.h"
 
@@ -26,14 +27,6 @@ struct Options {
     std::vector<double> atMs{5000, 30000, 50000, 70000, 215000};
     double dtMs = 20.0;
     std::string out = "snapshots";
-};
-
-struct SteppedClock {
-    uint64_t ns = 0;
-    platform::Clock clock{[](void* self) { return static_cast<SteppedClock*>(self)->ns; },
-                          [](void*) { return uint64_t(1000000000); },
-                          [](void* self, uint32_t ms) { static_cast<SteppedClock*>(self)->ns += uint64_t(ms) * 1000000; },
-                          this};
 };
 
 bool parseTimes(const std::string& list, std::vector<double>& out)
@@ -112,7 +105,7 @@ int main(int argc, char** argv)
     demo.prepare();
     demo.resetCamera(demo.swapChainExtent.width, demo.swapChainExtent.height);
 
-    SteppedClock clock;
+    platform::SteppedClock clock;
     platform::setClock(&clock.clock);
     demo.running = true;
     int status = 0;

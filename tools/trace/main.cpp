@@ -13,6 +13,7 @@
 
 #include "demo/demo.h"
 #include "platform/platform.h"
+#include "platform/stepped_clock.h"
 #include "scene/gltf_import.h"
 #include "tavroengine/frame_loop.h"
 
@@ -25,15 +26,6 @@ struct Options {
     double dtMs = 10.0;
     double untilMs = kShowLengthMs + 1000.0;
     uint64_t every = 1;
-};
-
-// Time moves only when a frame is drawn (by the step) or the loop sleeps.
-struct SteppedClock {
-    uint64_t ns = 0;
-    platform::Clock clock{[](void* self) { return static_cast<SteppedClock*>(self)->ns; },
-                          [](void*) { return uint64_t(1000000000); },
-                          [](void* self, uint32_t ms) { static_cast<SteppedClock*>(self)->ns += uint64_t(ms) * 1000000; },
-                          this};
 };
 
 json vec(glm::vec3 v) { return {v.x, v.y, v.z}; }
@@ -73,7 +65,7 @@ json frameLine(const Demo& demo, uint64_t frame)
 
 // The show's frame loop with printing in place of drawing.
 struct TraceHost : FrameLoopHost {
-    TraceHost(Demo& demo, SteppedClock& clock, const Options& options)
+    TraceHost(Demo& demo, platform::SteppedClock& clock, const Options& options)
         : demo(demo), clock(clock), options(options)
     {
     }
@@ -98,7 +90,7 @@ struct TraceHost : FrameLoopHost {
     void waitIdle() override {}
 
     Demo& demo;
-    SteppedClock& clock;
+    platform::SteppedClock& clock;
     const Options& options;
     uint64_t frame = 0;
 };
@@ -147,7 +139,7 @@ int main(int argc, char** argv)
     demo.graph.sortDrawLists(demo.sceneData);
     demo.resetCamera(SCREEN_WIDTH, SCREEN_HEIGHT);
 
-    SteppedClock clock;
+    platform::SteppedClock clock;
     platform::setClock(&clock.clock);
     demo.running = true;
     TraceHost host(demo, clock, options);

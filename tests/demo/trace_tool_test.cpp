@@ -1,0 +1,72 @@
+// lorvane-trace on the real content: one JSON line per frame, the whole show
+// from the first frame to the end at 238 s.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/process.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> trace(const std::string& arguments)
+{
+    std::istringstream lines(testsupport::run("cd '" LORVANE_BUILD_DIR "' && ./lorvane-trace " + arguments +
+                                              " 2>/dev/null"));
+    std::vector<json> frames;
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty() && line[0] == '{')
+            frames.push_back(json::parse(line));
+    return frames;
+}
+
+TEST(TraceTool, FollowsTheWholeShowToItsEnd)
+{
+    const std::vector<json> frames = trace("--dt 250 --every 4");
+    ASSERT_GT(frames.size(), 200u);
+    const json& first = frames.front();
+    EXPECT_EQ(first["frame"], 0);
+    EXPECT_EQ(first["demoTime"], 0.0);
+    EXPECT_EQ(first["lastShot"], 0);
+    EXPECT_NEAR(first["position"][0].get<double>(), 0.24, 1e-6);
+    EXPECT_EQ(first["brightness"], 0.0);
+
+    int highestEntry = 0;
+    bool sawCredits = false, sawSun = false, sawPoints = false;
+    for (const json& frame : frames) {
+        highestEntry = std::max(highestEntry, frame["currentEntry"].get<int>());
+        sawCredits |= !frame["activeTexts"].empty();
+        sawSun |= !frame["dirDirection"].is_null();
+        sawPoints |= frame["lightCounts"][1] == 4;
+        for (const char* field : {"frame", "demoTime", "deltaTime", "currentEntry", "lastShot", "position", "target",
+                                  "up", "yfov", "brightness", "fpsLimit", "fps", "lightCounts", "pointColor",
+                                  "dirDirection", "activeTexts", "timelineOver", "running", "offset"})
+            ASSERT_TRUE(frame.contains(field)) << field << " in " << frame.dump();
+    }
+    EXPECT_EQ(highestEntry, 13); // past the last section
+    EXPECT_TRUE(sawCredits && sawSun && sawPoints);
+    const json& last = frames.back();
+    EXPECT_TRUE(last["timelineOver"].get<bool>());
+    EXPECT_EQ(last["lastShot"], 14);
+    EXPECT_GE(last["demoTime"].get<double>(), 237000.0);
+}
+
+TEST(TraceTool, StopsAtUntilAndRefusesBadOptions)
+{
+    const std::vector<json> frames = trace("--dt 10 --until 100");
+    ASSERT_EQ(frames.size(), 11u); // 0, 10, ..., 100
+    EXPECT_EQ(frames.back()["demoTime"], 100.0);
+    EXPECT_EQ(frames.back()["deltaTime"], 10.0);
+    for (const char* bad : {"--dt 0", "--dt x", "--every", "--speed 2"})
+        EXPECT_NE(testsupport::run("cd '" LORVANE_BUILD_DIR "' && ./lorvane-trace " + std::string(bad) +
+                                   " >/dev/null 2>&1; echo $?"),
+                  "0\n")
+            << bad;
+}
+
+} // namespace

@@ -1,8 +1,9 @@
-// lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR]: plays the show's
-// logic from 0 on a fixed-step clock (every frame updated as the show does,
-// with its video) and renders the frames at the chosen demo times to
-// DIR/show-<ms>.png. Needs a display (X11) and a Vulkan driver; run it from the
-// build folder, where assets/ is.
+// lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay]: plays
+// the show's logic from 0 on a fixed-step clock (every frame updated as the
+// show does, with its video) and renders the frames at the chosen demo times
+// to DIR/show-<ms>.png, with the debug overlay shown when asked. Needs a
+// display (X11) and a Vulkan driver; run it from the build folder, where
+// assets/ is.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@ struct Options {
     std::vector<double> atMs{5000, 30000, 50000, 70000, 215000};
     double dtMs = 20.0;
     std::string out = "snapshots";
+    bool overlay = false;
 };
 
 bool parseTimes(const std::string& list, std::vector<double>& out)
@@ -47,8 +49,15 @@ bool parseTimes(const std::string& list, std::vector<double>& out)
 
 bool parse(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
+        if (arg == "--overlay") {
+            options.overlay = true;
+            i--;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
         const std::string value = argv[i + 1];
         if (arg == "--at") {
             if (!parseTimes(value, options.atMs))
@@ -64,7 +73,7 @@ bool parse(int argc, char** argv, Options& options)
             return false;
         }
     }
-    return argc % 2 == 1;
+    return true;
 }
 
 Demo demo;
@@ -82,7 +91,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR]\n");
+        std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay]\n");
         return 2;
     }
     std::error_code error;
@@ -108,6 +117,7 @@ int main(int argc, char** argv)
     platform::SteppedClock clock;
     platform::setClock(&clock.clock);
     demo.running = true;
+    demo.overlayVisible = options.overlay;
     int status = 0;
     size_t next = 0;
     for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {

@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <iterator>
 #include <stdexcept>
-#include <vector>
 #include <glm/vec2.hpp>
 
 #include "tools/assetgen/scene_materials.h"
@@ -128,35 +126,11 @@ void place(GltfDocument& doc, const char* name, int mesh, glm::vec3 at, float tu
 
 // ---- Object groups, added in mesh order (mesh i is primitive i) ---------
 
-// Grid lines of the ground: half a unit apart around the corridor, where the
-// camera flies, and ever wider towards the edge. A triangle that reaches from
-// behind the camera to far away becomes huge in screen space once it is
-// clipped at the near plane, and the CPU rasterizer then works on it for
-// minutes; small cells near the camera keep every triangle reasonable. Both
-// axes share the lines, so no cell edge ends in the middle of another.
-std::vector<float> groundLines() {
-    std::vector<float> lines;
-    const float far[] = {kGroundHalfSize, 120.0f, 90.0f, 60.0f, 40.0f, 25.0f, 15.0f, 10.0f, 7.0f};
-    for (float v : far)
-        lines.push_back(-v);
-    for (int i = -10; i <= 10; i++)
-        lines.push_back(0.5f * float(i));
-    for (int i = int(std::size(far)) - 1; i >= 0; i--)
-        lines.push_back(far[i]);
-    return lines;
-}
-
 void addGround(GltfDocument& doc) {
     MeshData mesh;
-    const float tile = 0.5f;
-    const std::vector<float> lines = groundLines();
-    for (size_t i = 0; i + 1 < lines.size(); i++) {
-        for (size_t j = 0; j + 1 < lines.size(); j++) {
-            const float x0 = lines[i], x1 = lines[i + 1], y0 = lines[j], y1 = lines[j + 1];
-            addQuad(mesh, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0 / tile, -y0 / tile},
-                    {x1 / tile, -y0 / tile}, {x1 / tile, -y1 / tile}, {x0 / tile, -y1 / tile});
-        }
-    }
+    const float h = kGroundHalfSize, tile = 0.5f;
+    addQuad(mesh, {-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0},
+            {-h / tile, h / tile}, {h / tile, h / tile}, {h / tile, -h / tile}, {-h / tile, -h / tile});
     place(doc, "Ground", doc.addMesh("Ground", std::move(mesh), kGroundMaterial), {0, 0, 0});
 }
 

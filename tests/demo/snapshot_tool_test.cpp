@@ -1,13 +1,22 @@
 // lorvane-snapshot on the real content and driver, with the validation layer
-// (synchronisation checks included) logging to a file: frames of the show in
-// a quad-light section, a daylight section and the closing credits, and the
-// same frame twice gives the same picture.
+// (synchronisation checks included) logging to a file: frames of five
+// sections compared with golden frames, and the same frame twice gives the
+// same picture.
+//
+// The golden frames (tests/demo/golden/) are the show's frames box-filtered
+// to 200 x 150, so a driver update that moves edges or rounds differently
+// stays within the tolerance, while a lost light, shadow, texture or credit
+// changes whole blocks. LORVANE_UPDATE_GOLDENS=1 writes new ones after a
+// wanted change of the look (look at them before committing).
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "tests/support/process.h"
 
@@ -69,25 +78,90 @@ std::vector<uint8_t> loadPicture(const std::string& path, int& width, int& heigh
     return rgba;
 }
 
+constexpr int kGoldenScale = 4;
+
+// The frame box-filtered by kGoldenScale in each direction, RGB.
+std::vector<uint8_t> reduce(const std::vector<uint8_t>& rgba, int width, int height)
+{
+    const int w = width / kGoldenScale, h = height / kGoldenScale;
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < 3; c++) {
+                int sum = 0;
+                for (int dy = 0; dy < kGoldenScale; dy++)
+                    for (int dx = 0; dx < kGoldenScale; dx++)
+                        sum += rgba[(size_t(y * kGoldenScale + dy) * size_t(width) + size_t(x * kGoldenScale + dx)) * 4 + size_t(c)];
+                out[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint8_t(sum / (kGoldenScale * kGoldenScale));
+            }
+    return out;
+}
+
+struct GoldenCase {
+    const char* time;
+    const char* guards;
+};
+
+// One frame in each of five sections, and what losing it would show.
+const GoldenCase kGoldenFrames[] = {
+    {"5000", "the opening title (font atlas, text material, screen pipeline) over the fog"},
+    {"30000", "the quad light and its glowing quad, the sky behind the fog"},
+    {"50000", "the four point lights and the three tube lights with their scattering"},
+    {"70000", "the sun: daylight, its shadow map, the sky texture, the mirror ball's reflection"},
+    {"215000", "the closing credits alone, every other pipeline off"},
+};
+
 TEST(SnapshotTool, RendersTheShowValidationCleanAndTheSameTwice)
 {
     VirtualScreen screen(800, 600);
     ASSERT_TRUE(screen.ok());
     const std::string first = makeTempDir(), second = makeTempDir();
-    const Snapshot a = takeSnapshots(screen, first, "30000,70000,215000");
+    const Snapshot a = takeSnapshots(screen, first, "5000,30000,50000,70000,215000");
     ASSERT_TRUE(a.result.finished && a.result.exited) << a.output;
     EXPECT_EQ(a.result.code, 0) << a.output;
     EXPECT_EQ(a.validation, "");
     EXPECT_EQ(a.output.find("Validation"), std::string::npos) << a.output;
 
-    for (const char* time : {"30000", "70000", "215000"}) {
+    const bool update = std::getenv("LORVANE_UPDATE_GOLDENS") != nullptr;
+    for (const GoldenCase& golden : kGoldenFrames) {
+        SCOPED_TRACE(std::string(golden.time) + " ms guards " + golden.guards);
         int width = 0, height = 0;
-        const std::vector<uint8_t> rgba = loadPicture(first + "/show-" + time + ".png", width, height);
-        ASSERT_EQ(width, 800) << time;
-        ASSERT_EQ(height, 600) << time;
-        // Every one of these shows something: lit fog and geometry, daylight,
-        // white names on black.
-        EXPECT_GT(contrast(rgba), 8.0) << time;
+        const std::vector<uint8_t> rgba = loadPicture(first + "/show-" + golden.time + ".png", width, height);
+        ASSERT_EQ(width, 800);
+        ASSERT_EQ(height, 600);
+        // A black, flat or washed-out frame is wrong whatever the golden says.
+        EXPECT_GT(contrast(rgba), 8.0);
+
+        const std::vector<uint8_t> reduced = reduce(rgba, width, height);
+        const int w = width / kGoldenScale, h = height / kGoldenScale;
+        const std::string goldenPath = std::string(LORVANE_GOLDEN_DIR) + "/show-" + golden.time + ".png";
+        if (update) {
+            stbi_write_png(goldenPath.c_str(), w, h, 3, reduced.data(), w * 3);
+            continue;
+        }
+        int gw = 0, gh = 0, channels = 0;
+        unsigned char* expected = stbi_load(goldenPath.c_str(), &gw, &gh, &channels, 3);
+        ASSERT_NE(expected, nullptr) << goldenPath;
+        ASSERT_EQ(gw, w);
+        ASSERT_EQ(gh, h);
+        // Blocks that differ clearly, and the mean difference over all.
+        size_t changed = 0;
+        double total = 0;
+        for (size_t p = 0; p < size_t(w) * size_t(h); p++) {
+            int largest = 0;
+            for (size_t c = 0; c < 3; c++) {
+                const int d = std::abs(int(reduced[p * 3 + c]) - int(expected[p * 3 + c]));
+                largest = std::max(largest, d);
+                total += d;
+            }
+            if (largest > 32)
+                changed++;
+        }
+        stbi_image_free(expected);
+        const double changedShare = double(changed) / double(w * h);
+        const double meanDifference = total / double(size_t(w) * size_t(h) * 3);
+        EXPECT_LT(changedShare, 0.005) << "see " << first << "/show-" << golden.time << ".png";
+        EXPECT_LT(meanDifference, 3.0) << "see " << first << "/show-" << golden.time << ".png";
     }
 
     const Snapshot b = takeSnapshots(screen, second, "70000");

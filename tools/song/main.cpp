@@ -1,14 +1,20 @@
 // lorvane-song OUT.wav [SECONDS]: renders the built-in song (or its first
 // SECONDS) to a WAV file and prints its levels per 10-second block, so the
 // music can be listened to and checked without running the show.
+// lorvane-song --sections OUT.wav: renders the whole song and measures it per
+// show section and at each section change against the song's targets; exits
+// with 3 when a target is missed.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "synth/levels.h"
 #include "synth/song.h"
 #include "synth/synth.h"
+#include "tools/song/section_report.h"
+#include "tools/song/song_analysis.h"
 #include "tools/song/wav_file.h"
 
 namespace {
@@ -19,8 +25,15 @@ double decibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : 
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: lorvane-song OUT.wav [SECONDS]\n");
+    const bool sections = argc > 1 && std::strcmp(argv[1], "--sections") == 0;
+    if (sections) {
+        --argc;
+        ++argv;
+    }
+    // The sections are measured on the whole song: the show's times are fixed.
+    if (argc < 2 || argc > (sections ? 2 : 3)) {
+        std::fprintf(stderr, "usage: lorvane-song OUT.wav [SECONDS]\n"
+                             "       lorvane-song --sections OUT.wav\n");
         return 2;
     }
     uint64_t frames = synth::kSongFrames;
@@ -42,6 +55,12 @@ int main(int argc, char** argv)
     if (!song_tool::writeFloatWav(argv[1], samples.data(), frames, synth::kSampleRate)) {
         std::fprintf(stderr, "lorvane-song: cannot write %s\n", argv[1]);
         return 1;
+    }
+
+    if (sections) {
+        std::printf("%s: %.2f s, 44100 Hz stereo float\n", argv[1], double(frames) / synth::kSampleRate);
+        const song_tool::SongAnalysis analysis(samples.data(), frames, synth::kSampleRate);
+        return song_tool::printSectionReport(stdout, song_tool::buildSectionReport(analysis)) ? 0 : 3;
     }
 
     constexpr uint64_t kBlockSeconds = 10;

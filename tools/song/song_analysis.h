@@ -1,0 +1,134 @@
+#pragma once
+// Measurements of rendered stereo music against the show it plays under:
+// levels, spectral balance, stereo width and onsets per show section, the
+// change at each section boundary, and the targets the song has to meet.
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace song_tool {
+
+// In-place radix-2 FFT of a power-of-two length (forward, unscaled).
+void fft(std::vector<std::complex<double>>& data);
+
+// Where the show's sections start, in seconds. The show's timeline is fixed,
+// so the music is measured against these; the last section runs to the end
+// of the song.
+constexpr std::array<double, 14> kSectionStarts = {0, 10, 24, 34, 44, 54, 64, 79, 89, 109, 119, 139, 149, 209};
+
+// The body of the show, where the song plays at full level.
+constexpr double kBodyStart = 64.0;
+constexpr double kBodyEnd = 209.0;
+
+struct Span {
+    double start = 0.0; // seconds
+    double end = 0.0;
+};
+
+// The sections of a song of songSeconds: one per start before the end, the
+// last one closed by the end of the song.
+std::vector<Span> showSections(double songSeconds);
+
+// Everything measured over a span of time.
+struct Figures {
+    std::array<double, 2> rmsDb{};   // left, right
+    std::array<double, 2> peakDb{};
+    double rmsDb2 = 0.0;             // over both channels
+    double lowShare = 0.0;           // energy below 250 Hz / all energy
+    double highShare = 0.0;          // energy at or above 4 kHz / all energy
+    double centroidHz = 0.0;         // energy-weighted mean frequency
+    double correlation = 0.0;        // sum(LR) / sqrt(sum(L^2) sum(R^2)); 0 if a channel is silent
+    double onsetsPerSecond = 0.0;
+};
+
+struct Onset {
+    double time = 0.0;     // seconds
+    double strength = 0.0; // onset strength (spectral flux) at its peak
+};
+
+// Whole-signal facts that do not belong to a span.
+struct Cleanliness {
+    double peakDb = 0.0;            // over the whole signal, both channels
+    bool clips = false;             // a sample with |x| >= 1
+    bool finite = true;             // no NaN or infinity anywhere
+    double worstDc = 0.0;           // largest |mean| of one channel over a 10 s block
+    double quietestWindowDb = 0.0;  // RMS of the quietest 10 s window ending by 230 s
+    double quietestWindowStart = 0.0;
+};
+
+// Analyses interleaved stereo samples once (spectra, onsets), then measures
+// any span of them.
+class SongAnalysis {
+public:
+    static constexpr int kFrameSize = 2048;
+    static constexpr int kHop = 512;
+
+    SongAnalysis(const float* samples, uint64_t frames, uint32_t sampleRate);
+
+    double seconds() const { return double(frames_) / sampleRate_; }
+    Figures measure(Span span) const;
+    const std::vector<Onset>& onsets() const { return onsets_; }
+    Cleanliness cleanliness() const;
+
+    // Strength at or above which an onset is among the strongest `fraction`
+    // of all onsets (0 when there are none).
+    double strongOnsetThreshold(double fraction = 0.1) const;
+    // The strongest onset within `radius` seconds of `time`, if any.
+    bool strongestOnsetNear(double time, double radius, Onset& found) const;
+
+private:
+    struct FrameBands {
+        double low = 0.0, high = 0.0, all = 0.0, weightedHz = 0.0;
+    };
+    const float* samples_;
+    uint64_t frames_;
+    uint32_t sampleRate_;
+    std::vector<FrameBands> bands_; // per analysis frame, both channels
+    std::vector<Onset> onsets_;
+};
+
+// A boundary: the 4.8 s before it against the 4.8 s after it, and the
+// strongest onset around it.
+struct BoundaryReport {
+    double time = 0.0;
+    Figures before, after;
+    bool hasOnset = false;
+    Onset onset;              // strongest within +-0.1 s
+    bool onsetIsStrong = false;
+    // The texture changes when any of these moves enough.
+    double rmsChangeDb = 0.0;
+    double centroidChange = 0.0;  // relative: (after - before) / before
+    double densityChange = 0.0;   // relative; +inf when onsets start from none
+};
+
+constexpr double kBoundaryWindow = 4.8;
+constexpr double kOnsetRadius = 0.1;
+
+struct Check {
+    std::string name;
+    std::string value;
+    bool pass = false;
+};
+
+struct SectionReport {
+    double seconds = 0.0;
+    std::vector<Span> sections;
+    std::vector<Figures> sectionFigures;
+    std::vector<BoundaryReport> boundaries; // every section start but 0
+    Figures body;
+    Cleanliness clean;
+    double strongOnset = 0.0; // the strongest 10 % of onsets start here
+    size_t onsetCount = 0;
+};
+
+SectionReport buildSectionReport(const SongAnalysis& analysis);
+
+BoundaryReport measureBoundary(const SongAnalysis& analysis, double time, double strongOnset);
+
+// The targets, each with its figure; edges count as a pass.
+bool textureChanges(const BoundaryReport& boundary);
+std::vector<Check> evaluateChecks(const SectionReport& report);
+
+} // namespace song_tool

@@ -1,5 +1,6 @@
 // lorvane-trace on the real content: one JSON line per frame, the whole show
 // from the first frame to the end at 238 s.
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,7 +39,10 @@ TEST(TraceTool, FollowsTheWholeShowToItsEnd)
 
     int highestEntry = 0;
     bool sawCredits = false, sawSun = false, sawPoints = false;
+    uint64_t videoOffsetInDaylight = 0;
     for (const json& frame : frames) {
+        if (frame["currentEntry"] == 6 && frame["demoTime"].get<double>() > 66000.0)
+            videoOffsetInDaylight = std::max(videoOffsetInDaylight, frame["offset"].get<uint64_t>());
         highestEntry = std::max(highestEntry, frame["currentEntry"].get<int>());
         sawCredits |= !frame["activeTexts"].empty();
         sawSun |= !frame["dirDirection"].is_null();
@@ -50,6 +54,8 @@ TEST(TraceTool, FollowsTheWholeShowToItsEnd)
     }
     EXPECT_EQ(highestEntry, 13); // past the last section
     EXPECT_TRUE(sawCredits && sawSun && sawPoints);
+    // The video plays from the first daylight section on, on the tool's clock too.
+    EXPECT_GT(videoOffsetInDaylight, 0u);
     const json& last = frames.back();
     EXPECT_TRUE(last["timelineOver"].get<bool>());
     EXPECT_EQ(last["lastShot"], 14);

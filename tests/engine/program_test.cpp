@@ -135,6 +135,10 @@ struct ProgramCase {
     const char* program;
     int width;
     int height;
+    // Frames to wait for: the full show with validation on a CPU driver is
+    // slow, the large build slower still (well under 1 fps when the test
+    // command runs other tests beside it).
+    double frames;
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
@@ -146,7 +150,7 @@ TEST_P(ProgramOnScreen, PresentsFramesEndsOnEscapeAndStaysValidationClean)
     const ProgramCase& c = GetParam();
     RunningProgram program(c.program, c.width, c.height);
     ASSERT_TRUE(program.started()) << "Xvfb or the program did not start";
-    EXPECT_TRUE(program.waitForFrames(30)) << program.output();
+    EXPECT_TRUE(program.waitForFrames(c.frames)) << program.output();
 
     const std::string geometry = program.xdo("search --name '^Lorvane$' getwindowgeometry");
     EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
@@ -167,8 +171,8 @@ TEST_P(ProgramOnScreen, PresentsFramesEndsOnEscapeAndStaysValidationClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ProgramOnScreen,
-                         ::testing::Values(ProgramCase{"lorvane-800x600", 800, 600},
-                                           ProgramCase{"lorvane-1920x1080", 1920, 1080}),
+                         ::testing::Values(ProgramCase{"lorvane-800x600", 800, 600, 20},
+                                           ProgramCase{"lorvane-1920x1080", 1920, 1080, 6}),
                          [](const auto& info) { return std::to_string(info.param.width); });
 
 // Id of the top-level window with this exact title, or "" when there is none.

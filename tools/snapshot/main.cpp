@@ -1,7 +1,8 @@
-// lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay]: plays
-// the show's logic from 0 on a fixed-step clock (every frame updated as the
-// show does, with its video) and renders the frames at the chosen demo times
-// to DIR/show-<ms>.png, with the debug overlay shown when asked. Needs a
+// lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay]
+// [--sheet FILE]: plays the show's logic from 0 on a fixed-step clock (every
+// frame updated as the show does, with its video) and renders the frames at
+// the chosen demo times to DIR/show-<ms>.png, with the debug overlay shown
+// when asked, and all of them on one labelled contact sheet. Needs a
 // display (X11) and a Vulkan driver; run it from the build folder, where
 // assets/ is.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/stepped_clock.h"
 #include "scene/gltf_import.h"
 #include "tavroengine/fatal.h"
+#include "tools/snapshot/contact_sheet.h"
 
 using namespace tavro;
 
@@ -29,6 +31,7 @@ struct Options {
     double dtMs = 20.0;
     std::string out = "snapshots";
     bool overlay = false;
+    std::string sheet; // contact sheet of all frames, when set
 };
 
 bool parseTimes(const std::string& list, std::vector<double>& out)
@@ -69,6 +72,8 @@ bool parse(int argc, char** argv, Options& options)
                 return false;
         } else if (arg == "--out") {
             options.out = value;
+        } else if (arg == "--sheet") {
+            options.sheet = value;
         } else {
             return false;
         }
@@ -91,7 +96,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay]\n");
+        std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay] [--sheet FILE]\n");
         return 2;
     }
     std::error_code error;
@@ -101,6 +106,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The show's clock from the start: the video stream takes its first times
+    // from it while the content is built.
+    platform::SteppedClock clock;
+    platform::setClock(&clock.clock);
     demo.capture.enabled = true;
     demo.init();
     const char* faces[6] = {"front", "back", "top", "bottom", "left", "right"};
@@ -114,12 +123,12 @@ int main(int argc, char** argv)
     demo.prepare();
     demo.resetCamera(demo.swapChainExtent.width, demo.swapChainExtent.height);
 
-    platform::SteppedClock clock;
-    platform::setClock(&clock.clock);
     demo.running = true;
     demo.overlayVisible = options.overlay;
     int status = 0;
     size_t next = 0;
+    constexpr int kTileScale = 4;
+    std::vector<lorvane::SheetTile> tiles;
     for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {
         clock.ns = uint64_t(double(frame) * options.dtMs * 1e6);
         demo.demoTime = float(double(frame) * options.dtMs);
@@ -140,6 +149,12 @@ int main(int argc, char** argv)
             } else {
                 std::printf("%s\n", path.c_str());
             }
+            if (!options.sheet.empty() && !rgba.empty()) {
+                char label[32];
+                std::snprintf(label, sizeof label, "%.1f s", options.atMs[next] / 1000.0);
+                tiles.push_back({lorvane::reduceFrame(rgba, int(demo.capture.width), int(demo.capture.height), kTileScale),
+                                 label});
+            }
             demo.currentFrame = (demo.currentFrame + 1) % MAX_FRAMES_IN_FLIGHT;
             next++;
         }
@@ -148,6 +163,15 @@ int main(int argc, char** argv)
     }
     vkDeviceWaitIdle(demo.deviceContext.device);
     platform::setClock(nullptr);
+    if (!options.sheet.empty()) {
+        if (lorvane::writeContactSheet(options.sheet, tiles, int(demo.capture.width) / kTileScale,
+                                       int(demo.capture.height) / kTileScale, 4)) {
+            std::printf("%s\n", options.sheet.c_str());
+        } else {
+            std::fprintf(stderr, "%s: could not write the contact sheet\n", options.sheet.c_str());
+            status = 1;
+        }
+    }
     demo.cleanup();
     return status;
 }

@@ -128,6 +128,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The show's clock from the start: the video stream takes its first times
+    // from it while the content is built.
+    platform::SteppedClock clock;
+    platform::setClock(&clock.clock);
     static Demo demo;
     demo.texturizer.headless = true;
     demo.videoSource.decode = false;
@@ -139,8 +143,6 @@ int main(int argc, char** argv)
     demo.graph.sortDrawLists(demo.sceneData);
     demo.resetCamera(SCREEN_WIDTH, SCREEN_HEIGHT);
 
-    platform::SteppedClock clock;
-    platform::setClock(&clock.clock);
     demo.running = true;
     TraceHost host(demo, clock, options);
     runFrameLoop(demo, host);

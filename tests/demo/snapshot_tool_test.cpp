@@ -19,6 +19,7 @@
 #include <stb_image_write.h>
 
 #include "tests/support/process.h"
+#include "tools/snapshot/contact_sheet.h"
 
 namespace {
 
@@ -80,23 +81,6 @@ std::vector<uint8_t> loadPicture(const std::string& path, int& width, int& heigh
 
 constexpr int kGoldenScale = 4;
 
-// The frame box-filtered by kGoldenScale in each direction, RGB.
-std::vector<uint8_t> reduce(const std::vector<uint8_t>& rgba, int width, int height)
-{
-    const int w = width / kGoldenScale, h = height / kGoldenScale;
-    std::vector<uint8_t> out(size_t(w) * size_t(h) * 3);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            for (int c = 0; c < 3; c++) {
-                int sum = 0;
-                for (int dy = 0; dy < kGoldenScale; dy++)
-                    for (int dx = 0; dx < kGoldenScale; dx++)
-                        sum += rgba[(size_t(y * kGoldenScale + dy) * size_t(width) + size_t(x * kGoldenScale + dx)) * 4 + size_t(c)];
-                out[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint8_t(sum / (kGoldenScale * kGoldenScale));
-            }
-    return out;
-}
-
 struct GoldenCase {
     const char* time;
     const char* guards;
@@ -132,7 +116,7 @@ TEST(SnapshotTool, RendersTheShowValidationCleanAndTheSameTwice)
         // A black, flat or washed-out frame is wrong whatever the golden says.
         EXPECT_GT(contrast(rgba), 8.0);
 
-        const std::vector<uint8_t> reduced = reduce(rgba, width, height);
+        const std::vector<uint8_t> reduced = lorvane::reduceFrame(rgba, width, height, kGoldenScale);
         const int w = width / kGoldenScale, h = height / kGoldenScale;
         const std::string goldenPath = std::string(LORVANE_GOLDEN_DIR) + "/show-" + golden.time + ".png";
         if (update) {

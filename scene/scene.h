@@ -91,6 +91,10 @@ public:
     float gamma = 1.0f;
     float exposure = 1.0f;
 
+    // Shadow targets far outside the view wait until the camera turns to them
+    // (the show's saving); a tool that renders single frames draws them all.
+    bool postponeFarShadows = true;
+
     // Where refusals (full material or instance slots) are also recorded
     // while an import runs; they are always printed on standard error.
     ImportLog* messageLog = nullptr;

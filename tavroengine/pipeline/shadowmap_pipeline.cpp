@@ -54,7 +54,7 @@ bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
         direction = scene.spotLights[spot].direction;
         lightSpace = &scene.spotLights[spot].lightSpace;
     }
-    if (isPostponed(scene.camera, direction))
+    if (isPostponed(scene, direction))
         return false;
 
     vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);

@@ -11,8 +11,11 @@
 
 namespace tavro {
 
-bool isPostponed(const SceneCamera& camera, glm::vec3 direction)
+bool isPostponed(const Scene& scene, glm::vec3 direction)
 {
+    if (!scene.postponeFarShadows)
+        return false;
+    const SceneCamera& camera = scene.camera;
     const glm::vec3 view = glm::normalize(camera.target - camera.position);
     const float angle = std::acos(glm::dot(glm::normalize(view), glm::normalize(direction)));
     return angle * 57.29578f > camera.yfov * 57.29578f * 4.0f;
@@ -151,7 +154,7 @@ void ShadowRenderPass::createLayers(VkImageViewType sampledViewType, VkImageCrea
 void ShadowRenderPass::renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uint32_t code, bool depthBias)
 {
     ShadowTarget& target = shadowTargets[i];
-    if (pipelines.empty() || target.rendered || isPostponed(engine->scene->camera, target.direction))
+    if (pipelines.empty() || target.rendered || isPostponed(*engine->scene, target.direction))
         return;
     beginShadowTarget(commandBuffer, renderPass, framebuffers[i]);
     if (depthBias)

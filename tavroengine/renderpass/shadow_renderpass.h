@@ -14,6 +14,8 @@
 
 namespace tavro {
 
+class Scene;
+
 // Every shadow layer is this square, 16-bit depth, whatever the window.
 constexpr uint32_t kShadowSize = 4096;
 constexpr VkFormat kShadowFormat = VK_FORMAT_D16_UNORM;
@@ -29,9 +31,10 @@ struct ShadowTarget {
 };
 
 // True when direction points more than four vertical fields of view away
-// from where the camera looks. A zero direction gives a NaN angle, which
+// from where the scene's camera looks, unless the scene draws every target
+// (postponeFarShadows off). A zero direction gives a NaN angle, which
 // compares false: such a target is drawn.
-bool isPostponed(const SceneCamera& camera, glm::vec3 direction);
+bool isPostponed(const Scene& scene, glm::vec3 direction);
 
 // One D16 attachment cleared on load and left depth-read-only for the
 // colour pass to sample. Failure is fatal, reported at file:line under

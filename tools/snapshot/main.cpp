@@ -125,6 +125,9 @@ int main(int argc, char** argv)
 
     demo.running = true;
     demo.overlayVisible = options.overlay;
+    // A single frame shows every shadow as it would be once the camera had
+    // turned towards it.
+    demo.sceneData.postponeFarShadows = false;
     int status = 0;
     size_t next = 0;
     constexpr int kTileScale = 4;

@@ -11,12 +11,6 @@ namespace {
 constexpr float kEffectPeriodMs = 50.0f;
 constexpr float kPointColorMax = 0.05f;
 
-void markChanged(Scene& scene, int32_t instance)
-{
-    if (instance >= 0 && size_t(instance) < scene.instances.size())
-        scene.instances[size_t(instance)].flags |= kInstanceChanged;
-}
-
 // One step of the colour cycle: one channel at a time runs between 0 and the
 // maximum, and the direction turns when all three sit at an end.
 void cycleColor(EntryEffects& fx)
@@ -43,17 +37,17 @@ void Demo::animate(float t, float deltaTime)
         cycleColor(effects);
         for (PointLight& light : s.pointLights) {
             light.color = effects.color;
-            markChanged(s, light.instance);
+            s.markInstanceChanged(light.instance);
         }
         // The tubes fall and wrap round to the top.
         for (const TubeLight& light : s.tubeLights) {
-            if (light.instance < 0 || size_t(light.instance) >= s.instances.size())
+            MeshInstance* instance = s.instanceAt(light.instance);
+            if (!instance)
                 continue;
-            MeshInstance& instance = s.instances[size_t(light.instance)];
-            instance.flags |= kInstanceChanged;
-            instance.translation.y -= 0.062f;
-            if (instance.translation.y < -0.11f)
-                instance.translation.y = 1.38f;
+            instance->flags |= kInstanceChanged;
+            instance->translation.y -= 0.062f;
+            if (instance->translation.y < -0.11f)
+                instance->translation.y = 1.38f;
         }
         effects.lastEffectTime = t;
     } else if (currentEntry == 5 && t - effects.lastEffectTime > kEffectPeriodMs && !s.directionalLights.empty()) {

@@ -17,12 +17,6 @@ Primitive* glowingQuadOf(Scene& scene, const QuadLight& light)
     return nullptr;
 }
 
-void markChanged(Scene& scene, int32_t instance)
-{
-    if (instance >= 0 && size_t(instance) < scene.instances.size())
-        scene.instances[size_t(instance)].flags |= kInstanceChanged;
-}
-
 } // namespace
 
 void Demo::applyEntry(int index)
@@ -72,13 +66,13 @@ void Demo::applyEntry(int index)
             quad->flags &= uint16_t(~Hidden);
 
     for (const PointLight& light : s.pointLights)
-        markChanged(s, light.instance);
+        s.markInstanceChanged(light.instance);
     for (const SpotLight& light : s.spotLights)
-        markChanged(s, light.instance);
+        s.markInstanceChanged(light.instance);
     for (const TubeLight& light : s.tubeLights)
-        markChanged(s, light.instance);
+        s.markInstanceChanged(light.instance);
     for (const QuadLight& light : s.quadLights)
-        markChanged(s, light.instance);
+        s.markInstanceChanged(light.instance);
 
     if (running) {
         graph.shadowCubePipeline.enabled = !s.quadLights.empty();

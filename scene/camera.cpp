@@ -15,9 +15,8 @@ namespace {
 // (the origin without one) plus the offset.
 glm::vec3 followPoint(const Scene& scene, int32_t instance, glm::vec3 offset)
 {
-    if (instance >= 0 && size_t(instance) < scene.instances.size())
-        return scene.instances[size_t(instance)].translation + offset;
-    return offset;
+    const MeshInstance* followed = scene.instanceAt(instance);
+    return followed ? followed->translation + offset : offset;
 }
 
 } // namespace

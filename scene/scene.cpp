@@ -109,6 +109,22 @@ uint32_t Scene::addInstance(MeshInstance instance)
     return instances.back().index;
 }
 
+MeshInstance* Scene::instanceAt(int32_t index)
+{
+    return index >= 0 && size_t(index) < instances.size() ? &instances[size_t(index)] : nullptr;
+}
+
+const MeshInstance* Scene::instanceAt(int32_t index) const
+{
+    return index >= 0 && size_t(index) < instances.size() ? &instances[size_t(index)] : nullptr;
+}
+
+void Scene::markInstanceChanged(int32_t index)
+{
+    if (MeshInstance* instance = instanceAt(index))
+        instance->flags |= kInstanceChanged;
+}
+
 uint32_t Scene::addQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, glm::vec4 color)
 {
     Primitive primitive;

@@ -112,6 +112,12 @@ public:
     // Appends an instance with index = its position and returns that index,
     // or kNoInstance with a message when the matrix slots are all taken.
     uint32_t addInstance(MeshInstance instance);
+    // The instance a light or camera shot refers to, or null for -1 or an
+    // index the scene does not have.
+    MeshInstance* instanceAt(int32_t index);
+    const MeshInstance* instanceAt(int32_t index) const;
+    // Marks that instance's transform changed, when it exists.
+    void markInstanceChanged(int32_t index);
 
     // Registers one texture with the registry (NoTexture without one).
     uint32_t registerTexture(const void* data, size_t size, int32_t width, int32_t height,

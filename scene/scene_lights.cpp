@@ -13,12 +13,10 @@ namespace tavro {
 namespace {
 
 // The instance a light moves with, when it has one that changed this frame.
-const MeshInstance* changedInstance(const std::vector<MeshInstance>& instances, int32_t index)
+const MeshInstance* changedInstance(const Scene& scene, int32_t index)
 {
-    if (index < 0 || size_t(index) >= instances.size())
-        return nullptr;
-    const MeshInstance& instance = instances[size_t(index)];
-    return (instance.flags & kInstanceChanged) ? &instance : nullptr;
+    const MeshInstance* instance = scene.instanceAt(index);
+    return instance && (instance->flags & kInstanceChanged) ? instance : nullptr;
 }
 
 glm::mat4 directionalLightSpace(const DirectionalLight& light, const SceneCamera& camera)
@@ -74,7 +72,7 @@ bool Scene::updateLights()
     const size_t spots = std::min<size_t>(spotLights.size(), kMaxSpotLights);
     for (size_t i = 0; i < spots; i++) {
         SpotLight& light = spotLights[i];
-        const MeshInstance* instance = changedInstance(instances, light.instance);
+        const MeshInstance* instance = changedInstance(*this, light.instance);
         if (!instance)
             continue;
         light.position = instance->translation;
@@ -85,7 +83,7 @@ bool Scene::updateLights()
     const size_t points = std::min<size_t>(pointLights.size(), kMaxPointLights);
     for (size_t i = 0; i < points; i++) {
         PointLight& light = pointLights[i];
-        const MeshInstance* instance = changedInstance(instances, light.instance);
+        const MeshInstance* instance = changedInstance(*this, light.instance);
         if (!instance)
             continue;
         light.position = instance->translation;
@@ -95,7 +93,7 @@ bool Scene::updateLights()
     const size_t tubes = std::min<size_t>(tubeLights.size(), kMaxTubeLights);
     for (size_t i = 0; i < tubes; i++) {
         TubeLight& light = tubeLights[i];
-        const MeshInstance* instance = changedInstance(instances, light.instance);
+        const MeshInstance* instance = changedInstance(*this, light.instance);
         if (!instance)
             continue;
         light.start = instance->translation;
@@ -105,7 +103,7 @@ bool Scene::updateLights()
     const size_t quads = std::min<size_t>(quadLights.size(), kMaxQuadLights);
     for (size_t i = 0; i < quads; i++) {
         const QuadLight& light = quadLights[i];
-        const MeshInstance* instance = changedInstance(instances, light.instance);
+        const MeshInstance* instance = changedInstance(*this, light.instance);
         if (!instance)
             continue;
         // The block gets world-space corners; the record keeps its own.

@@ -31,7 +31,10 @@ start_xvfb() {
   # FIFO the read below waits exactly that long, and ends at once with
   # nothing read when the server exits first.
   mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/displayfd" >/dev/null 2>"$work/log" &
+  # -noreset: by default the server resets when its last client leaves and
+  # refuses a client that connects meanwhile, such as the next program of a
+  # script that runs one after the other.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>"$work/log" &
   xvfb_pid=$!
   read -r -t 30 display <"$work/displayfd" || true
   if [ -z "$display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then

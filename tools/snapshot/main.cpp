@@ -1,13 +1,19 @@
 // lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay]
-// [--sheet FILE]: plays the show's logic from 0 on a fixed-step clock (every
-// frame updated as the show does, with its video) and renders the frames at
-// the chosen demo times to DIR/show-<ms>.png, with the debug overlay shown
-// when asked, and all of them on one labelled contact sheet. Needs a
-// display (X11) and a Vulkan driver; run it from the build folder, where
-// assets/ is.
+// [--sheet FILE] [--measure MS]: plays the show's logic from 0 on a
+// fixed-step clock (every frame updated as the show does, with its video) and
+// renders the frames at the chosen demo times to DIR/show-<ms>.png, with the
+// debug overlay shown when asked, and all of them on one labelled contact
+// sheet. With --measure it writes no pictures: from each chosen time it
+// renders every frame of MS demo milliseconds as the show would (far shadow
+// targets postponed) and prints how many frames per wall-clock second that
+// was, and the processor time per frame (all threads: the CPU driver's
+// too), which a busy machine disturbs less. Needs a display (X11) and a Vulkan driver; run it from the build
+// folder, where assets/ is.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -32,6 +38,7 @@ struct Options {
     std::string out = "snapshots";
     bool overlay = false;
     std::string sheet; // contact sheet of all frames, when set
+    double measureMs = 0.0; // > 0: frame rates instead of pictures
 };
 
 bool parseTimes(const std::string& list, std::vector<double>& out)
@@ -74,6 +81,11 @@ bool parse(int argc, char** argv, Options& options)
             options.out = value;
         } else if (arg == "--sheet") {
             options.sheet = value;
+        } else if (arg == "--measure") {
+            char* end = nullptr;
+            options.measureMs = std::strtod(value.c_str(), &end);
+            if (*end != '\0' || !(options.measureMs > 0.0))
+                return false;
         } else {
             return false;
         }
@@ -90,13 +102,71 @@ void waitForFrame()
             "tools/snapshot", 95, "%s failed to wait for the frame's fence!\n", "lorvane-snapshot");
 }
 
+// Demo time of the frame the loop is at, on the stepped clock.
+void stepTo(platform::SteppedClock& clock, uint64_t frame, double dtMs)
+{
+    clock.ns = uint64_t(double(frame) * dtMs * 1e6);
+    demo.demoTime = float(double(frame) * dtMs);
+}
+
+// From each chosen time, every frame of measureMs demo milliseconds rendered
+// as the show renders it (the show's postponement of far shadow targets
+// included) and timed on the wall clock. The first frame of a window draws
+// every shadow target the frames before it skipped, so the rate is taken
+// from the second frame on.
+int measureFrameRates(platform::SteppedClock& clock, const Options& options)
+{
+    using WallClock = std::chrono::steady_clock;
+    size_t next = 0;
+    uint64_t framesInWindow = 0;
+    WallClock::time_point timedFrom;
+    std::clock_t cpuFrom = 0;
+    for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {
+        stepTo(clock, frame, options.dtMs);
+        const double now = double(demo.demoTime);
+        const bool render = now >= options.atMs[next];
+        if (render)
+            waitForFrame();
+        demo.handleInput();
+        demo.update(demo.currentFrame);
+        if (render) {
+            demo.drawFrame();
+            demo.currentFrame = (demo.currentFrame + 1) % MAX_FRAMES_IN_FLIGHT;
+            if (framesInWindow++ == 0) {
+                vkDeviceWaitIdle(demo.deviceContext.device);
+                timedFrom = WallClock::now();
+                cpuFrom = std::clock();
+            }
+            if (now + options.dtMs >= options.atMs[next] + options.measureMs) {
+                vkDeviceWaitIdle(demo.deviceContext.device);
+                const double seconds = std::chrono::duration<double>(WallClock::now() - timedFrom).count();
+                const double cpuSeconds = double(std::clock() - cpuFrom) / CLOCKS_PER_SEC;
+                const uint64_t timed = framesInWindow - 1;
+                std::printf("%.1f s: %llu frames in %.2f s, %.2f fps, %.3f s of processor time per frame\n",
+                            options.atMs[next] / 1000.0, static_cast<unsigned long long>(timed), seconds,
+                            seconds > 0.0 ? double(timed) / seconds : 0.0,
+                            timed > 0 ? cpuSeconds / double(timed) : 0.0);
+                std::fflush(stdout);
+                framesInWindow = 0;
+                // Times inside the window just measured are passed.
+                while (next < options.atMs.size() && options.atMs[next] <= now)
+                    next++;
+            }
+        }
+        demo.endFrame();
+        demo.advanceVideoStreams();
+    }
+    vkDeviceWaitIdle(demo.deviceContext.device);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay] [--sheet FILE]\n");
+        std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay] [--sheet FILE] [--measure MS]\n");
         return 2;
     }
     std::error_code error;
@@ -125,6 +195,12 @@ int main(int argc, char** argv)
 
     demo.running = true;
     demo.overlayVisible = options.overlay;
+    if (options.measureMs > 0.0) {
+        const int status = measureFrameRates(clock, options);
+        platform::setClock(nullptr);
+        demo.cleanup();
+        return status;
+    }
     // A single frame shows every shadow as it would be once the camera had
     // turned towards it.
     demo.sceneData.postponeFarShadows = false;
@@ -133,8 +209,7 @@ int main(int argc, char** argv)
     constexpr int kTileScale = 4;
     std::vector<lorvane::SheetTile> tiles;
     for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {
-        clock.ns = uint64_t(double(frame) * options.dtMs * 1e6);
-        demo.demoTime = float(double(frame) * options.dtMs);
+        stepTo(clock, frame, options.dtMs);
         const bool render = double(demo.demoTime) >= options.atMs[next];
         if (render)
             waitForFrame();

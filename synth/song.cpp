@@ -9,11 +9,12 @@
 // the bass) and a new texture from there on.
 //
 // Sections (bar.row of the hit: time):
-//    0      0 s  fog, a single light: one dark Am chord on the pad alone
+//    0      0 s  fog, a single light: one dark Am chord on the pad alone,
+//                swelling and dying away
 //    4.2   10 s  cold blue light: the progression starts; long bass notes and
 //                ticking quarter hats
 //    9.15  24 s  the glowing quad: a glassy arpeggio and eighth hats
-//   14.2   34 s  coloured lamps: the beat enters, the bass starts to bounce
+//   14.2   34 s  coloured lamps: the beat enters, the bass plays its groove
 //   18.4   44 s  white lights and tubes: the melody replaces the arpeggio,
 //                sixteenth hats
 //   22.7   54 s  red sunset: the drums drop out, the melody sings over long
@@ -24,10 +25,13 @@
 //   45.6  109 s  full groove again, the melody an octave up
 //   49.8  119 s  the video: arpeggio then melody over sixteenth hats and the
 //                octave bass
-//   57.14 139 s  the build: no kick or hats, the snare rolls, F G F G
-//   62.0  149 s  finale in B minor: everything, the high melody
-//   87.0  209 s  credits: back in A minor, the drums leave, then the lead and
-//                the bass; the pad's last chord fades out before 240 s
+//   57.14 139 s  the build: no kick or hats, pumping bass, the snare rolls
+//                over F G F G and stops a row before the finale
+//   62.0  149 s  finale in B minor: everything, the high melody, the turn
+//                (G A F#m Bm) in its middle; G leads back to A minor
+//   87.0  209 s  credits: kick and snare leave on the hit, the hats and the
+//                arpeggio after four bars, the bass after eight; the pad's
+//                last chord fades out by itself before 240 s
 #include "synth/song.h"
 
 #include "synth/song_format.h"

@@ -25,8 +25,9 @@
 //   45.6  109 s  full groove again, the melody an octave up
 //   49.8  119 s  the video: arpeggio then melody over sixteenth hats and the
 //                octave bass
-//   57.14 139 s  the build: no kick or hats, pumping bass, the snare rolls
-//                over F G F G and stops a row before the finale
+//   57.14 139 s  the build over F G F G: no kick or hats, the bass from long
+//                notes to pumping eighths, the snare from quarters to a roll
+//                that stops a row before the finale
 //   62.0  149 s  finale in B minor: everything, the high melody, the turn
 //                (G A F#m Bm) in its middle; G leads back to A minor
 //   87.0  209 s  credits: kick and snare leave on the hit, the hats and the
@@ -396,7 +397,7 @@ constexpr Order kBassOrder = orderList<kOrderLength>({
     {{BounceF, BounceC, BounceG, BounceAm}, 4},           // 50
     {{BounceF, BounceC, BounceG}, 3},                     // 54
     {{BassAt139}, 1},                                     // 57
-    {{PumpF, PumpG}, 4},                                  // 58 build
+    {{BassLongF, BassLongG, PumpF, PumpG}, 4},            // 58 build
     {{BassBm, BassBG, BassD, BassA}, 8},                  // 62 finale
     {{BassBG, BassA, BassFsm, BassBm}, 4},                // 70
     {{BassBm, BassBG, BassD, BassA}, 12},                 // 74

@@ -154,9 +154,9 @@ constexpr Instrument kPad = {
 
 // Voice 6: reverb, then the master. The reverb reads what the instruments
 // send to the auxiliary bus (slots 2 and 3) through eight damped combs per
-// channel. The whole mix then passes a soft saturator: four times the level
-// into shape(x, 0.6), whose output never exceeds 3, scaled by 36/128, so
-// however the parts add up the song stays near or below 0.85. The saturator bends the
+// channel. The whole mix then passes a soft saturator: twice the level into
+// shape(x, 85/128), whose output never exceeds 2.02, scaled by 55/128, so
+// however the parts add up the song stays near or below 0.87. The saturator bends the
 // kick's strong first half-wave more than the rest, which leaves a DC offset;
 // a delay with no lines sounding is only its DC blocker and removes it.
 constexpr Instrument kEffects = {
@@ -164,14 +164,14 @@ constexpr Instrument kEffects = {
     delay({.inputGain = 48, .dry = 0, .feedback = 110, .damping = 80, .firstTime = 2, .count = 15, .stereo = true}),
     masterOut(60),
     busIn(0, true),
-    duplicate(), add(), duplicate(), add(),
-    distort(77),
+    duplicate(), add(),
+    distort(85),
     swap(),
-    duplicate(), add(), duplicate(), add(),
-    distort(77),
+    duplicate(), add(),
+    distort(85),
     swap(),
     delay({.inputGain = 0, .dry = 128, .feedback = 0, .damping = 0, .firstTime = 0, .count = 1, .stereo = true}),
-    masterOut(36),
+    masterOut(55),
 };
 
 constexpr std::array<Instrument, kVoices> kInstruments = {kBass, kLead, kKick, kSnare, kHats, kPad, kEffects};

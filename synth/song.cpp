@@ -60,7 +60,7 @@ constexpr Instrument kBass = {
     busOut(64, 0),
 };
 
-// Voice 1: lead. A square and two detuned saws (one an octave up) through a
+// Voice 1: lead. A narrow pulse and two detuned saws (one an octave up) through a
 // bright filter pluck, a little right of centre, with a stereo echo of one
 // (right) and two (left) eighth notes.
 constexpr Instrument kLead = {
@@ -212,11 +212,11 @@ enum PatternName : uint8_t {
     PatternCount
 };
 
-// `note` on `row`, held for `length` rows and then released (length 0: the
+// `hit` on `row`, held for `length` rows and then released (length 0: the
 // rows after it stay as they were).
-constexpr Pattern hitAt(Pattern rows, uint32_t row, uint8_t note, uint32_t length)
+constexpr Pattern hitAt(Pattern rows, uint32_t row, uint8_t hit, uint32_t length)
 {
-    rows[row] = note;
+    rows[row] = hit;
     for (uint32_t r = row + 1; length > 0 && r < row + length && r < kRowsPerPattern; ++r)
         rows[r] = kHold;
     if (length > 0 && row + length < kRowsPerPattern)

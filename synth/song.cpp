@@ -1,19 +1,38 @@
 // "Lorvane" — the show's music. A minor, i-VI-III-VII (Am F C G), one chord per
-// bar, with a VI-VII-v-i turn (F G Em Am) for contrast. A row is a sixteenth
-// note at 100 BPM, a pattern is one bar (2.4 s).
+// bar, with a VI-VII-v-i turn (F G Em Am) for contrast; the finale moves up a
+// tone to B minor. A row is a sixteenth note at 100 BPM, a bar 2.4 s.
 //
-// Sections follow the picture (bar: start time):
-//    0  0.0 s  fog and titles: the pad alone
-//    4  9.6 s  cold blue light: the progression starts; bass at 6, arpeggio at 8,
-//              hats at 10, a snare roll at 13
-//   14 33.6 s  lamps and light tubes: the beat enters
-//   22 52.8 s  red sunset: the drums drop out, the melody sings
-//   27 64.8 s  daylight, the main part: full groove, melody and arpeggio
-//   43        a four-bar breather before the second half: F G Em Am,
-//              which comes back in the middle of the finale (bar 70)
-//   62 148.8 s finale: sixteenth hats, the melody an octave up
-//   86 206.4 s closing credits: the lead leaves, then bass, snare, kick;
-//              the pad's last chord fades out at 235.8 s
+// The picture changes at fixed times that mostly fall inside a bar, so the
+// music is written one row late: bar b starts at 2.4 b + 0.15 s, which puts
+// the changes at 89, 149 and 209 s on a downbeat and most others on an eighth.
+// Every change is a hit on its row (kick, the snare voice's crash, a hat, often
+// the bass) and a new texture from there on.
+//
+// Sections (bar.row of the hit: time):
+//    0      0 s  fog, a single light: one dark Am chord on the pad alone,
+//                swelling and dying away
+//    4.2   10 s  cold blue light: the progression starts; long bass notes and
+//                ticking quarter hats
+//    9.15  24 s  the glowing quad: a glassy arpeggio and eighth hats
+//   14.2   34 s  coloured lamps: the beat enters, the bass plays its groove
+//   18.4   44 s  white lights and tubes: the melody replaces the arpeggio,
+//                sixteenth hats
+//   22.7   54 s  red sunset: the drums drop out, the melody sings over long
+//                bass notes
+//   26.10  64 s  daylight: the full groove with the melody
+//   32.14  79 s  the sun from below: arpeggio, sixteenth hats, octave bass
+//   37.0   89 s  a breather: F G Em Am, half-time drums, the melody
+//   45.6  109 s  full groove again, the melody an octave up
+//   49.8  119 s  the video: arpeggio then melody over sixteenth hats and the
+//                octave bass
+//   57.14 139 s  the build over F G F G: no kick or hats, the bass from long
+//                notes to pumping eighths, the snare from quarters to a roll
+//                that stops a row before the finale
+//   62.0  149 s  finale in B minor: everything, the high melody, the turn
+//                (G A F#m Bm) in its middle; G leads back to A minor
+//   87.0  209 s  credits: kick and snare leave on the hit, the hats and the
+//                arpeggio after four bars, the bass after eight; the pad's
+//                last chord fades out by itself before 240 s
 #include "synth/song.h"
 
 #include "synth/song_format.h"
@@ -26,121 +45,199 @@ using namespace format;
 
 // --- Instruments (one per voice) -------------------------------------------
 
-// Voice 0: plucked bass. The envelope opens the low-pass filter.
+// Voice 0: plucked bass, centred. The envelope opens the low-pass filter; a
+// little drive gives it overtones that carry on small speakers.
 constexpr Instrument kBass = {
-    envelope({.attack = 16, .decay = 68, .sustain = 48, .release = 48, .gain = 128}),
-    modulate({.amount = 80, .unit = 7, .param = param::frequency, .pop = false}),
-    oscillator({.wave = Wave::Saw, .color = 0, .gain = 64}),
-    oscillator({.wave = Wave::Pulse, .detune = 72, .phase = 64, .color = 64, .gain = 48}),
+    envelope({.attack = 12, .decay = 72, .sustain = 56, .release = 44, .gain = 128}),
+    modulate({.amount = 84, .unit = 7, .param = param::frequency, .pop = false}),
+    oscillator({.wave = Wave::Saw, .color = 0, .gain = 60}),
+    oscillator({.wave = Wave::Pulse, .detune = 70, .color = 64, .gain = 44}),
     add(),
     multiply(),
-    filter({.frequency = 24, .resonance = 96, .outputs = kFilterLow}), // unit 7
+    filter({.frequency = 28, .resonance = 90, .outputs = kFilterLow}), // unit 7
+    distort(76),
     pan(64),
-    busOut(88, 16),
+    busOut(64, 0),
 };
 
-// Voice 1: lead. Square plus a saw an octave up, a bright filter pluck and a
-// stereo echo of one (right) and two (left) eighth notes.
+// Voice 1: lead. A narrow pulse and two detuned saws (one an octave up) through a
+// bright filter pluck, a little right of centre, with a stereo echo of one
+// (right) and two (left) eighth notes.
 constexpr Instrument kLead = {
-    envelope({.attack = 24, .decay = 72, .sustain = 24, .release = 60, .gain = 128}),
-    modulate({.amount = 96, .unit = 7, .param = param::frequency, .pop = false}),
-    oscillator({.wave = Wave::Pulse, .color = 64, .gain = 56}),
-    oscillator({.wave = Wave::Saw, .transpose = 76, .detune = 66, .color = 0, .gain = 32}),
+    envelope({.attack = 40, .decay = 72, .sustain = 40, .release = 60, .gain = 128}),
+    modulate({.amount = 96, .unit = 9, .param = param::frequency, .pop = false}),
+    oscillator({.wave = Wave::Pulse, .color = 56, .gain = 44}),
+    oscillator({.wave = Wave::Saw, .detune = 67, .color = 0, .gain = 36}),
+    add(),
+    oscillator({.wave = Wave::Saw, .transpose = 76, .detune = 61, .color = 0, .gain = 24}),
     add(),
     multiply(),
-    filter({.frequency = 40, .resonance = 80, .outputs = kFilterLow}), // unit 7
-    pan(72),
-    delay({.inputGain = 80, .dry = 128, .feedback = 56, .damping = 64, .firstTime = 0, .count = 1, .stereo = true}),
-    busOut(40, 36),
+    filter({.frequency = 52, .resonance = 72, .outputs = kFilterLow}), // unit 9
+    pan(76),
+    delay({.inputGain = 88, .dry = 128, .feedback = 64, .damping = 56, .firstTime = 0, .count = 1, .stereo = true}),
+    busOut(60, 40),
 };
 
-// Voice 2: kick. A sine whose pitch falls two octaves in the first 30 ms.
+// Voice 2: kick, centred. A sine whose pitch falls two octaves in the first
+// 30 ms, driven into a rounder, louder body. While it sounds it sharpens the
+// attack of the snare voice, which runs next: a snare alone comes in soft, a
+// crash on a kick cracks.
+constexpr uint8_t kNextVoice = 64; // unit numbers from here reach the next voice
 constexpr Instrument kKick = {
     envelope({.attack = 0, .decay = 70, .sustain = 0, .release = 64, .gain = 128}),
+    modulate({.amount = 0, .unit = kNextVoice + 1, .param = param::attack, .pop = false}),
     envelope({.attack = 0, .decay = 56, .sustain = 0, .release = 56, .gain = 128}),
-    modulate({.amount = 76, .unit = 4, .param = param::transpose}),
-    oscillator({.wave = Wave::Sine, .color = 128, .gain = 128}), // unit 4
+    modulate({.amount = 76, .unit = 5, .param = param::transpose}),
+    oscillator({.wave = Wave::Sine, .color = 128, .gain = 128}), // unit 5
     multiply(),
-    distort(72),
+    distort(80),
     pan(64),
-    busOut(78, 0),
+    busOut(76, 0),
 };
 
-// Voice 3: snare. Noise and a short tone, high- and band-passed.
+// Voice 3: snare and crash. Noise and a tone at the note's pitch, high- and
+// band-passed, under a squared envelope that takes 1.5 s to die: a snare note
+// released after one row is a short gated hit, a held high note is a crash.
 constexpr Instrument kSnare = {
-    envelope({.attack = 0, .decay = 64, .sustain = 0, .release = 56, .gain = 128}),
-    noise(64, 96),
-    oscillator({.wave = Wave::Sine, .color = 128, .gain = 64}),
-    add(),
+    envelope({.attack = 54, .decay = 85, .sustain = 0, .release = 52, .gain = 128}),
+    duplicate(),
     multiply(),
-    filter({.frequency = 64, .resonance = 110, .outputs = kFilterHigh | kFilterBand}),
-    pan(58),
-    busOut(40, 36),
-};
-
-// Voice 4: closed hi-hat. Short high-passed noise.
-constexpr Instrument kHats = {
-    envelope({.attack = 0, .decay = 56, .sustain = 0, .release = 48, .gain = 128}),
     noise(64, 128),
-    filter({.frequency = 112, .resonance = 96, .outputs = kFilterHigh}),
-    multiply(),
-    pan(84),
-    busOut(14, 10),
-};
-
-// Voice 5: pad. Root, fifth and octave saws through a low-pass filter that a
-// slow LFO (about four seconds per sweep) opens and closes.
-constexpr Instrument kPad = {
-    envelope({.attack = 78, .decay = 90, .sustain = 100, .release = 70, .gain = 128}),
-    oscillator({.wave = Wave::Saw, .color = 0, .gain = 40}),
-    oscillator({.wave = Wave::Saw, .transpose = 71, .detune = 67, .color = 0, .gain = 32}),
+    oscillator({.wave = Wave::Sine, .color = 128, .gain = 56}),
     add(),
-    oscillator({.wave = Wave::Saw, .transpose = 76, .detune = 60, .color = 0, .gain = 28}),
-    add(),
-    oscillator({.wave = Wave::Sine, .transpose = 30, .color = 128, .gain = 128, .lowFrequency = true}),
-    modulate({.amount = 72, .unit = 10, .param = param::frequency}),
     multiply(),
-    filter({.frequency = 36, .resonance = 100, .outputs = kFilterLow}), // unit 10
+    filter({.frequency = 72, .resonance = 100, .outputs = kFilterHigh | kFilterBand}),
     pan(56),
-    busOut(64, 64),
+    busOut(60, 44),
 };
 
-// Voice 6: reverb. Reads what the instruments send to the auxiliary bus
-// (slots 2 and 3) through eight damped combs per channel.
-constexpr Instrument kReverb = {
+// Voice 4: closed hi-hat. Short high-passed noise, drawn separately for each
+// channel so the hats spread across the stereo field.
+constexpr Instrument kHats = {
+    envelope({.attack = 52, .decay = 60, .sustain = 0, .release = 48, .gain = 128}),
+    duplicate(),
+    noise(64, 128),
+    multiply(),
+    filter({.frequency = 108, .resonance = 90, .outputs = kFilterHigh}),
+    swap(),
+    noise(64, 128),
+    multiply(),
+    filter({.frequency = 108, .resonance = 90, .outputs = kFilterHigh}),
+    busOut(20, 12),
+};
+
+// Voice 5: pad. A root saw in both channels and a fifth above it detuned
+// differently in each, so the chord is wide but keeps a common centre,
+// through low-pass filters that a slow LFO (about four seconds per sweep)
+// opens and closes. The envelope sets the oscillators' gains: it swells in
+// and then dies away over about ten seconds, so a chord breathes within its
+// bar and one held for four bars fades out by itself.
+constexpr Instrument kPad = {
+    envelope({.attack = 78, .decay = 100, .sustain = 0, .release = 70, .gain = 128}),
+    modulate({.amount = 84, .unit = 8, .param = param::gain, .pop = false}),
+    modulate({.amount = 80, .unit = 10, .param = param::gain, .pop = false}),
+    modulate({.amount = 80, .unit = 14, .param = param::gain}),
+    oscillator({.wave = Wave::Sine, .transpose = 30, .color = 128, .gain = 128, .lowFrequency = true}),
+    modulate({.amount = 72, .unit = 12, .param = param::frequency, .pop = false}),
+    modulate({.amount = 72, .unit = 16, .param = param::frequency}),
+    oscillator({.wave = Wave::Saw, .color = 0, .gain = 0}), // unit 8
+    duplicate(),
+    oscillator({.wave = Wave::Saw, .transpose = 71, .detune = 66, .color = 0, .gain = 0}), // unit 10
+    add(),
+    filter({.frequency = 36, .resonance = 100, .outputs = kFilterLow}), // unit 12
+    swap(),
+    oscillator({.wave = Wave::Saw, .transpose = 71, .detune = 61, .color = 0, .gain = 0}), // unit 14
+    add(),
+    filter({.frequency = 36, .resonance = 100, .outputs = kFilterLow}), // unit 16
+    busOut(72, 64),
+};
+
+// Voice 6: reverb, then the master. The reverb reads what the instruments
+// send to the auxiliary bus (slots 2 and 3) through eight damped combs per
+// channel. The whole mix then passes a soft saturator: twice the level into
+// shape(x, 85/128), whose output never exceeds 2.02, scaled by 55/128, so
+// however the parts add up the song stays near or below 0.87. The saturator bends the
+// kick's strong first half-wave more than the rest, which leaves a DC offset;
+// a delay with no lines sounding is only its DC blocker and removes it.
+constexpr Instrument kEffects = {
     busIn(2, true),
     delay({.inputGain = 48, .dry = 0, .feedback = 110, .damping = 80, .firstTime = 2, .count = 15, .stereo = true}),
-    masterOut(56),
+    masterOut(60),
+    busIn(0, true),
+    duplicate(), add(),
+    distort(85),
+    swap(),
+    duplicate(), add(),
+    distort(85),
+    swap(),
+    delay({.inputGain = 0, .dry = 128, .feedback = 0, .damping = 0, .firstTime = 0, .count = 1, .stereo = true}),
+    masterOut(55),
 };
 
-constexpr std::array<Instrument, kVoices> kInstruments = {kBass, kLead, kKick, kSnare, kHats, kPad, kReverb};
+constexpr std::array<Instrument, kVoices> kInstruments = {kBass, kLead, kKick, kSnare, kHats, kPad, kEffects};
 
-// --- Patterns -----------------------------------------------------------
+// --- Patterns, written in bars --------------------------------------------
 
 enum PatternName : uint8_t {
-    Rest, Hold,
-    PadAmStart, PadEnd, PadFade, PadAm, PadF, PadC, PadG, PadEm,
+    Rest, Hold, HoldEnd,
+    PadAmLong, PadAm, PadF, PadC, PadG, PadEm,
+    PadBm, PadBG, PadD, PadA, PadFsm,
     BassAm, BassF, BassC, BassG, BassEm,
+    BassBm, BassBG, BassD, BassA, BassFsm,
     BassLongAm, BassLongF, BassLongC, BassLongG, BassLongEm,
+    BounceAm, BounceF, BounceC, BounceG,
+    PumpF, PumpG,
     ArpAm, ArpF, ArpC, ArpG, ArpEm,
+    ArpBG, ArpA, ArpFsm, ArpBm,
     MelAm, MelF, MelC, MelG,
     HiAm, HiF, HiC, HiG,
+    HiBm, HiBG, HiD, HiA,
     Kick, KickFill, KickHalf,
-    Snare, SnareFill, SnareRoll,
+    Snare, SnareFill, SnareHalf, Snare4, Snare8, SnareRoll,
     Hats4, Hats8, Hats16,
+    // The bars in which the picture changes, by the time of the change.
+    BassAt10, KickAt10, CrashAt10, HatsAt10,
+    BassAt24, KickAt24, CrashAt24, HatsAt24,
+    BassAt34, KickAt34, CrashAt34,
+    LeadAt44, KickAt44, CrashAt44, HatsAt44,
+    BassAt54, KickAt54, CrashAt54, HatsAt54,
+    BassAt64, KickAt64, CrashAt64, HatsAt64,
+    BassAt79, KickAt79, CrashAt79,
+    CrashAt89,
+    BassAt109, LeadAt109, KickAt109, CrashAt109, HatsAt109,
+    BassAt119, LeadAt119, CrashAt119, HatsAt119,
+    BassAt139, KickAt139, CrashAt139, HatsAt139,
+    CrashAt149,
+    KickAt209, CrashAt209,
     PatternCount
 };
 
-constexpr std::array<Pattern, PatternCount> kPatterns = [] {
+// `hit` on `row`, held for `length` rows and then released (length 0: the
+// rows after it stay as they were).
+constexpr Pattern hitAt(Pattern rows, uint32_t row, uint8_t hit, uint32_t length)
+{
+    rows[row] = hit;
+    for (uint32_t r = row + 1; length > 0 && r < row + length && r < kRowsPerPattern; ++r)
+        rows[r] = kHold;
+    if (length > 0 && row + length < kRowsPerPattern)
+        rows[row + length] = kNoteOff;
+    return rows;
+}
+
+constexpr uint8_t kKickNote = note("A-1");
+constexpr uint8_t kCrashNote = note("A-5");
+constexpr uint8_t kHatNote = note("C-6");
+constexpr int kUpATone = 2;
+
+constexpr std::array<Pattern, PatternCount> kWritten = [] {
     std::array<Pattern, PatternCount> p{};
     p[Rest]       = pattern("=== ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...");
     p[Hold]       = pattern("... ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...");
+    p[HoldEnd]    = pattern("... ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
 
     // The pad releases two rows before the next chord, so a new note never
     // cuts a sounding one.
-    p[PadAmStart] = pattern("A-2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...");
-    p[PadEnd]     = pattern("... ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[PadFade]    = pattern("... ... ... ... === ... ... ... ... ... ... ... ... ... ... ...");
+    p[PadAmLong]  = pattern("A-2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...");
     p[PadAm]      = pattern("A-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[PadF]       = pattern("F-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[PadC]       = pattern("C-3 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
@@ -157,6 +254,12 @@ constexpr std::array<Pattern, PatternCount> kPatterns = [] {
     p[BassLongC]  = pattern("C-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[BassLongG]  = pattern("G-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
     p[BassLongEm] = pattern("E-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
+    p[BounceAm]   = pattern("A-1 === A-2 === A-1 === A-2 === A-1 === A-2 === A-1 === A-2 ===");
+    p[BounceF]    = pattern("F-1 === F-2 === F-1 === F-2 === F-1 === F-2 === F-1 === F-2 ===");
+    p[BounceC]    = pattern("C-2 === C-3 === C-2 === C-3 === C-2 === C-3 === C-2 === C-3 ===");
+    p[BounceG]    = pattern("G-1 === G-2 === G-1 === G-2 === G-1 === G-2 === G-1 === G-2 ===");
+    p[PumpF]      = pattern("F-1 === F-1 === F-1 === F-1 === F-1 === F-1 === F-1 === F-1 ===");
+    p[PumpG]      = pattern("G-1 === G-1 === G-1 === G-1 === G-1 === G-1 === G-1 === === ...");
 
     p[ArpAm]      = pattern("A-4 === E-5 === C-5 === E-5 === A-5 === E-5 === C-5 === E-5 ===");
     p[ArpF]       = pattern("F-4 === C-5 === A-4 === C-5 === F-5 === C-5 === A-4 === C-5 ===");
@@ -173,17 +276,99 @@ constexpr std::array<Pattern, PatternCount> kPatterns = [] {
     p[HiC]        = pattern("G-5 ... ... === E-5 ... ... === G-5 === C-6 === B-5 === G-5 ===");
     p[HiG]        = pattern("B-5 ... ... === A-5 === G-5 ... ... === D-5 === G-5 === B-5 ===");
 
-    p[Kick]       = pattern("A-1 ... ... ... A-1 ... ... ... A-1 ... ... ... A-1 ... ... ...");
-    p[KickFill]   = pattern("A-1 ... ... ... A-1 ... ... ... A-1 ... ... A-1 A-1 ... A-1 A-1");
-    p[KickHalf]   = pattern("A-1 ... ... ... ... ... ... ... A-1 ... ... ... ... ... ... ...");
+    // The finale's key, B minor: Bm G D A and the turn G A F#m Bm.
+    p[PadBm] = transpose(p[PadAm], kUpATone);
+    p[PadBG] = transpose(p[PadF], kUpATone);
+    p[PadD] = transpose(p[PadC], kUpATone);
+    p[PadA] = transpose(p[PadG], kUpATone);
+    p[PadFsm] = transpose(p[PadEm], kUpATone);
+    p[BassBm] = transpose(p[BassAm], kUpATone);
+    p[BassBG] = transpose(p[BassF], kUpATone);
+    p[BassD] = transpose(p[BassC], kUpATone);
+    p[BassA] = transpose(p[BassG], kUpATone);
+    p[BassFsm] = transpose(p[BassEm], kUpATone);
+    p[ArpBG] = transpose(p[ArpF], kUpATone);
+    p[ArpA] = transpose(p[ArpG], kUpATone);
+    p[ArpFsm] = transpose(p[ArpEm], kUpATone);
+    p[ArpBm] = transpose(p[ArpAm], kUpATone);
+    p[HiBm] = transpose(p[HiAm], kUpATone);
+    p[HiBG] = transpose(p[HiF], kUpATone);
+    p[HiD] = transpose(p[HiC], kUpATone);
+    p[HiA] = transpose(p[HiG], kUpATone);
 
-    p[Snare]      = pattern("... ... ... ... F#3 ... ... ... ... ... ... ... F#3 ... ... ...");
-    p[SnareFill]  = pattern("... ... ... ... F#3 ... ... ... ... ... F#3 ... F#3 ... F#3 F#3");
-    p[SnareRoll]  = pattern("F#3 ... F#3 ... F#3 ... F#3 ... F#3 F#3 F#3 F#3 F#3 F#3 F#3 F#3");
+    // The kick keeps two rows clear of every snare (see the kick).
+    p[Kick]       = pattern("A-1 ... ... ... ... ... ... ... A-1 ... A-1 ... ... ... ... ...");
+    p[KickFill]   = pattern("A-1 ... ... ... ... ... A-1 ... A-1 ... ... ... ... ... ... ...");
+    p[KickHalf]   = pattern("A-1 ... ... ... ... ... A-1 ... ... ... ... ... ... ... ... ...");
+
+    // Snare notes are released after one row: the long envelope is the crash's.
+    p[Snare]      = pattern("... ... ... ... F#3 === ... ... ... ... ... ... F#3 === ... ...");
+    p[SnareFill]  = pattern("... ... ... ... F#3 === ... ... ... ... F#3 === F#3 === F#3 ===");
+    p[SnareHalf]  = pattern("... ... ... ... ... ... ... ... F#3 === ... ... ... ... ... ...");
+    p[Snare4]     = pattern("... ... ... ... F#3 === ... ... F#3 === ... ... F#3 === ... ...");
+    p[Snare8]     = pattern("F#3 === F#3 === F#3 === F#3 === F#3 === F#3 === F#3 === F#3 ===");
+    p[SnareRoll]  = pattern("F#3 === F#3 === F#3 === F#3 === F#3 F#3 F#3 F#3 F#3 F#3 === ...");
 
     p[Hats4]      = pattern("C-6 ... ... ... C-6 ... ... ... C-6 ... ... ... C-6 ... ... ...");
     p[Hats8]      = pattern("... ... C-6 ... ... ... C-6 ... ... ... C-6 ... ... ... C-6 ...");
-    p[Hats16]     = pattern("C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6 C-6");
+    p[Hats16]     = pattern("C-6 C-6 C-6 C-6 ... C-6 C-6 C-6 C-6 C-6 C-6 C-6 ... C-6 C-6 C-6");
+
+    // 10 s (row 2): out of the fog.
+    p[BassAt10]  = hitAt(p[Hold], 2, note("A-1"), 12);
+    p[KickAt10]  = hitAt(p[Hold], 2, kKickNote, 0);
+    p[CrashAt10] = hitAt(p[Hold], 2, kCrashNote, 8);
+    p[HatsAt10]  = hitAt(splice(p[Hold], p[Hats4], 2), 2, kHatNote, 0);
+    // 24 s (row 15): everything anticipates the Am of the next bar.
+    p[BassAt24]  = hitAt(p[BassLongG], 15, note("A-1"), 0);
+    p[KickAt24]  = hitAt(p[Hold], 15, kKickNote, 0);
+    p[CrashAt24] = hitAt(p[Hold], 15, kCrashNote, 0);
+    p[HatsAt24]  = hitAt(p[Hats4], 15, kHatNote, 0);
+    // 34 s (row 2): the beat enters.
+    p[BassAt34]  = hitAt(splice(p[BassLongAm], p[BassAm], 2), 2, note("A-1"), 0);
+    p[KickAt34]  = hitAt(splice(p[Hold], p[Kick], 2), 2, kKickNote, 0);
+    p[CrashAt34] = hitAt(splice(p[Hold], p[Snare], 2), 2, kCrashNote, 9);
+    // 44 s (row 4): the melody and sixteenth hats.
+    p[LeadAt44]  = splice(p[ArpAm], p[MelAm], 4);
+    p[KickAt44]  = hitAt(p[Kick], 4, kKickNote, 0);
+    p[CrashAt44] = hitAt(p[Snare], 4, kCrashNote, 7);
+    p[HatsAt44]  = hitAt(splice(p[Hats8], p[Hats16], 4), 4, kHatNote, 0);
+    // 54 s (row 7): the drums stop on the hit.
+    p[BassAt54]  = hitAt(splice(p[BassAm], p[Hold], 7), 7, note("A-1"), 7);
+    p[KickAt54]  = hitAt(splice(p[Kick], p[Hold], 7), 7, kKickNote, 0);
+    p[CrashAt54] = hitAt(splice(p[Snare], p[Hold], 7), 7, kCrashNote, 0);
+    p[HatsAt54]  = hitAt(splice(p[Hats16], p[Hold], 7), 7, kHatNote, 0);
+    // 64 s (row 10): daylight.
+    p[BassAt64]  = hitAt(splice(p[BassLongAm], p[BassAm], 10), 10, note("A-1"), 0);
+    p[KickAt64]  = hitAt(splice(p[Hold], p[Kick], 10), 10, kKickNote, 0);
+    p[CrashAt64] = hitAt(p[Hold], 10, kCrashNote, 0);
+    p[HatsAt64]  = hitAt(splice(p[Rest], p[Hats8], 10), 10, kHatNote, 0);
+    // 79 s (row 14): anticipates the next bar's Am.
+    p[BassAt79]  = hitAt(p[BassG], 14, note("A-1"), 0);
+    p[KickAt79]  = hitAt(p[KickFill], 14, kKickNote, 0);
+    p[CrashAt79] = hitAt(p[SnareFill], 14, kCrashNote, 0);
+    // 89 s (downbeat): the breather.
+    p[CrashAt89] = hitAt(p[SnareHalf], 0, kCrashNote, 7);
+    // 109 s (row 6): full groove, high melody.
+    p[BassAt109] = hitAt(splice(p[BassLongAm], p[BassAm], 6), 6, note("A-1"), 0);
+    p[LeadAt109] = splice(p[MelAm], p[HiAm], 6);
+    p[KickAt109] = hitAt(splice(p[KickHalf], p[Kick], 6), 6, kKickNote, 0);
+    p[CrashAt109] = hitAt(splice(p[Hold], p[Snare], 6), 6, kCrashNote, 5);
+    p[HatsAt109] = hitAt(splice(p[Hats4], p[Hats8], 6), 6, kHatNote, 0);
+    // 119 s (row 8): the video; arpeggio, octave bass, sixteenth hats.
+    p[BassAt119] = splice(p[BassAm], p[BounceAm], 8);
+    p[LeadAt119] = splice(p[HiAm], p[ArpAm], 8);
+    p[CrashAt119] = hitAt(p[Snare], 8, kCrashNote, 3);
+    p[HatsAt119] = hitAt(splice(p[Hats8], p[Hats16], 8), 8, kHatNote, 0);
+    // 139 s (row 14): into the build.
+    p[BassAt139] = hitAt(p[BassAm], 14, note("F-1"), 0);
+    p[KickAt139] = hitAt(p[Kick], 14, kKickNote, 0);
+    p[CrashAt139] = hitAt(p[Snare], 14, kCrashNote, 0);
+    p[HatsAt139] = hitAt(p[Hats16], 14, kHatNote, 0);
+    // 149 s (downbeat): the finale.
+    p[CrashAt149] = hitAt(p[Snare], 0, kCrashNote, 3);
+    // 209 s (downbeat): the credits.
+    p[KickAt209] = hitAt(p[Hold], 0, kKickNote, 0);
+    p[CrashAt209] = hitAt(p[Hold], 0, kCrashNote, 10);
     return p;
 }();
 
@@ -192,114 +377,165 @@ constexpr std::array<Pattern, PatternCount> kPatterns = [] {
 using Order = std::array<uint8_t, kOrderLength>;
 
 constexpr Order kBassOrder = orderList<kOrderLength>({
-    {{Rest}, 6},                                          //  0 fog, first build bars
-    {{BassLongC, BassLongG}, 2},                          //  6
-    {{BassLongAm, BassLongF, BassLongC, BassLongG}, 4},   //  8
-    {{BassLongF}, 1}, {{BassLongG}, 1},                   // 12
-    {{BassAm, BassF, BassC, BassG}, 8},                   // 14 the beat
-    {{BassLongAm, BassLongF, BassLongC, BassLongG}, 4},   // 22 sunset
-    {{BassLongG}, 1},                                     // 26
-    {{BassAm, BassF, BassC, BassG}, 16},                  // 27 main part
-    {{BassLongF, BassLongG, BassLongEm, BassLongAm}, 4},  // 43 breather
-    {{BassAm, BassF, BassC, BassG}, 12},                  // 47
-    {{BassF}, 1}, {{BassG}, 2},                           // 59
-    {{BassAm, BassF, BassC, BassG}, 8},                   // 62 finale
-    {{BassF, BassG, BassEm, BassAm}, 4},                  // 70
-    {{BassAm, BassF, BassC, BassG}, 12},                  // 74
-    {{BassAm, BassF, BassC, BassG}, 4},                   // 86 credits
-    {{BassLongAm, BassLongF, BassLongC, BassLongG}, 4},   // 90
-    {{Rest}, 6},                                          // 94
+    {{Rest}, 4},                                          //  0 fog
+    {{BassAt10}, 1},                                      //  4
+    {{BassLongF, BassLongC, BassLongG, BassLongF}, 4},    //  5
+    {{BassAt24}, 1},                                      //  9
+    {{HoldEnd, BassLongF, BassLongC, BassLongG}, 4},      // 10 glowing quad
+    {{BassAt34}, 1},                                      // 14 lamps
+    {{BassF, BassC, BassG, BassAm}, 4},                   // 15
+    {{BassF, BassC, BassG, BassAm}, 3}, {{BassAt54}, 1},  // 19 white lights
+    {{BassLongF, BassLongC, BassLongG}, 3},               // 23 sunset
+    {{BassAt64}, 1},                                      // 26 daylight
+    {{BassF, BassC, BassG, BassAm}, 4}, {{BassF}, 1},     // 27
+    {{BassAt79}, 1},                                      // 32
+    {{BounceAm, BounceF, BounceC, BounceG}, 4},           // 33 sun from below
+    {{BassLongF, BassLongG, BassLongEm, BassLongAm}, 8},  // 37 breather
+    {{BassAt109}, 1},                                     // 45
+    {{BassF, BassC, BassG}, 3},                           // 46
+    {{BassAt119}, 1},                                     // 49 video
+    {{BounceF, BounceC, BounceG, BounceAm}, 4},           // 50
+    {{BounceF, BounceC, BounceG}, 3},                     // 54
+    {{BassAt139}, 1},                                     // 57
+    {{BassLongF, BassLongG, PumpF, PumpG}, 4},            // 58 build
+    {{BassBm, BassBG, BassD, BassA}, 8},                  // 62 finale
+    {{BassBG, BassA, BassFsm, BassBm}, 4},                // 70
+    {{BassBm, BassBG, BassD, BassA}, 12},                 // 74
+    {{BassBG}, 1},                                        // 86
+    {{BassLongAm, BassLongF, BassLongC, BassLongG}, 8},   // 87 credits
+    {{Rest}, 5},                                          // 95
 });
 
 constexpr Order kLeadOrder = orderList<kOrderLength>({
-    {{Rest}, 8},                                          //  0
-    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       //  8
-    {{ArpF}, 1}, {{ArpG}, 1},                             // 12
-    {{ArpAm, ArpF, ArpC, ArpG}, 8},                       // 14
-    {{MelAm, MelF, MelC, MelG}, 4},                       // 22
-    {{ArpG}, 1},                                          // 26
-    {{MelAm, MelF, MelC, MelG}, 8},                       // 27
-    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 35
-    {{MelAm, MelF, MelC, MelG}, 4},                       // 39
-    {{ArpF, ArpG, ArpEm, ArpAm}, 4},                      // 43
-    {{MelAm, MelF, MelC, MelG}, 4},                       // 47
-    {{HiAm, HiF, HiC, HiG}, 4},                           // 51
-    {{MelAm, MelF, MelC, MelG}, 4},                       // 55
-    {{ArpF}, 1}, {{ArpG}, 2},                             // 59
-    {{HiAm, HiF, HiC, HiG}, 8},                           // 62
-    {{ArpF, ArpG, ArpEm, ArpAm}, 4},                      // 70
-    {{MelAm, MelF, MelC, MelG}, 4},                       // 74
-    {{HiAm, HiF, HiC, HiG}, 8},                           // 78
-    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 86
-    {{Rest}, 10},                                         // 90
+    {{Rest}, 10},                                         //  0
+    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 10 glowing quad
+    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 14 lamps
+    {{LeadAt44}, 1},                                      // 18 white lights
+    {{MelF, MelC, MelG, MelAm}, 8},                       // 19 (sunset at 22)
+    {{MelF, MelC, MelG, MelAm}, 4}, {{MelF, MelG}, 2},    // 27 daylight
+    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 33 sun from below
+    {{MelF, MelG, MelC, MelAm}, 8},                       // 37 breather
+    {{LeadAt109}, 1},                                     // 45
+    {{HiF, HiC, HiG}, 3},                                 // 46
+    {{LeadAt119}, 1},                                     // 49 video
+    {{ArpF, ArpC, ArpG, ArpAm}, 4},                       // 50
+    {{MelF, MelC, MelG, MelAm}, 4},                       // 54
+    {{ArpF, ArpG}, 4},                                    // 58 build
+    {{HiBm, HiBG, HiD, HiA}, 8},                          // 62 finale
+    {{ArpBG, ArpA, ArpFsm, ArpBm}, 4},                    // 70
+    {{HiBm, HiBG, HiD, HiA}, 12},                         // 74
+    {{ArpBG}, 1},                                         // 86
+    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 87 credits
+    {{Rest}, 9},                                          // 91
 });
 
 constexpr Order kKickOrder = orderList<kOrderLength>({
-    {{Rest}, 14},                                         //  0
-    {{Kick}, 7}, {{KickFill}, 1},                         // 14
-    {{Rest}, 4},                                          // 22
-    {{KickHalf}, 1},                                      // 26
-    {{Kick, Kick, Kick, KickFill}, 16},                   // 27
-    {{KickHalf}, 4},                                      // 43
-    {{Kick, Kick, Kick, KickFill}, 12},                   // 47
-    {{Kick}, 2}, {{KickFill}, 1},                         // 59
-    {{Kick, Kick, Kick, KickFill}, 24},                   // 62
-    {{Kick}, 8},                                          // 86
-    {{KickHalf}, 2},                                      // 94
-    {{Rest}, 4},                                          // 96
+    {{Rest}, 4},                                          //  0
+    {{KickAt10}, 1},                                      //  4
+    {{Hold}, 4},                                          //  5
+    {{KickAt24}, 1},                                      //  9
+    {{Hold}, 4},                                          // 10
+    {{KickAt34}, 1},                                      // 14
+    {{Kick, Kick, KickFill}, 3}, {{KickAt44}, 1},         // 15
+    {{Kick, Kick, KickFill}, 3}, {{KickAt54}, 1},         // 19
+    {{Hold}, 3},                                          // 23
+    {{KickAt64}, 1},                                      // 26
+    {{Kick, Kick, KickFill, Kick}, 4}, {{Kick}, 1},       // 27
+    {{KickAt79}, 1},                                      // 32
+    {{Kick, Kick, Kick, KickFill}, 4},                    // 33
+    {{KickHalf}, 8},                                      // 37 breather
+    {{KickAt109}, 1},                                     // 45
+    {{Kick, Kick, KickFill}, 3},                          // 46
+    {{Kick}, 1},                                          // 49
+    {{Kick, Kick, Kick, KickFill}, 7},                    // 50
+    {{KickAt139}, 1},                                     // 57
+    {{Hold}, 4},                                          // 58 build
+    {{Kick, Kick, Kick, KickFill}, 24},                   // 62 finale
+    {{KickFill}, 1},                                      // 86
+    {{KickAt209}, 1},                                     // 87 credits
+    {{Hold}, 12},                                         // 88
 });
 
 constexpr Order kSnareOrder = orderList<kOrderLength>({
-    {{Rest}, 13},                                         //  0
-    {{SnareRoll}, 1},                                     // 13
-    {{Snare, Snare, Snare, SnareFill}, 8},                // 14
-    {{Rest}, 4},                                          // 22
-    {{SnareRoll}, 1},                                     // 26
-    {{Snare, Snare, Snare, SnareFill}, 16},               // 27
-    {{Snare}, 3}, {{SnareRoll}, 1},                       // 43
-    {{Snare, Snare, Snare, SnareFill}, 12},               // 47
-    {{Snare}, 2}, {{SnareRoll}, 1},                       // 59
-    {{Snare, Snare, Snare, SnareFill}, 24},               // 62
-    {{Snare}, 4},                                         // 86
-    {{Rest}, 10},                                         // 90
+    {{Rest}, 4},                                          //  0
+    {{CrashAt10}, 1},                                     //  4
+    {{Hold}, 4},                                          //  5
+    {{CrashAt24}, 1},                                     //  9
+    {{HoldEnd}, 1}, {{Hold}, 3},                          // 10
+    {{CrashAt34}, 1},                                     // 14
+    {{Snare, Snare, SnareFill}, 3},                       // 15
+    {{CrashAt44}, 1},                                     // 18
+    {{Snare, Snare, SnareFill}, 3}, {{CrashAt54}, 1},     // 19
+    {{Rest}, 3},                                          // 23
+    {{CrashAt64}, 1},                                     // 26
+    {{Snare, Snare, SnareFill, Snare}, 4}, {{Snare}, 1},  // 27
+    {{CrashAt79}, 1},                                     // 32
+    {{Snare, Snare, Snare, SnareFill}, 4},                // 33
+    {{CrashAt89}, 1},                                     // 37 breather
+    {{SnareHalf}, 7},                                     // 38
+    {{CrashAt109}, 1},                                    // 45
+    {{Snare, Snare, SnareFill}, 3},                       // 46
+    {{CrashAt119}, 1},                                    // 49
+    {{Snare, Snare, Snare, SnareFill}, 7},                // 50
+    {{CrashAt139}, 1},                                    // 57
+    {{Snare4, Snare8, Snare8, SnareRoll}, 4},             // 58 build
+    {{CrashAt149}, 1},                                    // 62 finale
+    {{Snare, Snare, SnareFill, Snare}, 23},               // 63
+    {{SnareFill}, 1},                                     // 86
+    {{CrashAt209}, 1},                                    // 87 credits
+    {{Hold}, 12},                                         // 88
 });
 
 constexpr Order kHatsOrder = orderList<kOrderLength>({
-    {{Rest}, 10},                                         //  0
-    {{Hats4}, 2}, {{Hats8}, 2},                           // 10
-    {{Hats8}, 8},                                         // 14
-    {{Rest}, 4}, {{Hats16}, 1},                           // 22
-    {{Hats8}, 16},                                        // 27
-    {{Hats4}, 4},                                         // 43
-    {{Hats8}, 12},                                        // 47
-    {{Hats16}, 3},                                        // 59
-    {{Hats16}, 24},                                       // 62
-    {{Hats8}, 4},                                         // 86
-    {{Hats4}, 4},                                         // 90
-    {{Rest}, 6},                                          // 94
+    {{Rest}, 4},                                          //  0
+    {{HatsAt10}, 1},                                      //  4
+    {{Hats4}, 4},                                         //  5
+    {{HatsAt24}, 1},                                      //  9
+    {{Hats8}, 8},                                         // 10
+    {{HatsAt44}, 1},                                      // 18
+    {{Hats16}, 3}, {{HatsAt54}, 1},                       // 19
+    {{Rest}, 3},                                          // 23
+    {{HatsAt64}, 1},                                      // 26
+    {{Hats8}, 6},                                         // 27
+    {{Hats16}, 4},                                        // 33
+    {{Hats4}, 8},                                         // 37 breather
+    {{HatsAt109}, 1},                                     // 45
+    {{Hats8}, 3},                                         // 46
+    {{HatsAt119}, 1},                                     // 49
+    {{Hats16}, 7},                                        // 50
+    {{HatsAt139}, 1},                                     // 57
+    {{Rest}, 4},                                          // 58 build
+    {{Hats16}, 25},                                       // 62 finale
+    {{Hats4}, 4},                                         // 87 credits
+    {{Rest}, 9},                                          // 91
 });
 
 constexpr Order kPadOrder = orderList<kOrderLength>({
-    {{PadAmStart}, 1}, {{Hold}, 2}, {{PadEnd}, 1},        //  0 one long chord in the fog
-    {{PadAm, PadF, PadC, PadG}, 8},                       //  4
-    {{PadF}, 1}, {{PadG}, 1},                             // 12
-    {{PadAm, PadF, PadC, PadG}, 8},                       // 14
-    {{PadAm, PadF, PadC, PadG}, 4}, {{PadG}, 1},          // 22
-    {{PadAm, PadF, PadC, PadG}, 16},                      // 27
-    {{PadF, PadG, PadEm, PadAm}, 4},                      // 43
-    {{PadAm, PadF, PadC, PadG}, 12},                      // 47
-    {{PadF}, 1}, {{PadG}, 2},                             // 59
-    {{PadAm, PadF, PadC, PadG}, 8},                       // 62
-    {{PadF, PadG, PadEm, PadAm}, 4},                      // 70
-    {{PadAm, PadF, PadC, PadG}, 12},                      // 74
-    {{PadAm, PadF, PadC, PadG}, 8},                       // 86
-    {{PadAm, PadF}, 2},                                   // 94
-    {{PadAmStart}, 1}, {{Hold}, 1}, {{PadFade}, 1},       // 96 last chord
-    {{Rest}, 1},                                          // 99
+    {{PadAmLong}, 1}, {{Hold}, 3}, {{HoldEnd}, 1},        //  0 one long chord in the fog
+    {{PadF, PadC, PadG, PadF}, 4},                        //  5
+    {{PadG}, 1},                                          //  9
+    {{PadAm, PadF, PadC, PadG}, 16},                      // 10
+    {{PadAm, PadF, PadC, PadG}, 6},                       // 26
+    {{PadG}, 1},                                          // 32
+    {{PadAm, PadF, PadC, PadG}, 4},                       // 33
+    {{PadF, PadG, PadEm, PadAm}, 8},                      // 37 breather
+    {{PadAm, PadF, PadC, PadG}, 12},                      // 45
+    {{PadAm}, 1},                                         // 57
+    {{PadF, PadG}, 4},                                    // 58 build
+    {{PadBm, PadBG, PadD, PadA}, 8},                      // 62 finale
+    {{PadBG, PadA, PadFsm, PadBm}, 4},                    // 70
+    {{PadBm, PadBG, PadD, PadA}, 12},                     // 74
+    {{PadBG}, 1},                                         // 86
+    {{PadAm, PadF, PadC, PadG}, 8},                       // 87 credits
+    {{PadAmLong}, 1}, {{Hold}, 4},                        // 95 last chord, fading
 });
 
 constexpr std::array<Order, kTracks> kOrders = {kBassOrder, kLeadOrder, kKickOrder,
                                                kSnareOrder, kHatsOrder, kPadOrder};
+
+// One row late: see the top of the file.
+constexpr uint32_t kLateRows = 1;
+constexpr auto kStored = storeLate<255>(kWritten, kOrders, kLateRows);
 
 constexpr Streams kStreams = assemble(kInstruments);
 
@@ -314,13 +550,13 @@ constexpr std::array<uint8_t, Rows * Columns> flatten(const std::array<std::arra
     return bytes;
 }
 
-constexpr auto kPatternBytes = flatten(kPatterns);
-constexpr auto kOrderBytes = flatten(kOrders);
+constexpr auto kPatternBytes = flatten(kStored.patterns);
+constexpr auto kOrderBytes = flatten(kStored.orders);
 
 constexpr Song kSong = {
     kStreams.program.data(), uint32_t(kStreams.programSize),
     kStreams.params.data(),  uint32_t(kStreams.paramsSize),
-    kPatternBytes.data(),    uint32_t(kPatterns.size()),
+    kPatternBytes.data(),    uint32_t(kStored.patternCount),
     kOrderBytes.data(),      kOrderLength,
 };
 

@@ -161,6 +161,20 @@ constexpr Streams assemble(const std::array<Instrument, V>& voices)
 
 using Pattern = std::array<uint8_t, kRowsPerPattern>;
 
+consteval uint8_t noteNumber(char letter, char sharp, char octave)
+{
+    constexpr int semitoneOf[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    if (letter < 'A' || letter > 'G' || (sharp != '-' && sharp != '#') || octave < '0' || octave > '9')
+        throw "a note is written like C-4 or C#4";
+    const int note = 12 * (octave - '0' + 2) + semitoneOf[letter - 'A'] + (sharp == '#' ? 1 : 0);
+    if (note < 2 || note > 255)
+        throw "note out of range";
+    return uint8_t(note);
+}
+
+// One note by name, e.g. note("A-3") == 69.
+consteval uint8_t note(const char (&name)[4]) { return noteNumber(name[0], name[1], name[2]); }
+
 // Sixteen space-separated three-character rows.
 template <size_t N>
 consteval Pattern pattern(const char (&text)[N])
@@ -185,16 +199,35 @@ consteval Pattern pattern(const char (&text)[N])
             rows[row++] = kNoteOff;
             continue;
         }
-        constexpr int semitoneOf[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
-        if (a < 'A' || a > 'G' || (b != '-' && b != '#') || c < '0' || c > '9')
-            throw "a note is written like C-4 or C#4";
-        const int note = 12 * (c - '0' + 2) + semitoneOf[a - 'A'] + (b == '#' ? 1 : 0);
-        if (note < 2 || note > 255)
-            throw "note out of range";
-        rows[row++] = uint8_t(note);
+        rows[row++] = noteNumber(a, b, c);
     }
     if (row != kRowsPerPattern)
         throw "a pattern has sixteen three-character rows";
+    return rows;
+}
+
+// The first `row` rows of `before`, then `after` from that row on: a change
+// that falls inside a bar.
+constexpr Pattern splice(const Pattern& before, const Pattern& after, uint32_t row)
+{
+    Pattern rows = before;
+    for (uint32_t r = row; r < kRowsPerPattern; ++r)
+        rows[r] = after[r];
+    return rows;
+}
+
+// The same pattern `semitones` higher (or lower); holds and note-offs stay.
+constexpr Pattern transpose(const Pattern& pattern, int semitones)
+{
+    Pattern rows = pattern;
+    for (uint8_t& row : rows) {
+        if (row == kHold || row == kNoteOff)
+            continue;
+        const int note = row + semitones;
+        if (note < 2 || note > 255)
+            throw "note out of range";
+        row = uint8_t(note);
+    }
     return rows;
 }
 
@@ -229,6 +262,51 @@ consteval std::array<uint8_t, Length> orderList(std::initializer_list<Run> runs)
     if (at != Length)
         throw "order list too short";
     return order;
+}
+
+// Patterns and order lists as the synthesizer stores them, made from ones
+// written in bars whose first row sounds `lateRows` rows after the start of
+// their order position: the music's bar lines then need not fall on the
+// synthesizer's. Each stored pattern is the end of one written bar and the
+// start of the next; equal ones are stored once. The rows before the first bar
+// hold, and the last `lateRows` rows of the last bar are not played.
+template <size_t MaxPatterns, size_t Tracks, size_t Length>
+struct LateSong {
+    std::array<Pattern, MaxPatterns> patterns{};
+    size_t patternCount = 0;
+    std::array<std::array<uint8_t, Length>, Tracks> orders{};
+};
+
+template <size_t MaxPatterns, size_t Written, size_t Tracks, size_t Length>
+consteval LateSong<MaxPatterns, Tracks, Length> storeLate(const std::array<Pattern, Written>& written,
+                                                         const std::array<std::array<uint8_t, Length>, Tracks>& orders,
+                                                         uint32_t lateRows)
+{
+    static_assert(MaxPatterns <= 256, "order lists hold pattern numbers in one byte");
+    if (lateRows >= kRowsPerPattern)
+        throw "a song starts less than a bar late";
+    LateSong<MaxPatterns, Tracks, Length> song;
+    for (size_t track = 0; track < Tracks; ++track) {
+        for (size_t bar = 0; bar < Length; ++bar) {
+            Pattern rows{};
+            for (uint32_t r = 0; r < kRowsPerPattern; ++r) {
+                if (r >= lateRows)
+                    rows[r] = written[orders[track][bar]][r - lateRows];
+                else
+                    rows[r] = bar == 0 ? kHold : written[orders[track][bar - 1]][kRowsPerPattern + r - lateRows];
+            }
+            size_t index = 0;
+            while (index < song.patternCount && song.patterns[index] != rows)
+                ++index;
+            if (index == song.patternCount) {
+                if (song.patternCount == MaxPatterns)
+                    throw "too many different patterns";
+                song.patterns[song.patternCount++] = rows;
+            }
+            song.orders[track][bar] = uint8_t(index);
+        }
+    }
+    return song;
 }
 
 } // namespace synth::format

@@ -144,6 +144,56 @@ TEST(SongFormat, OrderRunsCycleThroughTheirPatterns)
     EXPECT_EQ(order, expected);
 }
 
+TEST(SongFormat, SpliceTransposeAndNoteNames)
+{
+    constexpr Pattern a = pattern("A-3 ... === C-4 ... ... ... ... ... ... ... ... ... ... ... E-4");
+    constexpr Pattern b = pattern("B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3 B-3");
+    constexpr Pattern spliced = splice(a, b, 3);
+    EXPECT_EQ((std::vector<uint8_t>(spliced.begin(), spliced.begin() + 5)),
+              (std::vector<uint8_t>{69, kHold, kNoteOff, 71, 71}));
+    EXPECT_EQ(splice(a, b, 0), b);
+    EXPECT_EQ(splice(a, b, kRowsPerPattern), a);
+
+    // Notes move; holds and note-offs are not notes and stay.
+    constexpr Pattern up = transpose(a, 2);
+    EXPECT_EQ(up[0], 71);
+    EXPECT_EQ(up[1], kHold);
+    EXPECT_EQ(up[2], kNoteOff);
+    EXPECT_EQ(up[3], 74);
+    EXPECT_EQ(up[15], 78);
+
+    EXPECT_EQ(note("A-3"), 69);
+    EXPECT_EQ(note("C#4"), 73);
+}
+
+// Written bars start `late` rows into their order position: stored pattern i
+// is the end of written bar i - 1 and the start of written bar i, and equal
+// stored patterns are kept once.
+TEST(SongFormat, StoreLateShiftsRowsAcrossBarLinesAndSharesEqualPatterns)
+{
+    static constexpr std::array<Pattern, 3> kWritten = {
+        pattern("A-3 ... ... ... ... ... ... ... ... ... ... ... ... ... === C-4"),
+        pattern("E-4 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ..."),
+        pattern("A-3 ... ... ... ... ... ... ... ... ... ... ... ... ... === C-4"), // equal to 0
+    };
+    // Track 1 plays what track 0 plays, through the copy of its first pattern.
+    static constexpr std::array<std::array<uint8_t, 3>, 2> kOrders = {{{0, 0, 1}, {2, 0, 1}}};
+    constexpr auto stored = storeLate<8>(kWritten, kOrders, 2);
+
+    ASSERT_EQ(stored.patternCount, 3u);
+    const auto storedRows = [&](size_t track, size_t bar) { return stored.patterns[stored.orders[track][bar]]; };
+    // Before the first bar the rows hold; the bar's own rows follow.
+    EXPECT_EQ(storedRows(0, 0), pattern("... ... A-3 ... ... ... ... ... ... ... ... ... ... ... ... ..."));
+    // The last two rows of the bar before open the next stored pattern.
+    EXPECT_EQ(storedRows(0, 1), pattern("=== C-4 A-3 ... ... ... ... ... ... ... ... ... ... ... ... ..."));
+    EXPECT_EQ(storedRows(0, 2), pattern("=== C-4 E-4 ... ... ... ... ... ... ... ... ... ... ... ... ..."));
+    EXPECT_EQ(stored.orders[1], stored.orders[0]);
+    // No shift stores the written patterns as they are.
+    constexpr auto unshifted = storeLate<8>(kWritten, kOrders, 0);
+    EXPECT_EQ(unshifted.patternCount, 2u);
+    EXPECT_EQ(unshifted.patterns[unshifted.orders[0][2]], kWritten[1]);
+}
+
 TEST(SongFormat, UnitsAssembleToOpcodesParametersAndExtraBytes)
 {
     constexpr std::array<Instrument, 2> voices = {

@@ -16,6 +16,7 @@
 //              the pad's last chord fades out at 235.8 s
 #include "synth/song.h"
 
+#include "synth/song_checks.h"
 #include "synth/song_format.h"
 
 namespace synth {
@@ -301,6 +302,8 @@ constexpr Order kPadOrder = orderList<kOrderLength>({
 constexpr std::array<Order, kTracks> kOrders = {kBassOrder, kLeadOrder, kKickOrder,
                                                kSnareOrder, kHatsOrder, kPadOrder};
 
+static_assert(everyInstrument(kInstruments, stackStaysInBounds), "a program over- or underflows the value stack");
+static_assert(everyInstrument(kInstruments, parametersInRange), "a parameter byte is past 128");
 constexpr Streams kStreams = assemble(kInstruments);
 
 // Flattened so the song hands out one pointer per table.

@@ -11,46 +11,9 @@
 
 namespace synth::format {
 
-// How a unit uses the value stack: it needs `takes` values there and puts
-// `leaves` values in their place.
-struct StackUse {
-    uint8_t takes;
-    uint8_t leaves;
-};
-
 constexpr StackUse stackUse(const Unit& unit)
 {
-    const uint8_t channels = unit.stereo ? 2 : 1;
-    switch (unit.op) {
-    case SynthOp::Envelope:
-    case SynthOp::Oscillator:
-    case SynthOp::Noise:
-        return {0, 1};
-    case SynthOp::Modulate:
-        return {channels, uint8_t((unit.extra[0] & kModulatePop) ? 0 : channels)};
-    case SynthOp::Multiply:
-    case SynthOp::Add:
-        return {2, 1};
-    case SynthOp::Duplicate:
-    case SynthOp::Pan:
-        return {1, 2};
-    case SynthOp::Filter:
-    case SynthOp::Distort:
-    case SynthOp::SampleHold:
-        return {1, 1};
-    case SynthOp::Swap:
-        return {2, 2};
-    case SynthOp::Delay:
-        return {channels, channels};
-    case SynthOp::BusOut:
-    case SynthOp::MasterOut:
-        return {2, 0};
-    case SynthOp::BusIn:
-        return {0, 2};
-    case SynthOp::End:
-        break;
-    }
-    return {0, 0};
+    return stackUse(unit.op, unit.stereo, unit.extra[0] & kModulatePop);
 }
 
 // Never more than kStackDepth values, never a value taken that is not there.

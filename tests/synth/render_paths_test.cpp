@@ -1,13 +1,16 @@
 // Small songs that between them use every opcode and every way units reach
 // each other (modulations forward, backward and across voices, the buses,
-// shared noise, delays short and long, malformed stacks), pinned to the bit.
-// Rendering may take shortcuts for some of these shapes and not for others;
-// none of them may change a sample.
+// shared noise, delays short and long, malformed stacks), pinned to the bit
+// as the plain sample-by-sample renderer made them. Songs whose units reach
+// each other only forwards are rendered in blocks, the others sample by
+// sample; either way not a single bit may change.
 #include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "synth/block_renderer.h"
+#include "synth/song.h"
 #include "tests/synth/sample_hash.h"
 #include "tests/synth/tiny_song.h"
 
@@ -123,6 +126,7 @@ constexpr Instrument kAuxReadEarly = {
 struct PathCase {
     const char* name;
     std::array<Instrument, kVoices> voices;
+    bool inBlocks; // whether the song's shape allows rendering in blocks
     uint64_t hash;
 };
 
@@ -144,7 +148,9 @@ TinySong allTracksPlay(const std::array<Instrument, kVoices>& voices)
 constexpr uint64_t kFrames = 2 * kRowsPerPattern * kSamplesPerRow;
 constexpr uint64_t kChunks[] = {1, 1000, 6615, 333, 20000};
 
-std::vector<float> renderInChunks(const TinySong& tiny)
+using Renderer = void (*)(Synth&, const Song&, float*, uint64_t);
+
+std::vector<float> renderInChunks(const TinySong& tiny, Renderer renderer)
 {
     std::vector<float> out(2 * kFrames);
     auto synth = std::make_unique<Synth>();
@@ -152,37 +158,58 @@ std::vector<float> renderInChunks(const TinySong& tiny)
     uint64_t done = 0;
     for (size_t i = 0; done < kFrames; ++i) {
         const uint64_t count = std::min(kChunks[i % std::size(kChunks)], kFrames - done);
-        renderFrames(*synth, tiny.song(), out.data() + 2 * done, count);
+        renderer(*synth, tiny.song(), out.data() + 2 * done, count);
         done += count;
     }
     return out;
 }
 
+bool rendersInBlocks(const Song& song)
+{
+    auto decoded = std::make_unique<DecodedSong>();
+    decodeSong(song, *decoded);
+    auto plan = std::make_unique<BlockPlan>();
+    return planBlocks(*decoded, *plan);
+}
+
 class RenderPaths : public testing::TestWithParam<PathCase> {};
 
-TEST_P(RenderPaths, MatchThePinnedOutput)
+TEST_P(RenderPaths, BothRenderersMatchThePinnedOutput)
 {
     const TinySong tiny = allTracksPlay(GetParam().voices);
-    const std::vector<float> out = renderInChunks(tiny);
+    EXPECT_EQ(rendersInBlocks(tiny.song()), GetParam().inBlocks);
+    const std::vector<float> plain = renderInChunks(tiny, renderFramesSampleBySample);
     // A song that fell silent would pin nothing.
     float peak = 0.0f;
-    for (float v : out)
+    for (float v : plain)
         peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.01f);
-    EXPECT_EQ(sampleHash(out), GetParam().hash);
+    EXPECT_EQ(sampleHash(plain), GetParam().hash);
+    EXPECT_EQ(sampleHash(renderInChunks(tiny, renderFrames)), GetParam().hash);
+}
+
+TEST(RenderPaths, TheBuiltInSongIsRenderedInBlocks)
+{
+    EXPECT_TRUE(rendersInBlocks(builtInSong()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Synth, RenderPaths,
     testing::Values(
         PathCase{"ForwardModulationsDelaysAndReverb",
-                 {kFilteredSaw, kNoiseHat, kNoiseDrum, kStereoSend, kFilteredSaw, kNoiseHat, kReverb}, 0x5e33ec09df7dabbbull},
-        PathCase{"NoiseInEveryVoice", {kNoiseHat, kNoiseDrum, kNoiseHat, kNoiseDrum, kNoiseHat, kNoiseDrum, kReverb}, 0x776cbe3783b830abull},
-        PathCase{"BackwardModulation", {kBackwardModulation, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kReverb}, 0xebe4cef5e037d69aull},
-        PathCase{"CrossVoiceModulation", {kCrossVoiceModulation, kNoiseHat, kSilent, kSilent, kSilent, kSilent, kReverb}, 0x9249db68e800cc8cull},
-        PathCase{"StackOverflowAndUnderflow", {kOverflow, kFilteredSaw, kSilent, kSilent, kSilent, kSilent, kReverb}, 0x65bb5121c1d84a1cull},
+                 {kFilteredSaw, kNoiseHat, kNoiseDrum, kStereoSend, kFilteredSaw, kNoiseHat, kReverb}, true,
+                 0x5e33ec09df7dabbbull},
+        PathCase{"NoiseInEveryVoice", {kNoiseHat, kNoiseDrum, kNoiseHat, kNoiseDrum, kNoiseHat, kNoiseDrum, kReverb},
+                 true, 0x776cbe3783b830abull},
+        PathCase{"BackwardModulation", {kBackwardModulation, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kReverb},
+                 false, 0xebe4cef5e037d69aull},
+        PathCase{"CrossVoiceModulation",
+                 {kCrossVoiceModulation, kNoiseHat, kSilent, kSilent, kSilent, kSilent, kReverb}, false,
+                 0x9249db68e800cc8cull},
+        PathCase{"StackOverflowAndUnderflow", {kOverflow, kFilteredSaw, kSilent, kSilent, kSilent, kSilent, kReverb},
+                 false, 0x65bb5121c1d84a1cull},
         PathCase{"AuxBusReadBeforeWritten", {kAuxReadEarly, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kSilent},
-                 0x0f8c9ec3c798a084ull}),
+                 false, 0x0f8c9ec3c798a084ull}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,391 @@
+#include "synth/block_renderer.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "synth/unit_steps.h"
+
+namespace synth {
+
+namespace {
+
+// Where a Modulate of unit `senderSlot` in a voice of `unitCount` units sends
+// a target word: true, with the unit slot and parameter, when that is a later
+// unit of the same voice.
+bool laterUnitOfTheVoice(uint32_t senderSlot, uint32_t unitCount, uint32_t word, uint32_t& slot, uint32_t& param)
+{
+    const uint32_t index = (word | kModulatePop) & 0x7FFF;
+    if (index >= kVoiceWords) // counted from this voice: one of the voices that follow
+        return false;
+    slot = index / 16;
+    param = index % 8;
+    return slot > senderSlot && slot <= unitCount && param < 6;
+}
+
+// The modulation buffer of parameter `param` of unit `slot`: the same one for
+// every sender.
+bool bufferFor(VoicePlan& voice, uint32_t slot, uint32_t param, int8_t& buffer)
+{
+    UnitPlan& target = voice.units[slot - 1];
+    if (target.received[param] == kNoBuffer) {
+        if (voice.modulationBuffers == kMaxModulatedParams)
+            return false;
+        target.received[param] = int8_t(voice.modulationBuffers++);
+        target.modulated = true;
+    }
+    buffer = target.received[param];
+    return true;
+}
+
+bool planModulate(VoicePlan& voice, uint32_t senderSlot, uint32_t unitCount, const DecodedUnit& unit)
+{
+    const uint32_t word = modulateTarget(unit);
+    uint32_t slot = 0;
+    uint32_t param = 0;
+    UnitPlan& sender = voice.units[senderSlot - 1];
+    if (unit.stereo) {
+        if (!laterUnitOfTheVoice(senderSlot, unitCount, (word + 1) & 0xFFFF, slot, param) ||
+            !bufferFor(voice, slot, param, sender.sentSecond))
+            return false;
+    }
+    return laterUnitOfTheVoice(senderSlot, unitCount, word, slot, param) &&
+           bufferFor(voice, slot, param, sender.sentTop);
+}
+
+// Delay units take lines in execution order, as the sample loop's cursor
+// hands them out; the block must stay shorter than every delay time used.
+void planDelay(UnitPlan& plan, const DecodedUnit& unit, uint32_t& nextLine, uint32_t& blockFrames)
+{
+    const uint32_t lineCount = delayLineCount(unit);
+    for (uint32_t channel = 0; channel < (unit.stereo ? 2u : 1u); ++channel) {
+        const uint32_t firstLine = nextLine;
+        const uint32_t firstTime = unit.extra[0] + channel * lineCount;
+        nextLine += lineCount;
+        DelayChannel& planned = plan.delay[channel];
+        planned.inBounds = firstLine + lineCount <= kDelayLines && firstTime + lineCount <= kDelayTimeCount;
+        if (!planned.inBounds)
+            continue;
+        planned = {uint8_t(firstLine), uint8_t(firstTime), uint8_t(lineCount), true};
+        for (uint32_t i = 0; i < lineCount; ++i)
+            blockFrames = std::min<uint32_t>(blockFrames, kDelayTimes[firstTime + i]);
+    }
+}
+
+// Marks the bus slots a unit touches; `clears` remembers for each slot
+// whether the last unit to touch it was a BusIn, which leaves it at 0.
+void planBus(BlockPlan& plan, const DecodedUnit& unit, bool (&clears)[kBusSlots])
+{
+    auto touch = [&](uint32_t slot, bool clear) {
+        plan.busUsed[slot] = true;
+        clears[slot] = clear;
+    };
+    if (unit.op == SynthOp::BusOut)
+        for (uint32_t slot : {0, 1, 2, 3})
+            touch(slot, false);
+    if (unit.op == SynthOp::MasterOut)
+        for (uint32_t slot : {0, 1})
+            touch(slot, false);
+    if (unit.op == SynthOp::BusIn && unit.extra[0] + 1u < kBusSlots) {
+        touch(unit.extra[0], true);
+        touch(unit.extra[0] + 1u, true);
+    }
+}
+
+struct BlockBuffers {
+    float stack[kStackDepth][kMaxBlockFrames];
+    float bus[kBusSlots][kMaxBlockFrames];
+    float modulation[kMaxModulatedParams][kMaxBlockFrames];
+};
+
+struct BlockContext {
+    Synth& synth;
+    BlockBuffers& buffers;
+    uint32_t frames;
+    uint32_t writePosition;   // delay write position of the block's first sample
+    uint32_t noiseSeed;       // the shared seed before the block
+    uint32_t noiseSeedStride; // its advance per sample
+};
+
+// A unit's parameters at each sample of the block: its decoded bytes plus
+// what earlier units of the voice sent it for that sample. A parameter
+// nothing is sent to is its byte exactly (byte / 128 + 0 is the same float).
+class BlockParams {
+public:
+    BlockParams(const DecodedUnit& code, const UnitPlan& plan, BlockBuffers& buffers)
+        : base_(code.base), modulated_(plan.modulated)
+    {
+        for (uint32_t i = 0; i < 6; ++i)
+            sent_[i] = plan.received[i] == kNoBuffer ? nullptr : buffers.modulation[plan.received[i]];
+    }
+
+    const float* at(uint32_t t)
+    {
+        if (!modulated_)
+            return base_;
+        for (uint32_t i = 0; i < 6; ++i)
+            current_[i] = sent_[i] ? base_[i] + sent_[i][t] : base_[i];
+        return current_;
+    }
+
+private:
+    const float* base_;
+    bool modulated_;
+    const float* sent_[6];
+    float current_[6];
+};
+
+// One delay channel over the block. Within each sample the lines run side by
+// side, since their damping states are independent, and the sum takes them
+// in line order as sample by sample; the DC blocker follows in the same
+// loop, so its chain overlaps the lines of the next sample.
+void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, BlockParams& params)
+{
+    if (!channel.inBounds)
+        return;
+    DelayMemory& memory = ctx.synth.delay;
+    DelayLine* lines = &memory.lines[channel.firstLine];
+    const uint16_t* times = &kDelayTimes[channel.firstTime];
+    float damp[kDelayLines];
+    for (uint32_t i = 0; i < channel.lineCount; ++i)
+        damp[i] = lines[i].damp;
+    float* dcMemory = dcState(memory, channel.firstLine + channel.lineCount);
+    float dc[2] = {dcMemory[0], dcMemory[1]};
+    for (uint32_t t = 0; t < ctx.frames; ++t) {
+        const float* p = params.at(t);
+        const float in = x[t] * p[0] * p[0];
+        float acc = x[t] * p[1];
+        const uint32_t writePosition = (ctx.writePosition + t) & (kDelayLineLength - 1);
+        for (uint32_t i = 0; i < channel.lineCount; ++i)
+            acc += combStep(lines[i].ring, damp[i], writePosition, times[i], in, p[2], p[3]);
+        x[t] = dcBlock(dc, acc);
+    }
+    for (uint32_t i = 0; i < channel.lineCount; ++i)
+        lines[i].damp = damp[i];
+    dcMemory[0] = dc[0];
+    dcMemory[1] = dc[1];
+}
+
+void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const DecodedUnit& code, const UnitPlan& plan)
+{
+    BlockBuffers& b = ctx.buffers;
+    const uint32_t frames = ctx.frames;
+    BlockParams params(code, plan, b);
+    // The unit's private state, in locals for the block: the stack buffers
+    // the loops write to could alias it, which would keep it in memory.
+    float s[8];
+    std::copy_n(unit.state, 8, s);
+    // The stack as the unit finds it: the top value, the one under it, and
+    // the first free entry. The plan has checked that those a unit uses exist.
+    const uint32_t depth = plan.stackDepth;
+    float* top = depth > 0 ? b.stack[depth - 1] : nullptr;
+    float* second = depth > 1 ? b.stack[depth - 2] : nullptr;
+    float* above = depth < kStackDepth ? b.stack[depth] : nullptr;
+
+    switch (code.op) {
+    case SynthOp::Envelope:
+        for (uint32_t t = 0; t < frames; ++t)
+            above[t] = envelopeStep(s, params.at(t), voice.currentNote);
+        break;
+    case SynthOp::Oscillator:
+        for (uint32_t t = 0; t < frames; ++t)
+            above[t] = oscillatorStep(s, params.at(t), code.extra[0], voice.triggerNote);
+        break;
+    case SynthOp::Modulate: {
+        // Popping is the plan's business: the next unit finds a lower depth.
+        float* toTop = b.modulation[plan.sentTop];
+        if (code.stereo) {
+            float* toSecond = b.modulation[plan.sentSecond];
+            for (uint32_t t = 0; t < frames; ++t) {
+                const float amount = modulationAmount(params.at(t));
+                toSecond[t] += second[t] * amount;
+                toTop[t] += top[t] * amount;
+            }
+        } else {
+            for (uint32_t t = 0; t < frames; ++t)
+                toTop[t] += top[t] * modulationAmount(params.at(t));
+        }
+        break;
+    }
+    case SynthOp::Multiply:
+        for (uint32_t t = 0; t < frames; ++t)
+            second[t] = top[t] * second[t];
+        break;
+    case SynthOp::Duplicate:
+        std::copy(top, top + frames, above);
+        break;
+    case SynthOp::Filter:
+        for (uint32_t t = 0; t < frames; ++t)
+            top[t] = filterStep(s, params.at(t), code.extra[0], top[t]);
+        break;
+    case SynthOp::Swap:
+        std::swap_ranges(top, top + frames, second);
+        break;
+    case SynthOp::Add:
+        for (uint32_t t = 0; t < frames; ++t)
+            second[t] = top[t] + second[t];
+        break;
+    case SynthOp::Pan:
+        for (uint32_t t = 0; t < frames; ++t) {
+            const float x = top[t];
+            const float position = params.at(t)[0];
+            top[t] = x * position;            // right
+            above[t] = x * (1.0f - position); // left, on top
+        }
+        break;
+    case SynthOp::Delay:
+        if (code.stereo) {
+            delayOverBlock(ctx, plan.delay[0], second, params);
+            delayOverBlock(ctx, plan.delay[1], top, params);
+        } else {
+            delayOverBlock(ctx, plan.delay[0], top, params);
+        }
+        break;
+    case SynthOp::BusOut:
+        for (uint32_t t = 0; t < frames; ++t) {
+            const float* p = params.at(t);
+            b.bus[0][t] += top[t] * p[0];
+            b.bus[2][t] += top[t] * p[1];
+            b.bus[1][t] += second[t] * p[0];
+            b.bus[3][t] += second[t] * p[1];
+        }
+        break;
+    case SynthOp::Distort:
+        for (uint32_t t = 0; t < frames; ++t)
+            top[t] = shape(top[t], params.at(t)[0]);
+        break;
+    case SynthOp::Noise: {
+        uint32_t seed = ctx.noiseSeed * plan.noiseSeedFactor;
+        for (uint32_t t = 0; t < frames; ++t) {
+            above[t] = noiseValue(seed, params.at(t));
+            seed *= ctx.noiseSeedStride;
+        }
+        break;
+    }
+    case SynthOp::SampleHold:
+        for (uint32_t t = 0; t < frames; ++t)
+            top[t] = sampleHoldStep(s, params.at(t), top[t]);
+        break;
+    case SynthOp::BusIn: {
+        const uint32_t slot = code.extra[0];
+        float* right = above;
+        float* left = b.stack[depth + 1];
+        if (slot + 1 < kBusSlots) {
+            std::copy(b.bus[slot + 1], b.bus[slot + 1] + frames, right);
+            std::copy(b.bus[slot], b.bus[slot] + frames, left);
+            std::fill(b.bus[slot], b.bus[slot] + frames, 0.0f);
+            std::fill(b.bus[slot + 1], b.bus[slot + 1] + frames, 0.0f);
+        } else {
+            std::fill(right, right + frames, 0.0f);
+            std::fill(left, left + frames, 0.0f);
+        }
+        break;
+    }
+    case SynthOp::MasterOut:
+        for (uint32_t t = 0; t < frames; ++t) {
+            const float gain = params.at(t)[0];
+            b.bus[0][t] += top[t] * gain;
+            b.bus[1][t] += second[t] * gain;
+        }
+        break;
+    case SynthOp::End:
+        break;
+    }
+    std::copy_n(s, 8, unit.state);
+}
+
+void runVoice(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& plan, VoiceState& voice)
+{
+    // A modulated parameter adds, at the block's first sample, what its
+    // modulation input holds (every sender runs before it, so that is what
+    // they send), and at each later sample only what is sent then.
+    for (uint32_t i = 0; i < program.count; ++i) {
+        for (uint32_t p = 0; p < 6; ++p) {
+            const int8_t buffer = plan.units[i].received[p];
+            if (buffer == kNoBuffer)
+                continue;
+            float* sent = ctx.buffers.modulation[buffer];
+            std::fill(sent, sent + ctx.frames, 0.0f);
+            sent[0] = voice.units[i].modulation[p];
+            voice.units[i].modulation[p] = 0.0f;
+        }
+    }
+    for (uint32_t i = 0; i < program.count; ++i)
+        runUnit(ctx, voice, voice.units[i], program.units[i], plan.units[i]);
+}
+
+} // namespace
+
+bool planBlocks(const DecodedSong& song, BlockPlan& plan)
+{
+    plan.blockFrames = kMaxBlockFrames;
+    plan.noiseSeedStride = 1;
+    std::fill(std::begin(plan.busUsed), std::end(plan.busUsed), false);
+    bool busCleared[kBusSlots] = {};
+    uint32_t nextDelayLine = 0;
+    for (uint32_t v = 0; v < kVoices; ++v) {
+        const DecodedVoice& program = song.voices[v];
+        VoicePlan& voice = plan.voices[v];
+        voice.modulationBuffers = 0;
+        for (UnitPlan& unit : voice.units) {
+            unit = {};
+            std::fill(std::begin(unit.received), std::end(unit.received), kNoBuffer);
+            unit.sentTop = unit.sentSecond = kNoBuffer;
+        }
+        uint32_t depth = 0;
+        for (uint32_t i = 0; i < program.count; ++i) {
+            const DecodedUnit& unit = program.units[i];
+            const StackUse use = stackUse(unit.op, unit.stereo, modulateTarget(unit) & kModulatePop);
+            if (depth < use.takes || depth - use.takes + use.leaves > kStackDepth)
+                return false;
+            voice.units[i].stackDepth = uint8_t(depth);
+            depth = depth - use.takes + use.leaves;
+
+            if (unit.op == SynthOp::Modulate && !planModulate(voice, i + 1, program.count, unit))
+                return false;
+            if (unit.op == SynthOp::Delay)
+                planDelay(voice.units[i], unit, nextDelayLine, plan.blockFrames);
+            if (unit.op == SynthOp::Noise) {
+                plan.noiseSeedStride *= kNoiseMultiplier;
+                voice.units[i].noiseSeedFactor = plan.noiseSeedStride;
+            }
+            planBus(plan, unit, busCleared);
+        }
+    }
+    for (uint32_t slot = 2; slot < kBusSlots; ++slot)
+        if (plan.busUsed[slot] && !busCleared[slot])
+            return false;
+    return true;
+}
+
+void renderBlock(Synth& synth, const DecodedSong& song, const BlockPlan& plan, float* out, uint32_t frames)
+{
+    BlockBuffers buffers;
+    float* bus = synth.state.bus;
+    // At the start of every sample a used bus slot holds 0: the master slots
+    // were emptied into the output, the others by the BusIn that reads them
+    // last. The block's first sample continues from the state.
+    for (uint32_t slot = 0; slot < kBusSlots; ++slot) {
+        std::fill(buffers.bus[slot], buffers.bus[slot] + frames, 0.0f);
+        buffers.bus[slot][0] = bus[slot];
+    }
+
+    BlockContext ctx{synth, buffers, frames, uint32_t(synth.sampleCounter & (kDelayLineLength - 1)),
+                     synth.noiseSeed, plan.noiseSeedStride};
+    for (uint32_t v = 0; v < kVoices; ++v)
+        runVoice(ctx, song.voices[v], plan.voices[v], synth.state.voices[v]);
+
+    for (uint32_t t = 0; t < frames; ++t) {
+        out[2 * t] = finiteOrZero(buffers.bus[0][t]);
+        out[2 * t + 1] = finiteOrZero(buffers.bus[1][t]);
+    }
+    bus[0] = 0.0f;
+    bus[1] = 0.0f;
+    for (uint32_t slot = 2; slot < kBusSlots; ++slot)
+        if (plan.busUsed[slot])
+            bus[slot] = buffers.bus[slot][frames - 1];
+    for (uint32_t t = 0; t < frames; ++t)
+        synth.noiseSeed *= plan.noiseSeedStride;
+}
+
+} // namespace synth

@@ -136,32 +136,49 @@ private:
 };
 
 // One delay channel over the block. Within each sample the lines run side by
-// side, since their damping states are independent, and the sum takes them
-// in line order as sample by sample; the DC blocker follows in the same
-// loop, so its chain overlaps the lines of the next sample.
+// side, since their damping states are independent: read all, damp all,
+// write all, so the compiler can damp several lines in one instruction. The
+// sum takes the lines in order, as sample by sample. The DC blocker follows
+// in the same loop, so its chain overlaps the lines of the next sample.
 void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, BlockParams& params)
 {
     if (!channel.inBounds)
         return;
     DelayMemory& memory = ctx.synth.delay;
-    DelayLine* lines = &memory.lines[channel.firstLine];
-    const uint16_t* times = &kDelayTimes[channel.firstTime];
+    const uint32_t lineCount = channel.lineCount;
+    float* rings[kDelayLines];
+    uint32_t times[kDelayLines];
     float damp[kDelayLines];
-    for (uint32_t i = 0; i < channel.lineCount; ++i)
-        damp[i] = lines[i].damp;
-    float* dcMemory = dcState(memory, channel.firstLine + channel.lineCount);
+    for (uint32_t i = 0; i < lineCount; ++i) {
+        rings[i] = memory.lines[channel.firstLine + i].ring;
+        times[i] = kDelayTimes[channel.firstTime + i];
+        damp[i] = memory.lines[channel.firstLine + i].damp;
+    }
+    float* dcMemory = dcState(memory, channel.firstLine + lineCount);
     float dc[2] = {dcMemory[0], dcMemory[1]};
     for (uint32_t t = 0; t < ctx.frames; ++t) {
         const float* p = params.at(t);
         const float in = x[t] * p[0] * p[0];
         float acc = x[t] * p[1];
+        const float feedback = p[2];
+        const float damping = p[3];
         const uint32_t writePosition = (ctx.writePosition + t) & (kDelayLineLength - 1);
-        for (uint32_t i = 0; i < channel.lineCount; ++i)
-            acc += combStep(lines[i].ring, damp[i], writePosition, times[i], in, p[2], p[3]);
+        float read[kDelayLines];
+        float written[kDelayLines];
+        for (uint32_t i = 0; i < lineCount; ++i)
+            read[i] = rings[i][(writePosition - times[i]) & (kDelayLineLength - 1)];
+        for (uint32_t i = 0; i < lineCount; ++i) {
+            damp[i] = dampedFeedback(damp[i], read[i], damping);
+            written[i] = combWrite(in, feedback, damp[i]);
+        }
+        for (uint32_t i = 0; i < lineCount; ++i) {
+            rings[i][writePosition] = written[i];
+            acc += read[i];
+        }
         x[t] = dcBlock(dc, acc);
     }
-    for (uint32_t i = 0; i < channel.lineCount; ++i)
-        lines[i].damp = damp[i];
+    for (uint32_t i = 0; i < lineCount; ++i)
+        memory.lines[channel.firstLine + i].damp = damp[i];
     dcMemory[0] = dc[0];
     dcMemory[1] = dc[1];
 }
@@ -188,8 +205,16 @@ void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const Decoded
             above[t] = envelopeStep(s, params.at(t), voice.currentNote);
         break;
     case SynthOp::Oscillator:
-        for (uint32_t t = 0; t < frames; ++t)
-            above[t] = oscillatorStep(s, params.at(t), code.extra[0], voice.triggerNote);
+        if (plan.modulated) {
+            for (uint32_t t = 0; t < frames; ++t)
+                above[t] = oscillatorStep(s, params.at(t), code.extra[0], voice.triggerNote);
+        } else {
+            // The same pitch at every sample: its exp2 cache would hand out
+            // the same increment each time.
+            const float increment = oscillatorIncrement(s, code.base, code.extra[0], voice.triggerNote);
+            for (uint32_t t = 0; t < frames; ++t)
+                above[t] = oscillatorOutput(s, code.base, code.extra[0], increment);
+        }
         break;
     case SynthOp::Modulate: {
         // Popping is the plan's business: the next unit finds a lower depth.
@@ -244,10 +269,12 @@ void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const Decoded
     case SynthOp::BusOut:
         for (uint32_t t = 0; t < frames; ++t) {
             const float* p = params.at(t);
-            b.bus[0][t] += top[t] * p[0];
-            b.bus[2][t] += top[t] * p[1];
-            b.bus[1][t] += second[t] * p[0];
-            b.bus[3][t] += second[t] * p[1];
+            const float left = top[t];
+            const float right = second[t];
+            b.bus[0][t] += left * p[0];
+            b.bus[2][t] += left * p[1];
+            b.bus[1][t] += right * p[0];
+            b.bus[3][t] += right * p[1];
         }
         break;
     case SynthOp::Distort:
@@ -284,8 +311,10 @@ void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const Decoded
     case SynthOp::MasterOut:
         for (uint32_t t = 0; t < frames; ++t) {
             const float gain = params.at(t)[0];
-            b.bus[0][t] += top[t] * gain;
-            b.bus[1][t] += second[t] * gain;
+            const float left = top[t];
+            const float right = second[t];
+            b.bus[0][t] += left * gain;
+            b.bus[1][t] += right * gain;
         }
         break;
     case SynthOp::End:

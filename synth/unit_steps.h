@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "synth/synth.h"
 
@@ -56,9 +57,11 @@ inline float fraction(float x)
 // feedback path to infinity, and from there NaN would stay in that state for
 // the rest of the song. A state that is no longer finite restarts from
 // silence; finite values pass unchanged, so well-formed songs sound the same.
+// (Written as a comparison, which is false for NaN and both infinities, so
+// that loops over several values can compare them side by side.)
 inline float finiteOrZero(float v)
 {
-    return std::isfinite(v) ? v : 0.0f;
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0.0f;
 }
 
 // The per-sample step of a stage is 2^(-24 P): 1 at P = 0, 2^-24 at P = 1.
@@ -114,18 +117,27 @@ inline float oscillatorWave(uint8_t flags, float p, float color)
     return 0.0f;
 }
 
-// State: s0 phase, s1/s2 exp2 cache of the pitch. Returns the pushed value.
-inline float oscillatorStep(float* s, const float* p, uint8_t flags, int32_t triggerNote)
+// The oscillator's phase step. State: s1/s2 exp2 cache of the pitch.
+inline float oscillatorIncrement(float* s, const float* p, uint8_t flags, int32_t triggerNote)
 {
     float semitones = (p[0] - 0.5f) * 128.0f + (p[1] - 0.5f) * 2.0f;
     if (!(flags & kLowFrequency))
         semitones += float(triggerNote);
-    const float increment = cachedExp2(semitones * kTwelfth, s[1], s[2]) *
-                            ((flags & kLowFrequency) ? kLowFrequencyScale : kNoteScale);
+    return cachedExp2(semitones * kTwelfth, s[1], s[2]) * ((flags & kLowFrequency) ? kLowFrequencyScale : kNoteScale);
+}
+
+// Advances the phase (s0) by `increment`; returns the pushed value.
+inline float oscillatorOutput(float* s, const float* p, uint8_t flags, float increment)
+{
     const float phase = fraction(s[0] + increment + 1.0f);
     s[0] = phase;
     const float at = fraction(phase + p[2] + 1.0f);
     return shape(oscillatorWave(flags, at, p[3]), p[4]) * p[5];
+}
+
+inline float oscillatorStep(float* s, const float* p, uint8_t flags, int32_t triggerNote)
+{
+    return oscillatorOutput(s, p, flags, oscillatorIncrement(s, p, flags, triggerNote));
 }
 
 // A two-pole state-variable filter. State: s0 low, s1 high, s2 band, s3 f.
@@ -184,15 +196,26 @@ inline float modulationAmount(const float* p)
     return (p[0] - 0.5f) * 2.0f;
 }
 
-// One comb line of a delay channel at one sample: reads what was written
-// `time` samples ago, damps it into the feedback and writes the new input.
+// A comb line at one sample reads what was written `time` samples ago,
+// damps it into its feedback state and writes the new input with that
+// feedback.
+inline float dampedFeedback(float damp, float read, float damping)
+{
+    return finiteOrZero(flush(damping * damp + (1.0f - damping) * read));
+}
+
+inline float combWrite(float in, float feedback, float damp)
+{
+    return finiteOrZero(in + feedback * damp);
+}
+
 // Returns what was read.
 inline float combStep(float* ring, float& damp, uint32_t writePosition, uint32_t time, float in, float feedback,
                       float damping)
 {
     const float r = ring[(writePosition - time) & (kDelayLineLength - 1)];
-    damp = finiteOrZero(flush(damping * damp + (1.0f - damping) * r));
-    ring[writePosition] = finiteOrZero(in + feedback * damp);
+    damp = dampedFeedback(damp, r, damping);
+    ring[writePosition] = combWrite(in, feedback, damp);
     return r;
 }
 

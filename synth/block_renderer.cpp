@@ -165,16 +165,16 @@ void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Bl
         const uint32_t writePosition = (ctx.writePosition + t) & (kDelayLineLength - 1);
         float read[kDelayLines];
         float written[kDelayLines];
-        for (uint32_t i = 0; i < lineCount; ++i)
+        for (uint32_t i = 0; i < lineCount; ++i) {
             read[i] = rings[i][(writePosition - times[i]) & (kDelayLineLength - 1)];
+            acc += read[i];
+        }
         for (uint32_t i = 0; i < lineCount; ++i) {
             damp[i] = dampedFeedback(damp[i], read[i], damping);
             written[i] = combWrite(in, feedback, damp[i]);
         }
-        for (uint32_t i = 0; i < lineCount; ++i) {
+        for (uint32_t i = 0; i < lineCount; ++i)
             rings[i][writePosition] = written[i];
-            acc += read[i];
-        }
         x[t] = dcBlock(dc, acc);
     }
     for (uint32_t i = 0; i < lineCount; ++i)

@@ -110,6 +110,9 @@ inline float oscillatorWave(uint8_t flags, float p, float color)
     if (flags & kWaveSaw) {
         if (p <= color)
             return color > 0.0f ? 2.0f * p / color - 1.0f : -1.0f;
+        // A plain saw (color 0) would divide by exactly 1: skip the division.
+        if (color == 0.0f)
+            return 2.0f * (1.0f - p) - 1.0f;
         return 2.0f * (1.0f - p) / (1.0f - color) - 1.0f;
     }
     if (flags & kWavePulse)

@@ -112,40 +112,45 @@ struct BlockContext {
 // nothing is sent to is its byte exactly (byte / 128 + 0 is the same float).
 class BlockParams {
 public:
-    BlockParams(const DecodedUnit& code, const UnitPlan& plan, BlockBuffers& buffers)
-        : base_(code.base), modulated_(plan.modulated)
+    BlockParams(const DecodedUnit& code, const UnitPlan& plan, BlockBuffers& buffers) : base_(code.base)
     {
-        for (uint32_t i = 0; i < 6; ++i)
-            sent_[i] = plan.received[i] == kNoBuffer ? nullptr : buffers.modulation[plan.received[i]];
+        std::copy_n(code.base, 6, current_);
+        for (uint8_t i = 0; i < 6; ++i) {
+            if (plan.received[i] == kNoBuffer)
+                continue;
+            modulated_[modulatedCount_] = i;
+            sent_[modulatedCount_++] = buffers.modulation[plan.received[i]];
+        }
     }
 
     const float* at(uint32_t t)
     {
-        if (!modulated_)
+        if (modulatedCount_ == 0)
             return base_;
-        for (uint32_t i = 0; i < 6; ++i)
-            current_[i] = sent_[i] ? base_[i] + sent_[i][t] : base_[i];
+        for (uint32_t k = 0; k < modulatedCount_; ++k)
+            current_[modulated_[k]] = base_[modulated_[k]] + sent_[k][t];
         return current_;
     }
 
 private:
     const float* base_;
-    bool modulated_;
-    const float* sent_[6];
     float current_[6];
+    uint32_t modulatedCount_ = 0;
+    uint8_t modulated_[6];   // the parameters something is sent to
+    const float* sent_[6];   // and their modulation buffers
 };
 
 // One delay channel over the block. Within each sample the lines run side by
-// side, since their damping states are independent: read all, damp all,
-// write all, so the compiler can damp several lines in one instruction. The
-// sum takes the lines in order, as sample by sample. The DC blocker follows
-// in the same loop, so its chain overlaps the lines of the next sample.
+// side, since their damping states are independent chains; the sum takes
+// them in line order, as sample by sample. The DC blocker follows in the same
+// loop, so its chain overlaps the lines of the next sample. `Lines` is the
+// line count when it is known at compile time (0 otherwise): the loops over
+// the lines then unroll and every line's state stays in registers.
+template <uint32_t Lines>
 void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, BlockParams& params)
 {
-    if (!channel.inBounds)
-        return;
     DelayMemory& memory = ctx.synth.delay;
-    const uint32_t lineCount = channel.lineCount;
+    const uint32_t lineCount = Lines ? Lines : channel.lineCount;
     float* rings[kDelayLines];
     uint32_t times[kDelayLines];
     float damp[kDelayLines];
@@ -160,27 +165,33 @@ void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Bl
         const float* p = params.at(t);
         const float in = x[t] * p[0] * p[0];
         float acc = x[t] * p[1];
+        // In locals: the ring writes could alias p, which would reload them per line.
         const float feedback = p[2];
         const float damping = p[3];
         const uint32_t writePosition = (ctx.writePosition + t) & (kDelayLineLength - 1);
-        float read[kDelayLines];
-        float written[kDelayLines];
-        for (uint32_t i = 0; i < lineCount; ++i) {
-            read[i] = rings[i][(writePosition - times[i]) & (kDelayLineLength - 1)];
-            acc += read[i];
-        }
-        for (uint32_t i = 0; i < lineCount; ++i) {
-            damp[i] = dampedFeedback(damp[i], read[i], damping);
-            written[i] = combWrite(in, feedback, damp[i]);
-        }
         for (uint32_t i = 0; i < lineCount; ++i)
-            rings[i][writePosition] = written[i];
+            acc += combStep(rings[i], damp[i], writePosition, times[i], in, feedback, damping);
         x[t] = dcBlock(dc, acc);
     }
     for (uint32_t i = 0; i < lineCount; ++i)
         memory.lines[channel.firstLine + i].damp = damp[i];
     dcMemory[0] = dc[0];
     dcMemory[1] = dc[1];
+}
+
+// The built-in song's delays take one line (echoes) and eight (the reverb).
+void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, BlockParams& params)
+{
+    if (!channel.inBounds)
+        return;
+    switch (channel.lineCount) {
+    case 1:
+        return delayOverBlock<1>(ctx, channel, x, params);
+    case 8:
+        return delayOverBlock<8>(ctx, channel, x, params);
+    default:
+        return delayOverBlock<0>(ctx, channel, x, params);
+    }
 }
 
 void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const DecodedUnit& code, const UnitPlan& plan)

@@ -107,12 +107,13 @@ struct BlockContext {
     uint32_t noiseSeedStride; // its advance per sample
 };
 
-// A unit's parameters at each sample of the block: its decoded bytes plus
-// what earlier units of the voice sent it for that sample. A parameter
-// nothing is sent to is its byte exactly (byte / 128 + 0 is the same float).
-class BlockParams {
+// A modulated unit's parameters at each sample of the block: its decoded
+// bytes plus what earlier units of the voice sent it for that sample. A
+// parameter nothing is sent to is its byte exactly (byte / 128 + 0 is the
+// same float).
+class ModulatedParams {
 public:
-    BlockParams(const DecodedUnit& code, const UnitPlan& plan, BlockBuffers& buffers) : base_(code.base)
+    ModulatedParams(const DecodedUnit& code, const UnitPlan& plan, BlockBuffers& buffers) : base_(code.base)
     {
         std::copy_n(code.base, 6, current_);
         for (uint8_t i = 0; i < 6; ++i) {
@@ -125,8 +126,6 @@ public:
 
     const float* at(uint32_t t)
     {
-        if (modulatedCount_ == 0)
-            return base_;
         for (uint32_t k = 0; k < modulatedCount_; ++k)
             current_[modulated_[k]] = base_[modulated_[k]] + sent_[k][t];
         return current_;
@@ -140,14 +139,26 @@ private:
     const float* sent_[6];   // and their modulation buffers
 };
 
+// The parameters of a unit nothing modulates: its bytes at every sample. A
+// copy of its own, so the compiler sees that the block's stores cannot
+// change them and keeps them out of the loops.
+class FixedParams {
+public:
+    explicit FixedParams(const DecodedUnit& code) { std::copy_n(code.base, 6, values_); }
+    const float* at(uint32_t) const { return values_; }
+
+private:
+    float values_[6];
+};
+
 // One delay channel over the block. Within each sample the lines run side by
 // side, since their damping states are independent chains; the sum takes
 // them in line order, as sample by sample. The DC blocker follows in the same
 // loop, so its chain overlaps the lines of the next sample. `Lines` is the
 // line count when it is known at compile time (0 otherwise): the loops over
 // the lines then unroll and every line's state stays in registers.
-template <uint32_t Lines>
-void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, BlockParams& params)
+template <uint32_t Lines, typename Params>
+void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Params& params)
 {
     DelayMemory& memory = ctx.synth.delay;
     const uint32_t lineCount = Lines ? Lines : channel.lineCount;
@@ -180,7 +191,8 @@ void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Bl
 }
 
 // The built-in song's delays take one line (echoes) and eight (the reverb).
-void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, BlockParams& params)
+template <typename Params>
+void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Params& params)
 {
     if (!channel.inBounds)
         return;
@@ -194,11 +206,12 @@ void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Bl
     }
 }
 
-void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const DecodedUnit& code, const UnitPlan& plan)
+template <typename Params>
+void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const DecodedUnit& code, const UnitPlan& plan,
+             Params& params)
 {
     BlockBuffers& b = ctx.buffers;
     const uint32_t frames = ctx.frames;
-    BlockParams params(code, plan, b);
     // The unit's private state, in locals for the block: the stack buffers
     // the loops write to could alias it, which would keep it in memory.
     float s[8];
@@ -222,9 +235,9 @@ void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const Decoded
         } else {
             // The same pitch at every sample: its exp2 cache would hand out
             // the same increment each time.
-            const float increment = oscillatorIncrement(s, code.base, code.extra[0], voice.triggerNote);
+            const float increment = oscillatorIncrement(s, params.at(0), code.extra[0], voice.triggerNote);
             for (uint32_t t = 0; t < frames; ++t)
-                above[t] = oscillatorOutput(s, code.base, code.extra[0], increment);
+                above[t] = oscillatorOutput(s, params.at(t), code.extra[0], increment);
         }
         break;
     case SynthOp::Modulate: {
@@ -350,8 +363,17 @@ void runVoice(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& p
             voice.units[i].modulation[p] = 0.0f;
         }
     }
-    for (uint32_t i = 0; i < program.count; ++i)
-        runUnit(ctx, voice, voice.units[i], program.units[i], plan.units[i]);
+    for (uint32_t i = 0; i < program.count; ++i) {
+        const DecodedUnit& code = program.units[i];
+        const UnitPlan& unitPlan = plan.units[i];
+        if (unitPlan.modulated) {
+            ModulatedParams params(code, unitPlan, ctx.buffers);
+            runUnit(ctx, voice, voice.units[i], code, unitPlan, params);
+        } else {
+            FixedParams params(code);
+            runUnit(ctx, voice, voice.units[i], code, unitPlan, params);
+        }
+    }
 }
 
 } // namespace

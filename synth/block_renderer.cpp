@@ -155,8 +155,8 @@ private:
 // side, since their damping states are independent chains; the sum takes
 // them in line order, as sample by sample. The DC blocker follows in the same
 // loop, so its chain overlaps the lines of the next sample. `Lines` is the
-// line count when it is known at compile time (0 otherwise): the loops over
-// the lines then unroll and every line's state stays in registers.
+// line count when it is known at compile time (0 otherwise), so the loop
+// over the lines unrolls.
 template <uint32_t Lines, typename Params>
 void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Params& params)
 {

@@ -15,7 +15,9 @@
 // and the block is shorter than every delay time in use, so a delay line
 // never reads what the same block writes. Voices still run in order, so the
 // buses are summed in the same order, and each noise unit takes from the
-// shared seed exactly the values it would have taken sample by sample.
+// shared seed exactly the values it would have taken sample by sample. Only
+// the voice's scratch words `params` are left as they were: no unit reads
+// them before writing them.
 #include "synth/decoded_song.h"
 
 namespace synth {

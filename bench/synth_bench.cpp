@@ -1,6 +1,7 @@
-// How fast the synthesizer renders the built-in song. The show needs the
-// renderer well ahead of playback on a machine that is also drawing frames:
-// the target is the whole song in 6 s on one core (40x real time).
+// How fast the synthesizer renders the built-in song. The show starts while
+// the song is still being rendered, on cores that are busy with the first
+// frames, so the renderer must stay far ahead of playback: the target is the
+// whole song at 150x real time on one core.
 #include <memory>
 #include <vector>
 
@@ -11,26 +12,53 @@
 
 namespace {
 
-// Renders the first `seconds` of the song; reports seconds of music per
-// second of computing as realtime_factor.
-void renderBuiltInSong(benchmark::State& state)
+// Seconds of music per second of computing.
+void reportRealtimeFactor(benchmark::State& state, double seconds)
 {
-    const uint64_t frames = uint64_t(state.range(0)) * synth::kSampleRate;
-    std::vector<float> out(2 * frames);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The whole song from a fresh synthesizer, as the audio thread renders it.
+void renderWholeSong(benchmark::State& state)
+{
+    std::vector<float> out(2 * synth::kSongFrames);
     auto synthesizer = std::make_unique<synth::Synth>();
     for (auto _ : state) {
         synth::resetSynth(*synthesizer);
-        synth::renderFrames(*synthesizer, synth::builtInSong(), out.data(), frames);
+        synth::renderFrames(*synthesizer, synth::builtInSong(), out.data(), synth::kSongFrames);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["realtime_factor"] =
-        benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+    reportRealtimeFactor(state, double(synth::kSongFrames) / synth::kSampleRate);
 }
 
-// The whole song, once; the 30 s start is quicker for comparing changes.
-BENCHMARK(renderBuiltInSong)->Arg(240)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(renderBuiltInSong)->Arg(30)->Unit(benchmark::kMillisecond);
+// The finale, 150-180 s: the busiest stretch of the song (sixteenth hats,
+// kick, snare, the high melody, bass, pad and both echoes, about 160 notes
+// in ten seconds against about 100 in the main part). The synthesizer is
+// brought to 150 s once; each run starts from a copy of that state.
+void renderFinale(benchmark::State& state)
+{
+    constexpr uint64_t kStart = 150 * synth::kSampleRate;
+    constexpr uint64_t kFrames = 30 * synth::kSampleRate;
+    std::vector<float> out(2 * kStart);
+    auto atStart = std::make_unique<synth::Synth>();
+    synth::resetSynth(*atStart);
+    synth::renderFrames(*atStart, synth::builtInSong(), out.data(), kStart);
+    auto synthesizer = std::make_unique<synth::Synth>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        *synthesizer = *atStart;
+        state.ResumeTiming();
+        synth::renderFrames(*synthesizer, synth::builtInSong(), out.data(), kFrames);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportRealtimeFactor(state, double(kFrames) / synth::kSampleRate);
+}
+
+BENCHMARK(renderWholeSong)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(renderFinale)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -35,6 +35,7 @@
 //                last chord fades out by itself before 240 s
 #include "synth/song.h"
 
+#include "synth/song_checks.h"
 #include "synth/song_format.h"
 
 namespace synth {
@@ -537,6 +538,8 @@ constexpr std::array<Order, kTracks> kOrders = {kBassOrder, kLeadOrder, kKickOrd
 constexpr uint32_t kLateRows = 1;
 constexpr auto kStored = storeLate<255>(kWritten, kOrders, kLateRows);
 
+static_assert(everyInstrument(kInstruments, stackStaysInBounds), "a program over- or underflows the value stack");
+static_assert(everyInstrument(kInstruments, parametersInRange), "a parameter byte is past 128");
 constexpr Streams kStreams = assemble(kInstruments);
 
 // Flattened so the song hands out one pointer per table.

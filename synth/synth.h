@@ -7,6 +7,7 @@
 // never allocates or locks: it can run on its own thread straight into the
 // buffer that is being played.
 
+#include <cmath>
 #include <cstdint>
 
 namespace synth {
@@ -78,6 +79,52 @@ constexpr OpLayout kOpLayouts[kOpCount] = {
     {1, 0}, // MasterOut: gain
 };
 
+// Modulate target word: bits 4-14 unit slot, bit 3 pops the sent value,
+// bits 0-2 the parameter.
+constexpr uint16_t kModulatePop = 0x08;
+
+// How a unit uses the value stack: it needs `takes` values there and puts
+// `leaves` values in their place. A Modulate pops what it sends when its
+// target word has kModulatePop set.
+struct StackUse {
+    uint8_t takes;
+    uint8_t leaves;
+};
+constexpr StackUse stackUse(SynthOp op, bool stereo, bool modulatePops)
+{
+    const uint8_t channels = stereo ? 2 : 1;
+    switch (op) {
+    case SynthOp::Envelope:
+    case SynthOp::Oscillator:
+    case SynthOp::Noise:
+        return {0, 1};
+    case SynthOp::Modulate:
+        return {channels, uint8_t(modulatePops ? 0 : channels)};
+    case SynthOp::Multiply:
+    case SynthOp::Add:
+        return {2, 1};
+    case SynthOp::Duplicate:
+    case SynthOp::Pan:
+        return {1, 2};
+    case SynthOp::Filter:
+    case SynthOp::Distort:
+    case SynthOp::SampleHold:
+        return {1, 1};
+    case SynthOp::Swap:
+        return {2, 2};
+    case SynthOp::Delay:
+        return {channels, channels};
+    case SynthOp::BusOut:
+    case SynthOp::MasterOut:
+        return {2, 0};
+    case SynthOp::BusIn:
+        return {0, 2};
+    case SynthOp::End:
+        break;
+    }
+    return {0, 0};
+}
+
 // Oscillator flags byte.
 constexpr uint8_t kWaveSine = 0x40;
 constexpr uint8_t kWaveSaw = 0x20; // triangle when color is 0.5
@@ -89,10 +136,6 @@ constexpr uint8_t kFilterLow = 0x40;
 constexpr uint8_t kFilterBand = 0x20;
 constexpr uint8_t kFilterHigh = 0x10;
 constexpr uint8_t kFilterMinusHigh = 0x04;
-
-// Modulate target word: bits 4-14 unit slot, bit 3 pops the sent value,
-// bits 0-2 the parameter.
-constexpr uint16_t kModulatePop = 0x08;
 
 // Delay times in samples, shared by every song. The first two are two and
 // four rows; the rest are mutually detuned reverb combs.
@@ -173,6 +216,10 @@ void resetSynth(Synth& synth);
 // advances. Rows past the end of the order lists trigger nothing.
 void renderFrames(Synth& synth, const Song& song, float* out, uint64_t frames);
 
+// The same frames the plain way, one sample through every unit at a time:
+// what renderFrames must match bit for bit whatever shortcut it takes.
+void renderFramesSampleBySample(Synth& synth, const Song& song, float* out, uint64_t frames);
+
 // Renders the first `frames` frames of `song` from a fresh synthesizer.
 void renderSong(const Song& song, float* out, uint64_t frames);
 
@@ -180,7 +227,19 @@ void renderSong(const Song& song, float* out, uint64_t frames);
 void renderSong(float* out);
 
 // shape(x, a): a = 0.5 leaves x as it is, towards 1 it approaches a hard sign,
-// towards 0 it attenuates. Exposed for tests.
-float shape(float x, float amount);
+// towards 0 it attenuates.
+inline float shape(float x, float amount)
+{
+    // Most units leave the shape at 0.5, where the curve is x exactly; skip
+    // the division for them.
+    if (amount == 0.5f)
+        return x;
+    const float denominator = 1.0f - amount + (2.0f * amount - 1.0f) * std::fabs(x);
+    // 0/0 at the ends of the curve (amount 1 at x = 0, amount 0 at |x| = 1);
+    // the curve's limit there is 0.
+    if (denominator == 0.0f)
+        return 0.0f;
+    return x * amount / denominator;
+}
 
 } // namespace synth

@@ -1,26 +1,49 @@
-// The whole built-in song, rendered and analysed once: playable from start to
-// end, and following the show it plays under. The show's section times are
-// fixed, so the song is measured against them like the song tool does.
+// The whole built-in song, rendered once: playable from start to end, pinned
+// to the bit so that a change meant only to make rendering faster cannot
+// alter a sample, and following the show it plays under. The show's section
+// times are fixed, so the song is measured against them like the song tool
+// does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "synth/levels.h"
 #include "synth/song.h"
 #include "synth/synth.h"
+#include "tests/synth/sample_hash.h"
 #include "tools/song/song_analysis.h"
 
 namespace {
 
+// The song as the audio thread renders it: one synthesizer, consecutive
+// chunks of `chunkSizes` frames, cycling through the list.
+std::vector<float> renderInChunks(std::initializer_list<uint64_t> chunkSizes)
+{
+    std::vector<float> samples(2 * synth::kSongFrames);
+    auto synthesizer = std::make_unique<synth::Synth>();
+    synth::resetSynth(*synthesizer);
+    uint64_t done = 0;
+    for (auto size = chunkSizes.begin(); done < synth::kSongFrames;) {
+        const uint64_t count = std::min(*size, synth::kSongFrames - done);
+        synth::renderFrames(*synthesizer, synth::builtInSong(), samples.data() + 2 * done, count);
+        done += count;
+        if (++size == chunkSizes.end())
+            size = chunkSizes.begin();
+    }
+    return samples;
+}
+
+// Rendered and analysed once for every test of the suite: the song takes
+// seconds.
 class BuiltInSong : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        samples = std::make_unique<std::vector<float>>(2 * synth::kSongFrames);
-        synth::renderSong(samples->data());
+        samples = std::make_unique<std::vector<float>>(renderInChunks({4096}));
         analysis = std::make_unique<song_tool::SongAnalysis>(samples->data(), synth::kSongFrames, synth::kSampleRate);
         report = std::make_unique<song_tool::SectionReport>(song_tool::buildSectionReport(*analysis));
     }
@@ -116,6 +139,24 @@ TEST_F(BuiltInSong, BodyIsLoudBrightAndWideButClean)
 
     const double lastHalfSecond = analysis->measure({239.5, 240.0}).rmsDb2;
     EXPECT_LT(lastHalfSecond, -60.0);
+}
+
+// The fingerprint of all 10,584,000 frames as the song sounded when it was
+// pinned. Only a deliberate change of the song or of the sound may update it.
+TEST_F(BuiltInSong, MatchesThePinnedOutputBitForBit)
+{
+    EXPECT_EQ(synth_test::sampleHash(*samples), 0xab94bc185b610cfaull);
+}
+
+// Chunk boundaries fall anywhere: inside a row, on one, past a delay time.
+// The audio thread's chunking must not be audible in a single bit.
+TEST_F(BuiltInSong, MixedChunkSizesGiveTheSameBytes)
+{
+    const std::vector<float> mixed = renderInChunks({1, 777, 4096, 6615, 13230});
+    ASSERT_EQ(mixed.size(), samples->size());
+    const auto firstDifference = std::mismatch(mixed.begin(), mixed.end(), samples->begin());
+    EXPECT_TRUE(firstDifference.first == mixed.end())
+        << "first differing sample at frame " << (firstDifference.first - mixed.begin()) / 2;
 }
 
 } // namespace

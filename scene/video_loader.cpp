@@ -50,9 +50,32 @@ void paintOpaqueBlack(uint8_t* pixels, uint64_t bytes)
         pixels[i] = 255;
 }
 
+// How many files of `folder` are named <m>.jpg with m above `missing`: the
+// frames a gap in the numbering leaves out.
+uint32_t countFramesAfterGap(const fs::path& folder, uint32_t missing)
+{
+    uint32_t later = 0;
+    std::error_code error;
+    for (fs::directory_iterator entries(folder, error); !error && entries != fs::directory_iterator();
+         entries.increment(error)) {
+        const fs::path& file = entries->path();
+        if (file.extension() != ".jpg")
+            continue;
+        const std::string stem = file.stem().string();
+        if (stem.empty() || stem.size() > 9 || stem.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (std::stoul(stem) > missing)
+            later++;
+    }
+    return later;
+}
+
 // The frame files in slot order: subfolders sorted by name (the listing
 // order of a file system is not stable), files directly in the folder
-// ignored, in each subfolder 1.jpg, 2.jpg, ... until one is missing.
+// ignored, in each subfolder 1.jpg, 2.jpg, ... until one is missing. That is
+// how a folder normally ends; a missing number with higher ones after it is a
+// lost frame, and everything after it would vanish without a word, so it
+// gets a line.
 std::vector<std::string> listFrameFiles(const VideoSource& source, std::vector<std::string>& messages)
 {
     std::vector<std::string> files;
@@ -81,8 +104,13 @@ std::vector<std::string> listFrameFiles(const VideoSource& source, std::vector<s
             const fs::path file = folder / (std::to_string(n) + ".jpg");
             std::error_code statusError;
             const fs::file_status status = fs::status(file, statusError);
-            if (status.type() == fs::file_type::not_found)
+            if (status.type() == fs::file_type::not_found) {
+                if (const uint32_t later = countFramesAfterGap(folder, n))
+                    messages.push_back(formatLine("%s: missing; the %u frame file%s after it in its folder %s left out",
+                                                  file.string().c_str(), later, later == 1 ? "" : "s",
+                                                  later == 1 ? "is" : "are"));
                 break;
+            }
             if (statusError) {
                 messages.push_back(formatLine("%s: %s; the rest of its folder is left out", file.string().c_str(),
                                               statusError.message().c_str()));

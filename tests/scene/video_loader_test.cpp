@@ -138,6 +138,7 @@ struct ScanCase {
     std::vector<std::string> files;
     uint32_t slots;
     std::vector<std::string> expected;
+    size_t gapLines = 0;
 };
 
 void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
@@ -163,6 +164,8 @@ TEST_P(VideoScan, FilesTakeTheSlotsInOrderAndTheRestIsBlack)
 
     EXPECT_EQ(relativeFiles(video, folder), c.expected);
     EXPECT_EQ(video.decoded, c.expected.size());
+    // Of the ways a folder ends, only a gap in the numbers is worth a line.
+    EXPECT_EQ(linesNaming(video.messages, ": missing; "), c.gapLines) << testing::PrintToString(video.messages);
     ASSERT_EQ(video.frames.size(), c.slots * kFrameBytes);
     for (uint32_t i = 0; i < c.slots; i++) {
         if (i < c.expected.size())
@@ -176,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, VideoScan,
     testing::Values(
         // 3.jpg is missing, so 4.jpg is never tried.
-        ScanCase{"gap", {"a/1.jpg", "a/2.jpg", "a/4.jpg"}, 4, {"a/1.jpg", "a/2.jpg"}},
+        ScanCase{"gap", {"a/1.jpg", "a/2.jpg", "a/4.jpg"}, 4, {"a/1.jpg", "a/2.jpg"}, 1},
         ScanCase{"loose_files_ignored", {"1.jpg", "2.jpg", "a/1.jpg"}, 3, {"a/1.jpg"}},
         ScanCase{"more_files_than_slots", numbered("a", 1, 7), 5, numbered("a", 1, 5)},
         // Made b first: the file system's listing order must not matter.
@@ -186,6 +189,23 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"numbers_up_to_999", joined({numbered("a", 1, 1000), numbered("b", 1, 1)}), 1001,
                  joined({numbered("a", 1, 999), numbered("b", 1, 1)})}),
     [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+
+// The first missing number ends a folder: silently where the folder ends,
+// with one line where frames with higher numbers are left out by it.
+TEST(VideoLoader, AGapInTheNumbersIsOneLineCountingTheFramesLeftOut)
+{
+    VideoFolder folder("gap_line");
+    for (const char* file : {"a/1.jpg", "a/2.jpg", "a/4.jpg", "a/7.jpg", "b/1.jpg", "b/2.jpg"})
+        folder.frame(file);
+
+    const DecodedVideo video = decodeVideoFrames(folder.source(6));
+
+    EXPECT_THAT(relativeFiles(video, folder), ElementsAre("a/1.jpg", "a/2.jpg", "b/1.jpg", "b/2.jpg"));
+    EXPECT_EQ(linesNaming(video.messages, ": missing; "), 1u) << testing::PrintToString(video.messages);
+    EXPECT_EQ(linesNaming(video.messages,
+                          folder.path("a/3.jpg") + ": missing; the 2 frame files after it in its folder are left out"),
+              1u);
+}
 
 TEST(VideoLoader, BrokenFilesKeepTheirSlotBlackWithOneLineEachAndTheFramesAfterKeepTheirNumbers)
 {

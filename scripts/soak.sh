@@ -93,10 +93,12 @@ window_named() {
 }
 
 # Lines every good run prints: the scene's progress line, SDL's notice about
-# its disk driver and the image loader's one line for the whole video.
+# its disk driver and the image loader's remarks on the video's three-channel
+# JPEG frames (once for a run of frames; a broken frame splits the run).
 unexpected_lines() {
-  grep -v -e '^Loading assets/scene/lorvane.gltf' -e '^CRITICAL: ' \
-    -e '^assets/video/lorvane/1.jpg: .*(and 868 more frames)' "$1" || true
+  grep -v -E -e '^Loading assets/scene/lorvane.gltf' -e '^CRITICAL: ' \
+    -e '^assets/video/lorvane/[0-9]+\.jpg: (channel number is 3|width 512 is not equal to height 384|assuming alpha channel)( \(and [0-9]+ more frames?\))?$' \
+    "$1" || true
 }
 
 # --- One case -----------------------------------------------------------------
@@ -173,7 +175,14 @@ EOF
   local validation stderr_lines fault_line music
   validation=$(cat "$dir/validation.log" "$dir/output.txt" | { grep -c -e 'Validation' -e 'VUID' || true; })
   stderr_lines=$(wc -l <"$dir/output.txt")
-  fault_line=$(unexpected_lines "$dir/output.txt" | head -n 1 | cut -c1-110)
+  # The first and the last line about the fault: the image loader's remarks
+  # come before its verdict, the import's error before what the show did
+  # without the scene.
+  local first last
+  first=$(unexpected_lines "$dir/output.txt" | head -n 1 | cut -c1-100)
+  last=$(unexpected_lines "$dir/output.txt" | tail -n 1 | cut -c1-100)
+  fault_line=$first
+  [ "$last" != "$first" ] && fault_line="$first … $last"
   music=$(music_summary "$dir/music.raw" "$shown_at" "$escaped_at" "$env_line")
 
   local ended="end"
@@ -206,7 +215,7 @@ music_summary() {
 
 echo "Soak of $program, seed $seed (LORVANE_SOAK_SEED=$seed repeats the Esc moments)"
 echo
-echo "| case | ended | exit | validation | stderr lines | music | first line about the fault |"
+echo "| case | ended | exit | validation | stderr lines | music | first (… last) line about the fault |"
 echo "|---|---|---|---|---|---|---|"
 for entry in "${cases[@]}"; do
   IFS='|' read -r name fault end env_line <<<"$entry"

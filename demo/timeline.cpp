@@ -99,7 +99,10 @@ void Demo::stepTimeline()
     for (IRenderPass* pass : renderPasses)
         for (IPipeline* pipeline : pass->pipelines)
             pipeline->enabled = false;
-    if (renderPasses.size() > kFinalPassPosition && renderPasses[kFinalPassPosition]->pipelines.size() > 1)
+    // The credits pipeline was only made if it had credits to draw (without
+    // the font there are none): switched on, one never made would be recorded.
+    if (renderPasses.size() > kFinalPassPosition && renderPasses[kFinalPassPosition]->pipelines.size() > 1 &&
+        !graph.screenPipeline.drawList.empty())
         renderPasses[kFinalPassPosition]->pipelines[1]->enabled = true;
 }
 

@@ -1,5 +1,7 @@
 // Section switching, the frame-rate cap, the brightness ramps and the end of
 // the timeline, on the show's real content.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "scene/fades.h"
@@ -155,6 +157,21 @@ TEST_F(ShowLogic, AfterTheTimelineOnlyTheCreditsAreDrawn)
     EXPECT_TRUE(demo->running);
     frameAt(238000.5f); // the show ends on the first update past 238 s
     EXPECT_FALSE(demo->running);
+}
+
+// Without the font there are no credits, and the credits pipeline, which
+// had nothing to draw at set-up, was never made: the end of the timeline
+// must leave it off like everything else.
+TEST_F(ShowLogic, WithoutCreditsNothingIsDrawnAfterTheTimeline)
+{
+    demo->graph.screenPipeline.drawList.clear();
+    frameAt(0.0f);
+    for (const tavro::TimelineEntry& entry : std::vector<tavro::TimelineEntry>(demo->timeline))
+        frameAt(entry.start + entry.duration + 1.0f);
+    ASSERT_TRUE(demo->timeline.empty());
+    for (size_t p = 0; p < demo->renderPasses.size(); p++)
+        for (size_t i = 0; i < demo->renderPasses[p]->pipelines.size(); i++)
+            EXPECT_FALSE(demo->renderPasses[p]->pipelines[i]->enabled) << p << "/" << i;
 }
 
 } // namespace

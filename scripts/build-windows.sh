@@ -28,8 +28,7 @@ rm -rf "$win_build_dir/assets"
 cp -r "$build_dir/assets" "$win_build_dir/assets"
 
 if command -v wine >/dev/null; then
-  # A prefix of the build's own, made on first use, away from the user's.
-  export WINEPREFIX=${WINEPREFIX:-$win_build_dir/wine-prefix} WINEDEBUG=${WINEDEBUG:--all}
+  prepare_wine "$win_build_dir"
   (cd "$win_build_dir" && ctest --output-on-failure -L unit)
 else
   echo "Wine is not installed: the Windows platform tests were built, not run."

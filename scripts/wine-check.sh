@@ -4,12 +4,15 @@
 # Vulkan through Wine to the installed driver (Mesa's CPU driver here), and
 # checks what a person would: the show draws a picture, keeps presenting new
 # frames, and on Esc ends by itself with exit code 0. The last picture is left
-# in build-win/wine-check.png.
+# in build-win/wine-check.png. Then the fatal-error path: the 1920 x 1080
+# program cannot switch this screen to its size, so it shows the "Oh noh" box
+# with the display-mode message and aborts once OK is pressed.
 #   LORVANE_WIN_BUILD_DIR   another folder instead of build-win/
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 win_build_dir=${LORVANE_WIN_BUILD_DIR:-$root/build-win}
 program=$win_build_dir/lorvane-800x600.exe
+large_program=$win_build_dir/lorvane-1920x1080.exe
 
 for tool in wine xdotool xwd xwdtopnm ppmhist pnmtopng; do
   if ! command -v "$tool" >/dev/null; then
@@ -17,8 +20,8 @@ for tool in wine xdotool xwd xwdtopnm ppmhist pnmtopng; do
     exit 1
   fi
 done
-if [ ! -f "$program" ] || [ ! -d "$win_build_dir/assets" ]; then
-  echo "wine-check: build it first with scripts/build-windows.sh ($program or its assets/ are missing)" >&2
+if [ ! -f "$program" ] || [ ! -f "$large_program" ] || [ ! -d "$win_build_dir/assets" ]; then
+  echo "wine-check: build it first with scripts/build-windows.sh (the programs or assets/ are missing in $win_build_dir)" >&2
   exit 1
 fi
 
@@ -57,11 +60,16 @@ if [ -z "$drawn" ]; then
 fi
 
 # The show moves all the time: a later screen differs when frames keep coming.
-sleep 3
-grab "$work/later.ppm"
+# The first frames draw every shadow on a CPU driver, so give them time.
+moved=""
+for _ in $(seq 30); do
+  sleep 2
+  grab "$work/later.ppm"
+  if ! cmp -s "$work/first.ppm" "$work/later.ppm"; then moved=yes; break; fi
+done
 pnmtopng "$work/later.ppm" >"$win_build_dir/wine-check.png"
-if cmp -s "$work/first.ppm" "$work/later.ppm"; then
-  echo "wine-check: the picture did not change in 3 s: no new frames are presented" >&2
+if [ -z "$moved" ]; then
+  echo "wine-check: the picture did not change in 60 s: no new frames are presented" >&2
   exit 1
 fi
 
@@ -84,3 +92,34 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 echo "wine-check: the show drew frames under Wine and ended on Esc with exit code 0 (picture: $win_build_dir/wine-check.png)"
+
+wine "$large_program" >"$work/stdout" 2>"$work/stderr" &
+show_pid=$!
+box=""
+for _ in $(seq 60); do
+  sleep 1
+  box=$(xdotool search --name '^Oh noh$' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
+  kill -0 "$show_pid" 2>/dev/null || break
+done
+if [ -z "$box" ]; then
+  echo "wine-check: the 1920 x 1080 program showed no \"Oh noh\" box on the 800 x 600 screen; its output:" >&2
+  tail -n 20 "$work/stdout" "$work/stderr" >&2
+  exit 1
+fi
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 30); do
+  kill -0 "$show_pid" 2>/dev/null || break
+  sleep 1
+done
+status=0
+wait "$show_pid" || status=$?
+show_pid=""
+# abort() ends a Windows program with exit code 3.
+expected=$'Fullscreen Mode not supported\n\ntavroengine/engine:258'
+if [ "$status" -ne 3 ] || ! grep -qzF "$expected" "$work/stderr"; then
+  echo "wine-check: after the box the 1920 x 1080 program ended with exit code $status (3 expected) and wrote:" >&2
+  tail -n 20 "$work/stderr" >&2
+  exit 1
+fi
+echo "wine-check: the 1920 x 1080 program showed \"Oh noh\" with the display-mode message and aborted after OK"

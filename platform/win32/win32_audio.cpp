@@ -33,6 +33,7 @@ struct AudioOutput {
     void* user = nullptr;
     HANDLE feeder = nullptr;
     std::atomic<bool> stopRequested{false};
+    float scratch[kStreamChannels * 1024]; // where pulls past the end go
 };
 
 namespace {
@@ -43,7 +44,7 @@ using DirectSoundCreateFunction = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND*, LPUN
 // sleep, so a late wake-up never lets the cursor reach unfilled memory.
 constexpr uint32_t kLeadDivisor = 4;
 constexpr DWORD kFeedPeriodMs = 10;
-constexpr uint32_t kScratchFrames = 1024;
+constexpr uint32_t kScratchFrames = sizeof(AudioOutput::scratch) / (kStreamChannels * sizeof(float));
 
 void release(AudioOutput* output)
 {
@@ -74,14 +75,13 @@ void feedUpTo(AudioOutput& output, uint64_t target)
 // asking after the last frame, so the caller sees that the stream is over.
 void pullPastTheEnd(AudioOutput& output)
 {
-    static float scratch[kStreamChannels * kScratchFrames];
     while (output.fedFrames < output.frames) {
         const uint64_t count = output.frames - output.fedFrames;
         const uint32_t pulled = count < kScratchFrames ? uint32_t(count) : kScratchFrames;
-        output.fill(output.user, scratch, pulled);
+        output.fill(output.user, output.scratch, pulled);
         output.fedFrames += pulled;
     }
-    output.fill(output.user, scratch, kScratchFrames);
+    output.fill(output.user, output.scratch, kScratchFrames);
 }
 
 DWORD WINAPI feedWhilePlaying(void* parameter)

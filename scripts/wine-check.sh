@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Plays the Windows build (build-win/lorvane-800x600.exe, from
-# scripts/build-windows.sh) under Wine on a virtual 800 x 600 screen, with
-# Vulkan through Wine to the installed driver (Mesa's CPU driver here), and
-# checks what a person would: the show draws a picture, keeps presenting new
-# frames, and on Esc ends by itself with exit code 0. The last picture is left
-# in build-win/wine-check.png. Then the fatal-error path: the 1920 x 1080
-# program cannot switch this screen to its size, so it shows the "Oh noh" box
-# with the display-mode message and aborts once OK is pressed.
+# Checks the Windows build (from scripts/build-windows.sh) under Wine on a
+# virtual 800 x 600 screen, with Vulkan through Wine to the installed driver
+# (Mesa's CPU driver here):
+# - the platform tests that need windows (ctest -L gpu in build-win/);
+# - lorvane-800x600.exe as a person would see it: it draws a picture, keeps
+#   presenting new frames, and on Esc ends by itself with exit code 0 (the
+#   last picture is left in build-win/wine-check.png);
+# - the fatal-error path: lorvane-1920x1080.exe cannot switch this screen to
+#   its size, so it shows the "Oh noh" box with the display-mode message and
+#   aborts once OK is pressed.
 #   LORVANE_WIN_BUILD_DIR   another folder instead of build-win/
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -35,6 +37,9 @@ grab() { xwd -root -silent | xwdtopnm 2>/dev/null >"$1"; }
 colours() { ppmhist -noheader "$1" | wc -l; }
 
 cd "$win_build_dir"
+# The backend's own tests on real windows first.
+ctest --output-on-failure -L gpu
+
 wine "$program" >"$work/stdout" 2>"$work/stderr" &
 show_pid=$!
 

@@ -1,5 +1,7 @@
 // The performance counter's ticks in nanoseconds: the split into whole
 // seconds and remainder must stay exact where the plain product overflows.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -12,6 +14,8 @@ struct Conversion {
     uint64_t frequency;
     uint64_t nanoseconds;
 };
+
+void PrintTo(const Conversion& c, std::ostream* out) { *out << c.what; }
 
 class CounterConversion : public testing::TestWithParam<Conversion> {};
 

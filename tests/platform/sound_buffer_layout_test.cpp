@@ -1,5 +1,7 @@
 // The DirectSound buffer that holds the whole song, and how the output keeps
 // it filled ahead of the play cursor.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "platform/win32/sound_buffer_layout.h"
@@ -36,6 +38,8 @@ struct FeedCase {
     uint64_t leadFrames;
     uint64_t target;
 };
+
+void PrintTo(const FeedCase& c, std::ostream* out) { *out << c.what; }
 
 class FeedTarget : public testing::TestWithParam<FeedCase> {};
 

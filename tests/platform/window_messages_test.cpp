@@ -1,5 +1,7 @@
 // What the Windows window procedure does with each message before passing it
 // on to the default procedure.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -15,6 +17,8 @@ struct MessageCase {
     uint64_t wParam;
     MessageAction action;
 };
+
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.what; }
 
 class WindowMessages : public testing::TestWithParam<MessageCase> {};
 

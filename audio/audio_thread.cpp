@@ -71,7 +71,8 @@ int audioThread(Playback& playback)
 {
     char error[256];
     platform::AudioOutput* output =
-        platform::openAudioOutput(synth::kSampleRate, pullFromSong, &playback.buffer, error, sizeof error);
+        platform::openAudioOutput(synth::kSampleRate, playback.buffer.frames, pullFromSong, &playback.buffer, error,
+                                  sizeof error);
     if (!output) {
         // The show goes on without sound.
         std::fprintf(stderr, "Lorvane plays without sound: %s\n", error);

@@ -1,6 +1,7 @@
 #pragma once
-// Sound output: one stereo 32-bit float stream pulled by a callback on the
-// audio system's own thread. Backends: sdl/ (Linux) and win32/.
+// Sound output: one stereo 32-bit float stream of known length, played once,
+// pulled by a callback on the audio system's own thread. Backends: sdl/
+// (Linux) and win32/.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,13 @@ using AudioFill = void (*)(void* user, float* frames, uint32_t frameCount);
 bool initAudioSystem(char* error, size_t errorSize);
 void quitAudioSystem();
 
-// Opens the default output device, paused, once the audio system is set up.
-// On failure returns nullptr and writes the reason into error (one line, no
-// newline).
-AudioOutput* openAudioOutput(uint32_t sampleRate, AudioFill fill, void* user, char* error, size_t errorSize);
+// Opens the default output device, paused, once the audio system is set up,
+// for a stream of frameCount frames (an output that holds the whole stream
+// sizes its buffer by it; the callback is still asked for every frame, and
+// keeps being asked, for silence, after the last). On failure returns nullptr
+// and writes the reason into error (one line, no newline).
+AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t frameCount, AudioFill fill, void* user, char* error,
+                             size_t errorSize);
 
 void startAudioOutput(AudioOutput* output);
 

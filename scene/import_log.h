@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/printf_format.h"
+
 namespace tavro {
 
 // The lines the import printed, kept for tools and tests.
@@ -11,6 +13,6 @@ struct ImportLog {
 };
 
 // Prints one formatted line on the stream and, when a log is given, keeps it.
-void reportLine(ImportLog* log, FILE* stream, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void reportLine(ImportLog* log, FILE* stream, const char* format, ...) TAVRO_PRINTF_FORMAT(3, 4);
 
 } // namespace tavro

@@ -14,6 +14,7 @@
 #include <stb_image.h>
 
 #include "platform/platform.h"
+#include "platform/printf_format.h"
 #include "scene/scene.h"
 #include "tavroengine/texturizer.h"
 
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr uint16_t kVideoChannels = 4;
 
-[[gnu::format(printf, 1, 2)]] std::string formatLine(const char* format, ...)
+TAVRO_PRINTF_FORMAT(1, 2) std::string formatLine(const char* format, ...)
 {
     char text[1024];
     va_list args;

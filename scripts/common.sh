@@ -53,3 +53,15 @@ start_xvfb() {
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   export DISPLAY=":$display"
 }
+
+# Points Wine at a prefix of the Windows build's own (given folder, unless
+# WINEPREFIX is set) and makes it before first use, without a screen, so that
+# Wine's "configuration is being updated" window never shows up in a run.
+prepare_wine() {
+  export WINEPREFIX=${WINEPREFIX:-$1/wine-prefix} WINEDEBUG=${WINEDEBUG:--all}
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # Without Wine's .NET and HTML engines, which it would offer to download.
+    DISPLAY="" WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 || true
+    wineserver -w
+  fi
+}

@@ -5,6 +5,8 @@
 #                                    scripts run it this way)
 #   scripts/install-deps.sh fuzz     also clang and its fuzzer and sanitizer
 #                                    runtime (fuzz-import.sh runs it this way)
+#   scripts/install-deps.sh windows  also the MinGW-w64 cross compiler and
+#                                    Wine (build-windows.sh runs it this way)
 # Safe to run repeatedly: it only calls apt-get when something is missing.
 # On a system without apt-get it lists the packages and stops; install their
 # equivalents yourself, then set LORVANE_SKIP_DEPS=1 for play.sh and test.sh.
@@ -33,7 +35,12 @@ packages+=(
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "usage: $0 [fuzz]" >&2; exit 2 ;;
+    # The POSIX-threads flavour of the cross compiler: std::thread needs it.
+    # Wine runs the Windows build's tests; wine-check.sh grabs the virtual
+    # screen with xwd and reads the picture with netpbm.
+    windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+                        wine wine64 x11-apps netpbm) ;;
+    *) echo "usage: $0 [fuzz] [windows]" >&2; exit 2 ;;
   esac
 done
 

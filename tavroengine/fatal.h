@@ -10,15 +10,17 @@
 
 #include <vulkan/vulkan.h>
 
+#include "platform/printf_format.h"
+
 namespace tavro {
 
 // The text shown: format and arguments into 1024 bytes, then "%s\n%s:%i" with
 // file and line into 2048 bytes.
 std::string formatFatalMessage(const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    TAVRO_PRINTF_FORMAT(3, 4);
 
 [[noreturn]] void fatalError(const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    TAVRO_PRINTF_FORMAT(3, 4);
 
 // The one Vulkan result check: anything but VK_SUCCESS is fatal, reported as
 // format (containing one %s) with the qualified name.

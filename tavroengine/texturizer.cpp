@@ -7,6 +7,7 @@
 
 #include <stb_image.h>
 
+#include "platform/printf_format.h"
 #include "tavroengine/fatal.h"
 
 namespace tavro {
@@ -221,8 +222,8 @@ void Texturizer::destroy(DeviceContext& context)
 namespace {
 
 // Prints "path: text" on standard error, or keeps it for the caller.
-[[gnu::format(printf, 3, 4)]] void imageWarning(std::vector<ImageWarning>* warnings, const char* path,
-                                                const char* format, ...)
+TAVRO_PRINTF_FORMAT(3, 4) void imageWarning(std::vector<ImageWarning>* warnings, const char* path,
+                                             const char* format, ...)
 {
     char text[256];
     va_list args;

@@ -33,7 +33,9 @@ bool initAudioSystem(char* error, size_t errorSize)
 
 void quitAudioSystem() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 
-AudioOutput* openAudioOutput(uint32_t sampleRate, AudioFill fill, void* user, char* error, size_t errorSize)
+// SDL streams through a short device buffer: the stream's length plays no part.
+AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t, AudioFill fill, void* user, char* error,
+                             size_t errorSize)
 {
     auto* output = new AudioOutput{0, fill, user};
 

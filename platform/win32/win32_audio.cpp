@@ -1,0 +1,214 @@
+// DirectSound output: one secondary buffer as long as the whole stream,
+// locked once, played once. The stream is pulled into the locked memory a
+// little ahead of the play cursor by a thread of the output's own, the way a
+// device pulls it elsewhere, so the caller sees the same callback on every
+// system.
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/win32/win32_window.h"
+
+#include <mmsystem.h>
+#include <mmreg.h>
+#include <dsound.h>
+
+#include "platform/audio.h"
+#include "platform/win32/sound_buffer_layout.h"
+
+static_assert(sizeof(DSBUFFERDESC) == 40, "the 64-bit buffer description, with its 3D algorithm GUID");
+
+namespace platform {
+
+struct AudioOutput {
+    HMODULE library = nullptr;
+    IDirectSound* sound = nullptr;
+    IDirectSoundBuffer* buffer = nullptr;
+    void* memory = nullptr; // the locked buffer, for the whole run
+    DWORD memoryBytes = 0;
+    uint64_t frames = 0;
+    uint64_t leadFrames = 0;
+    uint64_t fedFrames = 0; // the callback has filled the buffer up to here
+    AudioFill fill = nullptr;
+    void* user = nullptr;
+    HANDLE feeder = nullptr;
+    std::atomic<bool> stopRequested{false};
+    float scratch[kStreamChannels * 1024]; // where pulls past the end go
+};
+
+namespace {
+
+using DirectSoundCreateFunction = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND*, LPUNKNOWN);
+
+// A quarter of a second ahead of the play cursor: far more than the feeder's
+// sleep, so a late wake-up never lets the cursor reach unfilled memory.
+constexpr uint32_t kLeadDivisor = 4;
+constexpr DWORD kFeedPeriodMs = 10;
+constexpr uint32_t kScratchFrames = sizeof(AudioOutput::scratch) / (kStreamChannels * sizeof(float));
+
+void release(AudioOutput* output)
+{
+    if (output->buffer) {
+        output->buffer->Stop();
+        if (output->memory)
+            output->buffer->Unlock(output->memory, output->memoryBytes, nullptr, 0);
+        output->buffer->Release();
+    }
+    if (output->sound)
+        output->sound->Release();
+    if (output->library)
+        FreeLibrary(output->library);
+    delete output;
+}
+
+void feedUpTo(AudioOutput& output, uint64_t target)
+{
+    if (target <= output.fedFrames)
+        return;
+    float* memory = static_cast<float*>(output.memory);
+    output.fill(output.user, memory + kStreamChannels * output.fedFrames, uint32_t(target - output.fedFrames));
+    output.fedFrames = target;
+}
+
+// The buffer has played to its end: what was never fed is pulled through
+// scratch memory, then one pull past the end per round, as a device keeps
+// asking after the last frame, so the caller sees that the stream is over.
+void pullPastTheEnd(AudioOutput& output)
+{
+    while (output.fedFrames < output.frames) {
+        const uint64_t count = output.frames - output.fedFrames;
+        const uint32_t pulled = count < kScratchFrames ? uint32_t(count) : kScratchFrames;
+        output.fill(output.user, output.scratch, pulled);
+        output.fedFrames += pulled;
+    }
+    output.fill(output.user, output.scratch, kScratchFrames);
+}
+
+DWORD WINAPI feedWhilePlaying(void* parameter)
+{
+    AudioOutput& output = *static_cast<AudioOutput*>(parameter);
+    DWORD previousCursor = 0;
+    bool finished = false;
+    while (!output.stopRequested.load(std::memory_order_relaxed)) {
+        DWORD status = 0;
+        DWORD cursor = 0;
+        if (!finished) {
+            const bool read = SUCCEEDED(output.buffer->GetStatus(&status)) &&
+                              SUCCEEDED(output.buffer->GetCurrentPosition(&cursor, nullptr));
+            finished = !read || playbackFinished((status & DSBSTATUS_PLAYING) != 0, cursor, previousCursor);
+        }
+        if (finished) {
+            pullPastTheEnd(output);
+        } else {
+            feedUpTo(output, feedTarget(cursor, output.frames, output.leadFrames));
+            previousCursor = cursor;
+        }
+        Sleep(kFeedPeriodMs);
+    }
+    return 0;
+}
+
+AudioOutput* failed(AudioOutput* output, char* error, size_t errorSize, const char* what, HRESULT result)
+{
+    std::snprintf(error, errorSize, "DirectSound: %s failed (0x%08lx)", what, static_cast<unsigned long>(result));
+    release(output);
+    return nullptr;
+}
+
+} // namespace
+
+bool initAudioSystem(char*, size_t) { return true; }
+
+void quitAudioSystem() {}
+
+AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t frameCount, AudioFill fill, void* user, char* error,
+                             size_t errorSize)
+{
+    const SoundBufferLayout layout = soundBufferLayout(sampleRate, frameCount);
+    if (layout.bufferBytes == 0) {
+        std::snprintf(error, errorSize, "a stream of %llu frames does not fit one DirectSound buffer",
+                      static_cast<unsigned long long>(frameCount));
+        return nullptr;
+    }
+
+    auto* output = new AudioOutput;
+    output->frames = frameCount;
+    output->leadFrames = sampleRate / kLeadDivisor;
+    output->fill = fill;
+    output->user = user;
+
+    // Loaded at run time, and DirectSoundCreate taken by its ordinal 1: a
+    // system without DirectSound still plays the show, silently.
+    output->library = LoadLibraryA("dsound.dll");
+    if (!output->library)
+        return failed(output, error, errorSize, "loading dsound.dll", HRESULT(GetLastError()));
+    FARPROC entry = GetProcAddress(output->library, MAKEINTRESOURCEA(1));
+    if (!entry)
+        return failed(output, error, errorSize, "finding DirectSoundCreate", HRESULT(GetLastError()));
+    auto directSoundCreate = reinterpret_cast<DirectSoundCreateFunction>(reinterpret_cast<void*>(entry));
+
+    // Only for the cooperative level; the desktop when nothing has the focus.
+    HWND window = GetForegroundWindow();
+    if (!window)
+        window = GetDesktopWindow();
+
+    HRESULT result = directSoundCreate(nullptr, &output->sound, nullptr);
+    if (FAILED(result))
+        return failed(output, error, errorSize, "DirectSoundCreate", result);
+    result = output->sound->SetCooperativeLevel(window, DSSCL_PRIORITY);
+    if (FAILED(result))
+        return failed(output, error, errorSize, "SetCooperativeLevel", result);
+
+    WAVEFORMATEX format{};
+    format.wFormatTag = layout.formatTag;
+    format.nChannels = layout.channels;
+    format.nSamplesPerSec = layout.samplesPerSecond;
+    format.nAvgBytesPerSec = layout.averageBytesPerSecond;
+    format.nBlockAlign = layout.blockAlign;
+    format.wBitsPerSample = layout.bitsPerSample;
+    format.cbSize = 0;
+
+    DSBUFFERDESC description{};
+    description.dwSize = sizeof description;
+    description.dwFlags = layout.flags;
+    description.dwBufferBytes = DWORD(layout.bufferBytes);
+    description.lpwfxFormat = &format;
+    result = output->sound->CreateSoundBuffer(&description, &output->buffer, nullptr);
+    if (FAILED(result))
+        return failed(output, error, errorSize, "CreateSoundBuffer", result);
+
+    result = output->buffer->Lock(0, DWORD(layout.bufferBytes), &output->memory, &output->memoryBytes, nullptr,
+                                  nullptr, 0);
+    if (FAILED(result) || output->memoryBytes < layout.bufferBytes)
+        return failed(output, error, errorSize, "Lock", result);
+    // Silence wherever the feed has not reached yet.
+    std::memset(output->memory, 0, output->memoryBytes);
+    return output;
+}
+
+void startAudioOutput(AudioOutput* output)
+{
+    feedUpTo(*output, feedTarget(0, output->frames, output->leadFrames));
+    // A buffer that does not play is seen as finished by the feeder, which
+    // then lets the caller know the stream is over.
+    const HRESULT result = output->buffer->Play(0, 0, 0);
+    if (FAILED(result))
+        std::fprintf(stderr, "DirectSound: Play failed (0x%08lx), no sound\n", static_cast<unsigned long>(result));
+    output->feeder = CreateThread(nullptr, 0, feedWhilePlaying, output, 0, nullptr);
+    if (!output->feeder) {
+        output->buffer->Stop();
+        std::fprintf(stderr, "DirectSound: the feeding thread did not start, no sound\n");
+    }
+}
+
+void closeAudioOutput(AudioOutput* output)
+{
+    output->stopRequested.store(true);
+    if (output->feeder) {
+        WaitForSingleObject(output->feeder, INFINITE);
+        CloseHandle(output->feeder);
+    }
+    release(output);
+}
+
+} // namespace platform

@@ -270,7 +270,9 @@ void addKnob(GltfDocument& doc) {
     MeshData post;
     addCylinder(post, {0, 0, 0}, 0.022f, kKnobPostHeight, 24, 0.1f);
     addCylinder(post, {0, 0, kKnobPostHeight}, 0.012f, 0.006f, 16, 0.1f);
-    place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kLacquerMaterial), kKnobPostBase);
+    // Pale cast stone: the subject of the blue quad light's two shots catches its
+    // colour, where a dark or red finish stayed black under it.
+    place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kStoneMaterial), kKnobPostBase);
     MeshData lever;
     const float leverBase = kKnobPostHeight + 0.006f;
     addCylinder(lever, {0, 0, leverBase}, 0.005f, kKnob.z - leverBase - kKnobPostBase.z - 0.012f, 10, 0.05f);

@@ -96,7 +96,7 @@ window_named() {
 # its disk driver and the image loader's remarks on the video's three-channel
 # JPEG frames (once for a run of frames; a broken frame splits the run).
 unexpected_lines() {
-  grep -v -E -e '^Loading assets/scene/lorvane.gltf' -e '^CRITICAL: ' \
+  grep -v -E -e '^$' -e '^Loading assets/scene/lorvane.gltf' -e '^CRITICAL: ' \
     -e '^assets/video/lorvane/[0-9]+\.jpg: (channel number is 3|width 512 is not equal to height 384|assuming alpha channel)( \(and [0-9]+ more frames?\))?$' \
     "$1" || true
 }

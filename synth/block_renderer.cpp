@@ -1,6 +1,7 @@
 #include "synth/block_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <utility>
 
@@ -159,58 +160,93 @@ private:
     float values_[6];
 };
 
-// One delay channel over the block. Within each sample the lines run side by
-// side, since their damping states are independent chains; the sum takes
-// them in line order, as sample by sample. The DC blocker follows in the same
-// loop, so its chain overlaps the lines of the next sample. `Lines` is the
-// line count when it is known at compile time (0 otherwise), so the loop
-// over the lines unrolls.
-template <uint32_t Lines, typename Params>
-void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Params& params)
+// The channels of one delay unit over the block: a mono delay's one, or a
+// stereo delay's two (same line count, independent lines) in the same loop,
+// so the chains of one channel (the damping states, the DC blocker) overlap
+// those of the other. Within each sample the lines run side by side, since
+// their damping states are independent chains; the sum takes them in line
+// order, as sample by sample. The DC blocker follows in the same loop, so its
+// chain overlaps the lines of the next sample. `Lines` is the line count when
+// it is known at compile time (0 otherwise), so the loop over the lines
+// unrolls.
+template <uint32_t Channels, uint32_t Lines, typename Params>
+void delayOverBlock(BlockContext& ctx, const DelayChannel* const (&channels)[Channels], float* const (&x)[Channels],
+                    Params& params)
 {
     DelayMemory& memory = ctx.synth.delay;
-    const uint32_t lineCount = Lines ? Lines : channel.lineCount;
-    float* rings[kDelayLines];
-    uint32_t times[kDelayLines];
-    float damp[kDelayLines];
-    for (uint32_t i = 0; i < lineCount; ++i) {
-        rings[i] = memory.lines[channel.firstLine + i].ring;
-        times[i] = kDelayTimes[channel.firstTime + i];
-        damp[i] = memory.lines[channel.firstLine + i].damp;
+    const uint32_t lineCount = Lines ? Lines : channels[0]->lineCount;
+    float* rings[Channels][kDelayLines];
+    uint32_t times[Channels][kDelayLines];
+    float damp[Channels][kDelayLines];
+    float* dcMemory[Channels];
+    float dc[Channels][2];
+    for (uint32_t c = 0; c < Channels; ++c) {
+        const DelayChannel& channel = *channels[c];
+        for (uint32_t i = 0; i < lineCount; ++i) {
+            rings[c][i] = memory.lines[channel.firstLine + i].ring;
+            times[c][i] = kDelayTimes[channel.firstTime + i];
+            damp[c][i] = memory.lines[channel.firstLine + i].damp;
+        }
+        dcMemory[c] = dcState(memory, channel.firstLine + lineCount);
+        dc[c][0] = dcMemory[c][0];
+        dc[c][1] = dcMemory[c][1];
     }
-    float* dcMemory = dcState(memory, channel.firstLine + lineCount);
-    float dc[2] = {dcMemory[0], dcMemory[1]};
     for (uint32_t t = 0; t < ctx.frames; ++t) {
         const float* p = params.at(t);
-        const float in = x[t] * p[0] * p[0];
-        float acc = x[t] * p[1];
         // In locals: the ring writes could alias p, which would reload them per line.
+        const float inputGain = p[0];
+        const float dry = p[1];
         const float feedback = p[2];
         const float damping = p[3];
         const uint32_t writePosition = (ctx.writePosition + t) & (kDelayLineLength - 1);
-        for (uint32_t i = 0; i < lineCount; ++i)
-            acc += combStep(rings[i], damp[i], writePosition, times[i], in, feedback, damping);
-        x[t] = dcBlock(dc, acc);
+        for (uint32_t c = 0; c < Channels; ++c) {
+            const float in = x[c][t] * inputGain * inputGain;
+            float acc = x[c][t] * dry;
+            for (uint32_t i = 0; i < lineCount; ++i)
+                acc += combStep(rings[c][i], damp[c][i], writePosition, times[c][i], in, feedback, damping);
+            x[c][t] = dcBlock(dc[c], acc);
+        }
     }
-    for (uint32_t i = 0; i < lineCount; ++i)
-        memory.lines[channel.firstLine + i].damp = damp[i];
-    dcMemory[0] = dc[0];
-    dcMemory[1] = dc[1];
+    for (uint32_t c = 0; c < Channels; ++c) {
+        for (uint32_t i = 0; i < lineCount; ++i)
+            memory.lines[channels[c]->firstLine + i].damp = damp[c][i];
+        dcMemory[c][0] = dc[c][0];
+        dcMemory[c][1] = dc[c][1];
+    }
 }
 
-// The built-in song's delays take one line (echoes) and eight (the reverb).
-template <typename Params>
-void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Params& params)
+// The built-in song's delays take one line (echoes, the master's DC blocker)
+// and eight (the reverb).
+template <uint32_t Channels, typename Params>
+void delayOverBlock(BlockContext& ctx, const DelayChannel* const (&channels)[Channels], float* const (&x)[Channels],
+                    Params& params)
 {
-    if (!channel.inBounds)
-        return;
-    switch (channel.lineCount) {
+    switch (channels[0]->lineCount) {
     case 1:
-        return delayOverBlock<1>(ctx, channel, x, params);
+        return delayOverBlock<Channels, 1>(ctx, channels, x, params);
     case 8:
-        return delayOverBlock<8>(ctx, channel, x, params);
+        return delayOverBlock<Channels, 8>(ctx, channels, x, params);
     default:
-        return delayOverBlock<0>(ctx, channel, x, params);
+        return delayOverBlock<Channels, 0>(ctx, channels, x, params);
+    }
+}
+
+// A stereo delay whose channels both fit runs them together; a channel past
+// the memory or the table passes its value unchanged.
+template <typename Params>
+void delayUnit(BlockContext& ctx, const UnitPlan& plan, bool stereo, float* top, float* second, Params& params)
+{
+    const DelayChannel& first = plan.delay[0];
+    const DelayChannel& last = plan.delay[1];
+    if (stereo && first.inBounds && last.inBounds && first.lineCount == 1)
+        return delayOverBlock<2>(ctx, {&first, &last}, {second, top}, params);
+    if (stereo) {
+        if (first.inBounds)
+            delayOverBlock<1>(ctx, {&first}, {second}, params);
+        if (last.inBounds)
+            delayOverBlock<1>(ctx, {&last}, {top}, params);
+    } else if (first.inBounds) {
+        delayOverBlock<1>(ctx, {&first}, {top}, params);
     }
 }
 
@@ -233,16 +269,28 @@ void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const Decoded
 
     switch (code.op) {
     case SynthOp::Envelope:
-        for (uint32_t t = 0; t < frames; ++t)
+        for (uint32_t t = 0; t < frames; ++t) {
+            const uint32_t stage = std::bit_cast<uint32_t>(s[0]);
+            const uint32_t level = std::bit_cast<uint32_t>(s[1]);
             above[t] = envelopeStep(s, params.at(t), voice.currentNote);
+            // Sustaining or finished: the notes change only between blocks,
+            // so with the same parameters a step that leaves stage and level
+            // as they were gives that value for the rest of the block.
+            if (!plan.modulated && std::bit_cast<uint32_t>(s[0]) == stage && std::bit_cast<uint32_t>(s[1]) == level) {
+                std::fill(above + t + 1, above + frames, above[t]);
+                break;
+            }
+        }
         break;
     case SynthOp::Oscillator:
-        if (plan.modulated) {
+        // Only a pitch something is sent to changes within the block.
+        if (plan.received[0] != kNoBuffer || plan.received[1] != kNoBuffer) {
             for (uint32_t t = 0; t < frames; ++t)
                 above[t] = oscillatorStep(s, params.at(t), code.extra[0], voice.triggerNote);
         } else {
             // The same pitch at every sample: its exp2 cache would hand out
-            // the same increment each time.
+            // the same increment each time (a gain or shape may still be
+            // modulated).
             const float increment = oscillatorIncrement(s, params.at(0), code.extra[0], voice.triggerNote);
             for (uint32_t t = 0; t < frames; ++t)
                 above[t] = oscillatorOutput(s, params.at(t), code.extra[0], increment);
@@ -291,12 +339,7 @@ void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const Decoded
         }
         break;
     case SynthOp::Delay:
-        if (code.stereo) {
-            delayOverBlock(ctx, plan.delay[0], second, params);
-            delayOverBlock(ctx, plan.delay[1], top, params);
-        } else {
-            delayOverBlock(ctx, plan.delay[0], top, params);
-        }
+        delayUnit(ctx, plan, code.stereo, top, second, params);
         break;
     case SynthOp::BusOut:
         for (uint32_t t = 0; t < frames; ++t) {

@@ -420,17 +420,89 @@ void startModulationBuffers(BlockContext& ctx, const DecodedSong& song, const Bl
     }
 }
 
+// Calls `run` with the parameters of unit `i` of the voice.
+template <typename Run>
+void withParams(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& plan, uint32_t i, Run run)
+{
+    if (plan.units[i].modulated) {
+        ModulatedParams params(program.units[i], plan.units[i], ctx.buffers);
+        run(params);
+    } else {
+        FixedParams params(program.units[i]);
+        run(params);
+    }
+}
+
+// Two filters of a voice side by side; `a` and `b` are the entries they
+// filter in place.
+template <typename ParamsA, typename ParamsB>
+void filterPair(UnitSlot& unitA, const DecodedUnit& codeA, ParamsA& paramsA, float* a, UnitSlot& unitB,
+                const DecodedUnit& codeB, ParamsB& paramsB, float* b, uint32_t frames)
+{
+    // In locals for the block, as in runUnit.
+    float sA[8];
+    float sB[8];
+    std::copy_n(unitA.state, 8, sA);
+    std::copy_n(unitB.state, 8, sB);
+    for (uint32_t t = 0; t < frames; ++t) {
+        a[t] = filterStep(sA, paramsA.at(t), codeA.extra[0], a[t]);
+        b[t] = filterStep(sB, paramsB.at(t), codeB.extra[0], b[t]);
+    }
+    std::copy_n(sA, 8, unitA.state);
+    std::copy_n(sB, 8, unitB.state);
+}
+
 void runVoice(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& plan, VoiceState& voice)
 {
+    auto runOne = [&](uint32_t i) {
+        withParams(ctx, program, plan, i, [&](auto& params) {
+            runUnit(ctx, voice, voice.units[i], program.units[i], plan.units[i], params);
+        });
+    };
     for (uint32_t i = 0; i < program.count; ++i) {
-        const DecodedUnit& code = program.units[i];
-        const UnitPlan& unitPlan = plan.units[i];
-        if (unitPlan.modulated) {
-            ModulatedParams params(code, unitPlan, ctx.buffers);
-            runUnit(ctx, voice, voice.units[i], code, unitPlan, params);
-        } else {
-            FixedParams params(code);
-            runUnit(ctx, voice, voice.units[i], code, unitPlan, params);
+        const uint32_t partner = plan.units[i].filterPartner;
+        if (partner == 0) {
+            runOne(i);
+            continue;
+        }
+        // The swap right after the first filter moves its input, and the
+        // units up to the partner do not reach it, so both filters run last.
+        for (uint32_t k = i + 1; k < partner; ++k)
+            runOne(k);
+        float* first = ctx.buffers.stack[plan.units[i].stackDepth - 2];
+        float* second = ctx.buffers.stack[plan.units[partner].stackDepth - 1];
+        withParams(ctx, program, plan, i, [&](auto& paramsA) {
+            withParams(ctx, program, plan, partner, [&](auto& paramsB) {
+                filterPair(voice.units[i], program.units[i], paramsA, first, voice.units[partner],
+                           program.units[partner], paramsB, second, ctx.frames);
+            });
+        });
+        i = partner;
+    }
+}
+
+// A filter is a chain from sample to sample that the processor cannot
+// overlap with the rest of its loop. When the voice swaps the filtered value
+// away at once and the units after the swap stay above it up to another
+// filter, the first filter can run later, together with that one, their
+// chains side by side (the hats' two channels, the pad's).
+void planFilterPairs(const DecodedVoice& program, VoicePlan& voice)
+{
+    for (uint32_t i = 0; i + 2 < program.count; ++i) {
+        if (program.units[i].op != SynthOp::Filter || program.units[i + 1].op != SynthOp::Swap)
+            continue;
+        // The filtered value lands at this entry after the swap.
+        const uint32_t filtered = voice.units[i].stackDepth - 2u;
+        for (uint32_t j = i + 2; j < program.count; ++j) {
+            const DecodedUnit& unit = program.units[j];
+            const StackUse use = stackUse(unit.op, unit.stereo, modulateTarget(unit) & kModulatePop);
+            if (uint32_t(voice.units[j].stackDepth) - use.takes <= filtered)
+                break; // reads or writes the filtered value
+            if (unit.op == SynthOp::Filter) {
+                voice.units[i].filterPartner = uint8_t(j);
+                i = j;
+                break;
+            }
         }
     }
 }
@@ -476,6 +548,7 @@ bool planBlocks(const DecodedSong& song, BlockPlan& plan)
             }
             planBus(plan, unit, busCleared);
         }
+        planFilterPairs(program, voice);
     }
     for (uint32_t slot = 2; slot < kBusSlots; ++slot)
         if (plan.busUsed[slot] && !busCleared[slot])

@@ -452,6 +452,32 @@ void filterPair(UnitSlot& unitA, const DecodedUnit& codeA, ParamsA& paramsA, flo
     std::copy_n(sB, 8, unitB.state);
 }
 
+// Two oscillators in a row whose pitches nothing modulates: they read no
+// stack entry, so their phase chains can run side by side in one loop.
+template <typename ParamsA, typename ParamsB>
+void oscillatorPair(const VoiceState& voice, UnitSlot& unitA, const DecodedUnit& codeA, ParamsA& paramsA, float* a,
+                    UnitSlot& unitB, const DecodedUnit& codeB, ParamsB& paramsB, float* b, uint32_t frames)
+{
+    // In locals for the block, as in runUnit.
+    float sA[8];
+    float sB[8];
+    std::copy_n(unitA.state, 8, sA);
+    std::copy_n(unitB.state, 8, sB);
+    const float incrementA = oscillatorIncrement(sA, paramsA.at(0), codeA.extra[0], voice.triggerNote);
+    const float incrementB = oscillatorIncrement(sB, paramsB.at(0), codeB.extra[0], voice.triggerNote);
+    for (uint32_t t = 0; t < frames; ++t) {
+        a[t] = oscillatorOutput(sA, paramsA.at(t), codeA.extra[0], incrementA);
+        b[t] = oscillatorOutput(sB, paramsB.at(t), codeB.extra[0], incrementB);
+    }
+    std::copy_n(sA, 8, unitA.state);
+    std::copy_n(sB, 8, unitB.state);
+}
+
+bool isSteadyOscillator(const DecodedUnit& code, const UnitPlan& plan)
+{
+    return code.op == SynthOp::Oscillator && plan.received[0] == kNoBuffer && plan.received[1] == kNoBuffer;
+}
+
 void runVoice(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& plan, VoiceState& voice)
 {
     auto runOne = [&](uint32_t i) {
@@ -460,6 +486,19 @@ void runVoice(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& p
         });
     };
     for (uint32_t i = 0; i < program.count; ++i) {
+        if (i + 1 < program.count && isSteadyOscillator(program.units[i], plan.units[i]) &&
+            isSteadyOscillator(program.units[i + 1], plan.units[i + 1])) {
+            float* first = ctx.buffers.stack[plan.units[i].stackDepth];
+            float* second = ctx.buffers.stack[plan.units[i + 1].stackDepth];
+            withParams(ctx, program, plan, i, [&](auto& paramsA) {
+                withParams(ctx, program, plan, i + 1, [&](auto& paramsB) {
+                    oscillatorPair(voice, voice.units[i], program.units[i], paramsA, first, voice.units[i + 1],
+                                   program.units[i + 1], paramsB, second, ctx.frames);
+                });
+            });
+            ++i;
+            continue;
+        }
         const uint32_t partner = plan.units[i].filterPartner;
         if (partner == 0) {
             runOne(i);

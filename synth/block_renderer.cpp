@@ -481,24 +481,25 @@ bool isSteadyOscillator(const DecodedUnit& code, const UnitPlan& plan)
 void runVoice(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& plan, VoiceState& voice)
 {
     auto runOne = [&](uint32_t i) {
+        const UnitPlan& unitPlan = plan.units[i];
+        if (unitPlan.runsEarly)
+            return; // with the oscillator it pairs with
+        if (const uint32_t partner = unitPlan.oscillatorPartner) {
+            float* first = ctx.buffers.stack[unitPlan.stackDepth];
+            float* second = ctx.buffers.stack[plan.units[partner].stackDepth];
+            withParams(ctx, program, plan, i, [&](auto& paramsA) {
+                withParams(ctx, program, plan, partner, [&](auto& paramsB) {
+                    oscillatorPair(voice, voice.units[i], program.units[i], paramsA, first, voice.units[partner],
+                                   program.units[partner], paramsB, second, ctx.frames);
+                });
+            });
+            return;
+        }
         withParams(ctx, program, plan, i, [&](auto& params) {
-            runUnit(ctx, voice, voice.units[i], program.units[i], plan.units[i], params);
+            runUnit(ctx, voice, voice.units[i], program.units[i], unitPlan, params);
         });
     };
     for (uint32_t i = 0; i < program.count; ++i) {
-        if (i + 1 < program.count && isSteadyOscillator(program.units[i], plan.units[i]) &&
-            isSteadyOscillator(program.units[i + 1], plan.units[i + 1])) {
-            float* first = ctx.buffers.stack[plan.units[i].stackDepth];
-            float* second = ctx.buffers.stack[plan.units[i + 1].stackDepth];
-            withParams(ctx, program, plan, i, [&](auto& paramsA) {
-                withParams(ctx, program, plan, i + 1, [&](auto& paramsB) {
-                    oscillatorPair(voice, voice.units[i], program.units[i], paramsA, first, voice.units[i + 1],
-                                   program.units[i + 1], paramsB, second, ctx.frames);
-                });
-            });
-            ++i;
-            continue;
-        }
         const uint32_t partner = plan.units[i].filterPartner;
         if (partner == 0) {
             runOne(i);
@@ -546,6 +547,32 @@ void planFilterPairs(const DecodedVoice& program, VoicePlan& voice)
     }
 }
 
+// An oscillator reads no stack entry, so one whose pitch nothing modulates
+// can run early, alongside an earlier such oscillator (the bass's pair, the
+// lead's, the pad's saws), when no unit in between touches the entry it
+// pushes to or sends anything.
+void planOscillatorPairs(const DecodedVoice& program, VoicePlan& voice)
+{
+    for (uint32_t i = 0; i < program.count; ++i) {
+        if (!isSteadyOscillator(program.units[i], voice.units[i]) || voice.units[i].runsEarly)
+            continue;
+        uint32_t reached = 0; // entries below this are all the units after i touch
+        for (uint32_t j = i + 1; j < program.count; ++j) {
+            const DecodedUnit& unit = program.units[j];
+            const UnitPlan& planned = voice.units[j];
+            if (isSteadyOscillator(unit, planned) && !planned.runsEarly && planned.stackDepth >= reached) {
+                voice.units[i].oscillatorPartner = uint8_t(j);
+                voice.units[j].runsEarly = true;
+                break;
+            }
+            if (unit.op == SynthOp::Modulate)
+                break;
+            const StackUse use = stackUse(unit.op, unit.stereo, false);
+            reached = std::max({reached, uint32_t(planned.stackDepth), uint32_t(planned.stackDepth - use.takes + use.leaves)});
+        }
+    }
+}
+
 } // namespace
 
 bool planBlocks(const DecodedSong& song, BlockPlan& plan)
@@ -588,6 +615,7 @@ bool planBlocks(const DecodedSong& song, BlockPlan& plan)
             planBus(plan, unit, busCleared);
         }
         planFilterPairs(program, voice);
+        planOscillatorPairs(program, voice);
     }
     for (uint32_t slot = 2; slot < kBusSlots; ++slot)
         if (plan.busUsed[slot] && !busCleared[slot])

@@ -156,6 +156,26 @@ constexpr Instrument kFilterReached = {
     busOut(50, 20),
 };
 
+// Oscillators whose pitch nothing modulates can run early, alongside an
+// earlier one: the pulse with the first saw across a duplicate, but not the
+// last saw with the sine, whose value the multiply between them reads from
+// the entry the saw pushes to.
+constexpr Instrument kOscillatorPairs = {
+    envelope(kPluck),
+    oscillator({.wave = Wave::Saw, .color = 0, .gain = 70}),
+    duplicate(),
+    oscillator({.wave = Wave::Pulse, .detune = 70, .color = 40, .gain = 50}),
+    add(),
+    multiply(),
+    oscillator({.wave = Wave::Sine, .transpose = 76, .color = 128, .gain = 60}),
+    multiply(),
+    oscillator({.wave = Wave::Saw, .transpose = 71, .color = 0, .gain = 40}),
+    add(),
+    multiply(),
+    pan(64),
+    busOut(60, 30),
+};
+
 struct PathCase {
     const char* name;
     std::array<Instrument, kVoices> voices;
@@ -241,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0x9249db68e800cc8cull},
         PathCase{"StackOverflowAndUnderflow", {kOverflow, kFilteredSaw, kSilent, kSilent, kSilent, kSilent, kReverb},
                  false, 0x65bb5121c1d84a1cull},
-        PathCase{"FilterPairs", {kFilterPair, kFilterReached, kFilterPair, kSilent, kSilent, kSilent, kReverb}, true,
-                 0x9c5ab690b8c56722ull},
+        PathCase{"FilterAndOscillatorPairs",
+                 {kFilterPair, kFilterReached, kOscillatorPairs, kSilent, kSilent, kSilent, kReverb}, true, 0x4ca58041dab1794cull},
         PathCase{"AuxBusReadBeforeWritten", {kAuxReadEarly, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kSilent},
                  false, 0x0f8c9ec3c798a084ull}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });

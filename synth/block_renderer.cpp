@@ -556,7 +556,7 @@ void planOscillatorPairs(const DecodedVoice& program, VoicePlan& voice)
     for (uint32_t i = 0; i < program.count; ++i) {
         if (!isSteadyOscillator(program.units[i], voice.units[i]) || voice.units[i].runsEarly)
             continue;
-        uint32_t reached = 0; // entries below this are all the units after i touch
+        uint32_t reached = 0; // the units after i touch only entries below this
         for (uint32_t j = i + 1; j < program.count; ++j) {
             const DecodedUnit& unit = program.units[j];
             const UnitPlan& planned = voice.units[j];
@@ -568,7 +568,8 @@ void planOscillatorPairs(const DecodedVoice& program, VoicePlan& voice)
             if (unit.op == SynthOp::Modulate)
                 break;
             const StackUse use = stackUse(unit.op, unit.stereo, false);
-            reached = std::max({reached, uint32_t(planned.stackDepth), uint32_t(planned.stackDepth - use.takes + use.leaves)});
+            const uint32_t depth = planned.stackDepth;
+            reached = std::max({reached, depth, depth - use.takes + use.leaves});
         }
     }
 }

@@ -262,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"StackOverflowAndUnderflow", {kOverflow, kFilteredSaw, kSilent, kSilent, kSilent, kSilent, kReverb},
                  false, 0x65bb5121c1d84a1cull},
         PathCase{"FilterAndOscillatorPairs",
-                 {kFilterPair, kFilterReached, kOscillatorPairs, kSilent, kSilent, kSilent, kReverb}, true, 0x4ca58041dab1794cull},
+                 {kFilterPair, kFilterReached, kOscillatorPairs, kSilent, kSilent, kSilent, kReverb}, true,
+                 0x4ca58041dab1794cull},
         PathCase{"AuxBusReadBeforeWritten", {kAuxReadEarly, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kSilent},
                  false, 0x0f8c9ec3c798a084ull}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 #include "synth/block_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <utility>
 
@@ -159,58 +160,93 @@ private:
     float values_[6];
 };
 
-// One delay channel over the block. Within each sample the lines run side by
-// side, since their damping states are independent chains; the sum takes
-// them in line order, as sample by sample. The DC blocker follows in the same
-// loop, so its chain overlaps the lines of the next sample. `Lines` is the
-// line count when it is known at compile time (0 otherwise), so the loop
-// over the lines unrolls.
-template <uint32_t Lines, typename Params>
-void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Params& params)
+// The channels of one delay unit over the block: a mono delay's one, or a
+// stereo delay's two (same line count, independent lines) in the same loop,
+// so the chains of one channel (the damping states, the DC blocker) overlap
+// those of the other. Within each sample the lines run side by side, since
+// their damping states are independent chains; the sum takes them in line
+// order, as sample by sample. The DC blocker follows in the same loop, so its
+// chain overlaps the lines of the next sample. `Lines` is the line count when
+// it is known at compile time (0 otherwise), so the loop over the lines
+// unrolls.
+template <uint32_t Channels, uint32_t Lines, typename Params>
+void delayOverBlock(BlockContext& ctx, const DelayChannel* const (&channels)[Channels], float* const (&x)[Channels],
+                    Params& params)
 {
     DelayMemory& memory = ctx.synth.delay;
-    const uint32_t lineCount = Lines ? Lines : channel.lineCount;
-    float* rings[kDelayLines];
-    uint32_t times[kDelayLines];
-    float damp[kDelayLines];
-    for (uint32_t i = 0; i < lineCount; ++i) {
-        rings[i] = memory.lines[channel.firstLine + i].ring;
-        times[i] = kDelayTimes[channel.firstTime + i];
-        damp[i] = memory.lines[channel.firstLine + i].damp;
+    const uint32_t lineCount = Lines ? Lines : channels[0]->lineCount;
+    float* rings[Channels][kDelayLines];
+    uint32_t times[Channels][kDelayLines];
+    float damp[Channels][kDelayLines];
+    float* dcMemory[Channels];
+    float dc[Channels][2];
+    for (uint32_t c = 0; c < Channels; ++c) {
+        const DelayChannel& channel = *channels[c];
+        for (uint32_t i = 0; i < lineCount; ++i) {
+            rings[c][i] = memory.lines[channel.firstLine + i].ring;
+            times[c][i] = kDelayTimes[channel.firstTime + i];
+            damp[c][i] = memory.lines[channel.firstLine + i].damp;
+        }
+        dcMemory[c] = dcState(memory, channel.firstLine + lineCount);
+        dc[c][0] = dcMemory[c][0];
+        dc[c][1] = dcMemory[c][1];
     }
-    float* dcMemory = dcState(memory, channel.firstLine + lineCount);
-    float dc[2] = {dcMemory[0], dcMemory[1]};
     for (uint32_t t = 0; t < ctx.frames; ++t) {
         const float* p = params.at(t);
-        const float in = x[t] * p[0] * p[0];
-        float acc = x[t] * p[1];
         // In locals: the ring writes could alias p, which would reload them per line.
+        const float inputGain = p[0];
+        const float dry = p[1];
         const float feedback = p[2];
         const float damping = p[3];
         const uint32_t writePosition = (ctx.writePosition + t) & (kDelayLineLength - 1);
-        for (uint32_t i = 0; i < lineCount; ++i)
-            acc += combStep(rings[i], damp[i], writePosition, times[i], in, feedback, damping);
-        x[t] = dcBlock(dc, acc);
+        for (uint32_t c = 0; c < Channels; ++c) {
+            const float in = x[c][t] * inputGain * inputGain;
+            float acc = x[c][t] * dry;
+            for (uint32_t i = 0; i < lineCount; ++i)
+                acc += combStep(rings[c][i], damp[c][i], writePosition, times[c][i], in, feedback, damping);
+            x[c][t] = dcBlock(dc[c], acc);
+        }
     }
-    for (uint32_t i = 0; i < lineCount; ++i)
-        memory.lines[channel.firstLine + i].damp = damp[i];
-    dcMemory[0] = dc[0];
-    dcMemory[1] = dc[1];
+    for (uint32_t c = 0; c < Channels; ++c) {
+        for (uint32_t i = 0; i < lineCount; ++i)
+            memory.lines[channels[c]->firstLine + i].damp = damp[c][i];
+        dcMemory[c][0] = dc[c][0];
+        dcMemory[c][1] = dc[c][1];
+    }
 }
 
-// The built-in song's delays take one line (echoes) and eight (the reverb).
-template <typename Params>
-void delayOverBlock(BlockContext& ctx, const DelayChannel& channel, float* x, Params& params)
+// The built-in song's delays take one line (echoes, the master's DC blocker)
+// and eight (the reverb).
+template <uint32_t Channels, typename Params>
+void delayOverBlock(BlockContext& ctx, const DelayChannel* const (&channels)[Channels], float* const (&x)[Channels],
+                    Params& params)
 {
-    if (!channel.inBounds)
-        return;
-    switch (channel.lineCount) {
+    switch (channels[0]->lineCount) {
     case 1:
-        return delayOverBlock<1>(ctx, channel, x, params);
+        return delayOverBlock<Channels, 1>(ctx, channels, x, params);
     case 8:
-        return delayOverBlock<8>(ctx, channel, x, params);
+        return delayOverBlock<Channels, 8>(ctx, channels, x, params);
     default:
-        return delayOverBlock<0>(ctx, channel, x, params);
+        return delayOverBlock<Channels, 0>(ctx, channels, x, params);
+    }
+}
+
+// A stereo delay whose channels both fit runs them together; a channel past
+// the memory or the table passes its value unchanged.
+template <typename Params>
+void delayUnit(BlockContext& ctx, const UnitPlan& plan, bool stereo, float* top, float* second, Params& params)
+{
+    const DelayChannel& first = plan.delay[0];
+    const DelayChannel& last = plan.delay[1];
+    if (stereo && first.inBounds && last.inBounds && first.lineCount == 1)
+        return delayOverBlock<2>(ctx, {&first, &last}, {second, top}, params);
+    if (stereo) {
+        if (first.inBounds)
+            delayOverBlock<1>(ctx, {&first}, {second}, params);
+        if (last.inBounds)
+            delayOverBlock<1>(ctx, {&last}, {top}, params);
+    } else if (first.inBounds) {
+        delayOverBlock<1>(ctx, {&first}, {top}, params);
     }
 }
 
@@ -233,16 +269,28 @@ void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const Decoded
 
     switch (code.op) {
     case SynthOp::Envelope:
-        for (uint32_t t = 0; t < frames; ++t)
+        for (uint32_t t = 0; t < frames; ++t) {
+            const uint32_t stage = std::bit_cast<uint32_t>(s[0]);
+            const uint32_t level = std::bit_cast<uint32_t>(s[1]);
             above[t] = envelopeStep(s, params.at(t), voice.currentNote);
+            // Sustaining or finished: the notes change only between blocks,
+            // so with the same parameters a step that leaves stage and level
+            // as they were gives that value for the rest of the block.
+            if (!plan.modulated && std::bit_cast<uint32_t>(s[0]) == stage && std::bit_cast<uint32_t>(s[1]) == level) {
+                std::fill(above + t + 1, above + frames, above[t]);
+                break;
+            }
+        }
         break;
     case SynthOp::Oscillator:
-        if (plan.modulated) {
+        // Only a pitch something is sent to changes within the block.
+        if (plan.received[0] != kNoBuffer || plan.received[1] != kNoBuffer) {
             for (uint32_t t = 0; t < frames; ++t)
                 above[t] = oscillatorStep(s, params.at(t), code.extra[0], voice.triggerNote);
         } else {
             // The same pitch at every sample: its exp2 cache would hand out
-            // the same increment each time.
+            // the same increment each time (a gain or shape may still be
+            // modulated).
             const float increment = oscillatorIncrement(s, params.at(0), code.extra[0], voice.triggerNote);
             for (uint32_t t = 0; t < frames; ++t)
                 above[t] = oscillatorOutput(s, params.at(t), code.extra[0], increment);
@@ -291,12 +339,7 @@ void runUnit(BlockContext& ctx, VoiceState& voice, UnitSlot& unit, const Decoded
         }
         break;
     case SynthOp::Delay:
-        if (code.stereo) {
-            delayOverBlock(ctx, plan.delay[0], second, params);
-            delayOverBlock(ctx, plan.delay[1], top, params);
-        } else {
-            delayOverBlock(ctx, plan.delay[0], top, params);
-        }
+        delayUnit(ctx, plan, code.stereo, top, second, params);
         break;
     case SynthOp::BusOut:
         for (uint32_t t = 0; t < frames; ++t) {
@@ -377,17 +420,156 @@ void startModulationBuffers(BlockContext& ctx, const DecodedSong& song, const Bl
     }
 }
 
+// Calls `run` with the parameters of unit `i` of the voice.
+template <typename Run>
+void withParams(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& plan, uint32_t i, Run run)
+{
+    if (plan.units[i].modulated) {
+        ModulatedParams params(program.units[i], plan.units[i], ctx.buffers);
+        run(params);
+    } else {
+        FixedParams params(program.units[i]);
+        run(params);
+    }
+}
+
+// Two filters of a voice side by side; `a` and `b` are the entries they
+// filter in place.
+template <typename ParamsA, typename ParamsB>
+void filterPair(UnitSlot& unitA, const DecodedUnit& codeA, ParamsA& paramsA, float* a, UnitSlot& unitB,
+                const DecodedUnit& codeB, ParamsB& paramsB, float* b, uint32_t frames)
+{
+    // In locals for the block, as in runUnit.
+    float sA[8];
+    float sB[8];
+    std::copy_n(unitA.state, 8, sA);
+    std::copy_n(unitB.state, 8, sB);
+    for (uint32_t t = 0; t < frames; ++t) {
+        a[t] = filterStep(sA, paramsA.at(t), codeA.extra[0], a[t]);
+        b[t] = filterStep(sB, paramsB.at(t), codeB.extra[0], b[t]);
+    }
+    std::copy_n(sA, 8, unitA.state);
+    std::copy_n(sB, 8, unitB.state);
+}
+
+// Two oscillators in a row whose pitches nothing modulates: they read no
+// stack entry, so their phase chains can run side by side in one loop.
+template <typename ParamsA, typename ParamsB>
+void oscillatorPair(const VoiceState& voice, UnitSlot& unitA, const DecodedUnit& codeA, ParamsA& paramsA, float* a,
+                    UnitSlot& unitB, const DecodedUnit& codeB, ParamsB& paramsB, float* b, uint32_t frames)
+{
+    // In locals for the block, as in runUnit.
+    float sA[8];
+    float sB[8];
+    std::copy_n(unitA.state, 8, sA);
+    std::copy_n(unitB.state, 8, sB);
+    const float incrementA = oscillatorIncrement(sA, paramsA.at(0), codeA.extra[0], voice.triggerNote);
+    const float incrementB = oscillatorIncrement(sB, paramsB.at(0), codeB.extra[0], voice.triggerNote);
+    for (uint32_t t = 0; t < frames; ++t) {
+        a[t] = oscillatorOutput(sA, paramsA.at(t), codeA.extra[0], incrementA);
+        b[t] = oscillatorOutput(sB, paramsB.at(t), codeB.extra[0], incrementB);
+    }
+    std::copy_n(sA, 8, unitA.state);
+    std::copy_n(sB, 8, unitB.state);
+}
+
+bool isSteadyOscillator(const DecodedUnit& code, const UnitPlan& plan)
+{
+    return code.op == SynthOp::Oscillator && plan.received[0] == kNoBuffer && plan.received[1] == kNoBuffer;
+}
+
 void runVoice(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& plan, VoiceState& voice)
 {
-    for (uint32_t i = 0; i < program.count; ++i) {
-        const DecodedUnit& code = program.units[i];
+    auto runOne = [&](uint32_t i) {
         const UnitPlan& unitPlan = plan.units[i];
-        if (unitPlan.modulated) {
-            ModulatedParams params(code, unitPlan, ctx.buffers);
-            runUnit(ctx, voice, voice.units[i], code, unitPlan, params);
-        } else {
-            FixedParams params(code);
-            runUnit(ctx, voice, voice.units[i], code, unitPlan, params);
+        if (unitPlan.runsEarly)
+            return; // with the oscillator it pairs with
+        if (const uint32_t partner = unitPlan.oscillatorPartner) {
+            float* first = ctx.buffers.stack[unitPlan.stackDepth];
+            float* second = ctx.buffers.stack[plan.units[partner].stackDepth];
+            withParams(ctx, program, plan, i, [&](auto& paramsA) {
+                withParams(ctx, program, plan, partner, [&](auto& paramsB) {
+                    oscillatorPair(voice, voice.units[i], program.units[i], paramsA, first, voice.units[partner],
+                                   program.units[partner], paramsB, second, ctx.frames);
+                });
+            });
+            return;
+        }
+        withParams(ctx, program, plan, i, [&](auto& params) {
+            runUnit(ctx, voice, voice.units[i], program.units[i], unitPlan, params);
+        });
+    };
+    for (uint32_t i = 0; i < program.count; ++i) {
+        const uint32_t partner = plan.units[i].filterPartner;
+        if (partner == 0) {
+            runOne(i);
+            continue;
+        }
+        // The swap right after the first filter moves its input, and the
+        // units up to the partner do not reach it, so both filters run last.
+        for (uint32_t k = i + 1; k < partner; ++k)
+            runOne(k);
+        float* first = ctx.buffers.stack[plan.units[i].stackDepth - 2];
+        float* second = ctx.buffers.stack[plan.units[partner].stackDepth - 1];
+        withParams(ctx, program, plan, i, [&](auto& paramsA) {
+            withParams(ctx, program, plan, partner, [&](auto& paramsB) {
+                filterPair(voice.units[i], program.units[i], paramsA, first, voice.units[partner],
+                           program.units[partner], paramsB, second, ctx.frames);
+            });
+        });
+        i = partner;
+    }
+}
+
+// A filter is a chain from sample to sample that the processor cannot
+// overlap with the rest of its loop. When the voice swaps the filtered value
+// away at once and the units after the swap stay above it up to another
+// filter, the first filter can run later, together with that one, their
+// chains side by side (the hats' two channels, the pad's).
+void planFilterPairs(const DecodedVoice& program, VoicePlan& voice)
+{
+    for (uint32_t i = 0; i + 2 < program.count; ++i) {
+        if (program.units[i].op != SynthOp::Filter || program.units[i + 1].op != SynthOp::Swap)
+            continue;
+        // The filtered value lands at this entry after the swap.
+        const uint32_t filtered = voice.units[i].stackDepth - 2u;
+        for (uint32_t j = i + 2; j < program.count; ++j) {
+            const DecodedUnit& unit = program.units[j];
+            const StackUse use = stackUse(unit.op, unit.stereo, modulateTarget(unit) & kModulatePop);
+            if (uint32_t(voice.units[j].stackDepth) - use.takes <= filtered)
+                break; // reads or writes the filtered value
+            if (unit.op == SynthOp::Filter) {
+                voice.units[i].filterPartner = uint8_t(j);
+                i = j;
+                break;
+            }
+        }
+    }
+}
+
+// An oscillator reads no stack entry, so one whose pitch nothing modulates
+// can run early, alongside an earlier such oscillator (the bass's pair, the
+// lead's, the pad's saws), when no unit in between touches the entry it
+// pushes to or sends anything.
+void planOscillatorPairs(const DecodedVoice& program, VoicePlan& voice)
+{
+    for (uint32_t i = 0; i < program.count; ++i) {
+        if (!isSteadyOscillator(program.units[i], voice.units[i]) || voice.units[i].runsEarly)
+            continue;
+        uint32_t reached = 0; // the units after i touch only entries below this
+        for (uint32_t j = i + 1; j < program.count; ++j) {
+            const DecodedUnit& unit = program.units[j];
+            const UnitPlan& planned = voice.units[j];
+            if (isSteadyOscillator(unit, planned) && !planned.runsEarly && planned.stackDepth >= reached) {
+                voice.units[i].oscillatorPartner = uint8_t(j);
+                voice.units[j].runsEarly = true;
+                break;
+            }
+            if (unit.op == SynthOp::Modulate)
+                break;
+            const StackUse use = stackUse(unit.op, unit.stereo, false);
+            const uint32_t depth = planned.stackDepth;
+            reached = std::max({reached, depth, depth - use.takes + use.leaves});
         }
     }
 }
@@ -433,6 +615,8 @@ bool planBlocks(const DecodedSong& song, BlockPlan& plan)
             }
             planBus(plan, unit, busCleared);
         }
+        planFilterPairs(program, voice);
+        planOscillatorPairs(program, voice);
     }
     for (uint32_t slot = 2; slot < kBusSlots; ++slot)
         if (plan.busUsed[slot] && !busCleared[slot])

@@ -45,6 +45,9 @@ struct UnitPlan {
     int8_t sentSecond;            // stereo Modulate: the buffer the second value goes to
     DelayChannel delay[2];        // Delay: mono or right (the second value), then left
     uint32_t noiseSeedFactor;     // Noise: 16007^(k + 1) for the k-th noise unit of a sample
+    uint8_t filterPartner;        // Filter: the later filter it runs alongside, or 0
+    uint8_t oscillatorPartner;    // Oscillator: the later oscillator it runs alongside, or 0
+    bool runsEarly;               // Oscillator: runs with an earlier one
 };
 
 struct VoicePlan {

@@ -125,6 +125,57 @@ constexpr Instrument kAuxReadEarly = {
     masterOut(1),
 };
 
+// A filter swapped away at once can run alongside the voice's next filter,
+// here a modulated one with noise added on the way; the second voice's add
+// reaches the filtered value before its next filter, so that pair must not
+// form.
+constexpr Instrument kFilterPair = {
+    envelope(kPluck),
+    modulate({.amount = 90, .unit = 10, .param = param::frequency, .pop = false}),
+    oscillator({.wave = Wave::Saw, .color = 0, .gain = 90}),
+    multiply(),
+    duplicate(),
+    filter({.frequency = 40, .resonance = 80, .outputs = kFilterLow}),
+    swap(),
+    noise(64, 60),
+    add(),
+    filter({.frequency = 50, .resonance = 60, .outputs = kFilterHigh | kFilterBand}), // unit 10
+    busOut(60, 30),
+};
+
+constexpr Instrument kFilterReached = {
+    envelope(kHit),
+    oscillator({.wave = Wave::Pulse, .color = 50, .gain = 80}),
+    multiply(),
+    duplicate(),
+    filter({.frequency = 45, .resonance = 70, .outputs = kFilterLow}),
+    swap(),
+    add(),
+    duplicate(),
+    filter({.frequency = 90, .resonance = 90, .outputs = kFilterHigh}),
+    busOut(50, 20),
+};
+
+// Oscillators whose pitch nothing modulates can run early, alongside an
+// earlier one: the pulse with the first saw across a duplicate, but not the
+// last saw with the sine, whose value the multiply between them reads from
+// the entry the saw pushes to.
+constexpr Instrument kOscillatorPairs = {
+    envelope(kPluck),
+    oscillator({.wave = Wave::Saw, .color = 0, .gain = 70}),
+    duplicate(),
+    oscillator({.wave = Wave::Pulse, .detune = 70, .color = 40, .gain = 50}),
+    add(),
+    multiply(),
+    oscillator({.wave = Wave::Sine, .transpose = 76, .color = 128, .gain = 60}),
+    multiply(),
+    oscillator({.wave = Wave::Saw, .transpose = 71, .color = 0, .gain = 40}),
+    add(),
+    multiply(),
+    pan(64),
+    busOut(60, 30),
+};
+
 struct PathCase {
     const char* name;
     std::array<Instrument, kVoices> voices;
@@ -210,6 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
                  0x9249db68e800cc8cull},
         PathCase{"StackOverflowAndUnderflow", {kOverflow, kFilteredSaw, kSilent, kSilent, kSilent, kSilent, kReverb},
                  false, 0x65bb5121c1d84a1cull},
+        PathCase{"FilterAndOscillatorPairs",
+                 {kFilterPair, kFilterReached, kOscillatorPairs, kSilent, kSilent, kSilent, kReverb}, true,
+                 0x4ca58041dab1794cull},
         PathCase{"AuxBusReadBeforeWritten", {kAuxReadEarly, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kSilent},
                  false, 0x0f8c9ec3c798a084ull}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });

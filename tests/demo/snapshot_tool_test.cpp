@@ -115,6 +115,13 @@ TEST(SnapshotTool, RendersTheShowValidationCleanAndTheSameTwice)
         ASSERT_EQ(height, 600);
         // A black, flat or washed-out frame is wrong whatever the golden says.
         EXPECT_GT(contrast(rgba), 8.0);
+        // Opaque, as the screen shows it: where the credits blend, the
+        // swapchain's alpha drops below 1, and a viewer lays such pixels over
+        // its own background.
+        size_t translucent = 0;
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            translucent += rgba[i] != 255 ? 1 : 0;
+        EXPECT_EQ(translucent, 0u);
 
         const std::vector<uint8_t> reduced = lorvane::reduceFrame(rgba, width, height, kGoldenScale);
         const int w = width / kGoldenScale, h = height / kGoldenScale;

@@ -218,7 +218,12 @@ int main(int argc, char** argv)
         if (render) {
             demo.capture.requested = true;
             demo.drawFrame();
-            const std::vector<uint8_t> rgba = readCapturedFrame(demo.deviceContext, demo.capture);
+            std::vector<uint8_t> rgba = readCapturedFrame(demo.deviceContext, demo.capture);
+            // The screen shows colour only. The swapchain's alpha is below 1
+            // where the credits blend, and a viewer would lay those pixels
+            // over its own background: white boxes around every glyph.
+            for (size_t i = 3; i < rgba.size(); i += 4)
+                rgba[i] = 255;
             const std::string path = options.out + "/show-" + std::to_string(int64_t(options.atMs[next])) + ".png";
             if (rgba.empty() || !stbi_write_png(path.c_str(), int(demo.capture.width), int(demo.capture.height), 4,
                                                 rgba.data(), int(demo.capture.width) * 4)) {

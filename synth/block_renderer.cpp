@@ -12,36 +12,30 @@ namespace synth {
 namespace {
 
 // Where a Modulate of unit `senderSlot` of voice `senderVoice` sends a target
-// word: true, with the voice, unit slot and parameter, when that unit runs
-// after the sender within the same sample: a later unit of the same voice, or
-// any unit of a later voice (the word counts on past the sender's voice).
+// word: true, with the target, when that unit runs after the sender within
+// the same sample: a later unit of the same voice, or any unit of a later
+// voice.
 bool heardInTheSameSample(const DecodedSong& song, uint32_t senderVoice, uint32_t senderSlot, uint32_t word,
-                          uint32_t& voice, uint32_t& slot, uint32_t& param)
+                          ModulationTarget& to)
 {
-    const uint32_t index = (word | kModulatePop) & 0x7FFF;
-    const uint32_t absolute = senderVoice * kVoiceWords + index;
-    voice = absolute / kVoiceWords;
-    if (voice >= kVoices)
+    if (!modulationTargetOf(senderVoice, word, to))
         return false;
-    const uint32_t inVoice = absolute % kVoiceWords;
-    slot = inVoice / 16;
-    param = inVoice % 8;
-    const bool runsLater = voice > senderVoice || slot > senderSlot;
-    return runsLater && slot >= 1 && slot <= song.voices[voice].count && param < 6;
+    const bool runsLater = to.voice > senderVoice || to.slot > senderSlot;
+    return runsLater && to.slot >= 1 && to.slot <= song.voices[to.voice].count && to.param < 6;
 }
 
 // The modulation buffer of parameter `param` of unit `slot` of `voice`: the
 // same one for every sender, whichever voice it is in.
-bool bufferFor(BlockPlan& plan, uint32_t voice, uint32_t slot, uint32_t param, int8_t& buffer)
+bool bufferFor(BlockPlan& plan, const ModulationTarget& to, int8_t& buffer)
 {
-    UnitPlan& target = plan.voices[voice].units[slot - 1];
-    if (target.received[param] == kNoBuffer) {
+    UnitPlan& target = plan.voices[to.voice].units[to.slot - 1];
+    if (target.received[to.param] == kNoBuffer) {
         if (plan.modulationBuffers == kMaxModulatedParams)
             return false;
-        target.received[param] = int8_t(plan.modulationBuffers++);
+        target.received[to.param] = int8_t(plan.modulationBuffers++);
         target.modulated = true;
     }
-    buffer = target.received[param];
+    buffer = target.received[to.param];
     return true;
 }
 
@@ -49,17 +43,14 @@ bool planModulate(BlockPlan& plan, const DecodedSong& song, uint32_t senderVoice
                   const DecodedUnit& unit)
 {
     const uint32_t word = modulateTarget(unit);
-    uint32_t voice = 0;
-    uint32_t slot = 0;
-    uint32_t param = 0;
+    ModulationTarget to{};
     UnitPlan& sender = plan.voices[senderVoice].units[senderSlot - 1];
     if (unit.stereo) {
-        if (!heardInTheSameSample(song, senderVoice, senderSlot, (word + 1) & 0xFFFF, voice, slot, param) ||
-            !bufferFor(plan, voice, slot, param, sender.sentSecond))
+        if (!heardInTheSameSample(song, senderVoice, senderSlot, (word + 1) & 0xFFFF, to) ||
+            !bufferFor(plan, to, sender.sentSecond))
             return false;
     }
-    return heardInTheSameSample(song, senderVoice, senderSlot, word, voice, slot, param) &&
-           bufferFor(plan, voice, slot, param, sender.sentTop);
+    return heardInTheSameSample(song, senderVoice, senderSlot, word, to) && bufferFor(plan, to, sender.sentTop);
 }
 
 // Delay units take lines in execution order, as the sample loop's cursor

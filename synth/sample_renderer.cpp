@@ -45,18 +45,14 @@ struct SampleContext {
 // start of voice `voice`. Targets past the last voice are dropped.
 void addModulation(SynthState& state, uint32_t voice, uint32_t word, float value)
 {
-    const uint32_t index = (word | kModulatePop) & 0x7FFF;
-    const uint32_t absolute = voice * kVoiceWords + index;
-    if (absolute >= kVoices * kVoiceWords)
+    ModulationTarget to;
+    if (!modulationTargetOf(voice, word, to))
         return;
-    VoiceState& target = state.voices[absolute / kVoiceWords];
-    const uint32_t inVoice = absolute % kVoiceWords;
-    const uint32_t slot = inVoice / 16;
-    const uint32_t param = inVoice % 8; // bit 3 is set: always the modulation half
-    if (slot == 0)
-        target.slot0Modulation[param] += value;
+    VoiceState& target = state.voices[to.voice];
+    if (to.slot == 0)
+        target.slot0Modulation[to.param] += value;
     else
-        target.units[slot - 1].modulation[param] += value;
+        target.units[to.slot - 1].modulation[to.param] += value;
 }
 
 // One channel of a delay unit: n comb lines from the delay-time table, then

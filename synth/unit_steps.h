@@ -18,6 +18,26 @@ inline const float kLowFrequencyScale = std::bit_cast<float>(0x381F6230u);
 constexpr float kDcPole = 0.99609375f;
 constexpr float kTwoPi = 6.28318530717958647692f;
 
+// Where a Modulate of voice `senderVoice` sends target word `word`: the word
+// counts from the start of the sender's voice, so it can reach the voices
+// after it. False past the last voice, where the value is dropped.
+struct ModulationTarget {
+    uint32_t voice;
+    uint32_t slot;  // 0: the voice's own words, 1 and up: its units
+    uint32_t param; // always the modulation half (bit 3 of the word is set)
+};
+
+inline bool modulationTargetOf(uint32_t senderVoice, uint32_t word, ModulationTarget& target)
+{
+    const uint32_t index = (word | kModulatePop) & 0x7FFF;
+    const uint32_t absolute = senderVoice * kVoiceWords + index;
+    if (absolute >= kVoices * kVoiceWords)
+        return false;
+    const uint32_t inVoice = absolute % kVoiceWords;
+    target = {absolute / kVoiceWords, inVoice / 16, inVoice % 8};
+    return true;
+}
+
 // exp2 is the costliest step of the units that use it, and its argument
 // rarely changes between samples: units keep the last argument and result in
 // two words of their private state. A result of 0 (a cleared voice) means

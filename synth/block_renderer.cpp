@@ -24,7 +24,7 @@ bool heardInTheSameSample(const DecodedSong& song, uint32_t senderVoice, uint32_
     return runsLater && to.slot >= 1 && to.slot <= song.voices[to.voice].count && to.param < 6;
 }
 
-// The modulation buffer of parameter `param` of unit `slot` of `voice`: the
+// The modulation buffer of the target's parameter: the
 // same one for every sender, whichever voice it is in.
 bool bufferFor(BlockPlan& plan, const ModulationTarget& to, int8_t& buffer)
 {

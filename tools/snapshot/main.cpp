@@ -109,6 +109,23 @@ void stepTo(platform::SteppedClock& clock, uint64_t frame, double dtMs)
     demo.demoTime = float(double(frame) * dtMs);
 }
 
+// One frame of the show's loop, drawn only when asked: the frames between the
+// chosen times are played without drawing, so the scene, the camera and the
+// video stream reach each chosen time as the show would.
+void playFrame(bool draw)
+{
+    if (draw)
+        waitForFrame();
+    demo.handleInput();
+    demo.update(demo.currentFrame);
+    if (draw) {
+        demo.drawFrame();
+        demo.currentFrame = (demo.currentFrame + 1) % MAX_FRAMES_IN_FLIGHT;
+    }
+    demo.endFrame();
+    demo.advanceVideoStreams();
+}
+
 // From each chosen time, every frame of measureMs demo milliseconds rendered
 // as the show renders it (the show's postponement of far shadow targets
 // included) and timed on the wall clock. The first frame of a window draws
@@ -125,13 +142,8 @@ int measureFrameRates(platform::SteppedClock& clock, const Options& options)
         stepTo(clock, frame, options.dtMs);
         const double now = double(demo.demoTime);
         const bool render = now >= options.atMs[next];
-        if (render)
-            waitForFrame();
-        demo.handleInput();
-        demo.update(demo.currentFrame);
+        playFrame(render);
         if (render) {
-            demo.drawFrame();
-            demo.currentFrame = (demo.currentFrame + 1) % MAX_FRAMES_IN_FLIGHT;
             if (framesInWindow++ == 0) {
                 vkDeviceWaitIdle(demo.deviceContext.device);
                 timedFrom = WallClock::now();
@@ -153,8 +165,6 @@ int measureFrameRates(platform::SteppedClock& clock, const Options& options)
                     next++;
             }
         }
-        demo.endFrame();
-        demo.advanceVideoStreams();
     }
     vkDeviceWaitIdle(demo.deviceContext.device);
     return 0;
@@ -211,13 +221,9 @@ int main(int argc, char** argv)
     for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {
         stepTo(clock, frame, options.dtMs);
         const bool render = double(demo.demoTime) >= options.atMs[next];
-        if (render)
-            waitForFrame();
-        demo.handleInput();
-        demo.update(demo.currentFrame);
+        demo.capture.requested = render;
+        playFrame(render);
         if (render) {
-            demo.capture.requested = true;
-            demo.drawFrame();
             std::vector<uint8_t> rgba = readCapturedFrame(demo.deviceContext, demo.capture);
             // The screen shows colour only. The swapchain's alpha is below 1
             // where the credits blend, and a viewer would lay those pixels
@@ -238,11 +244,8 @@ int main(int argc, char** argv)
                 tiles.push_back({lorvane::reduceFrame(rgba, int(demo.capture.width), int(demo.capture.height), kTileScale),
                                  label});
             }
-            demo.currentFrame = (demo.currentFrame + 1) % MAX_FRAMES_IN_FLIGHT;
             next++;
         }
-        demo.endFrame();
-        demo.advanceVideoStreams();
     }
     vkDeviceWaitIdle(demo.deviceContext.device);
     platform::setClock(nullptr);

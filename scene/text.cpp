@@ -1,5 +1,6 @@
 // The credits: font atlas baking, the per-line scene objects, and the timed
 // building of glyph quads.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,54 @@ long checkedFontStart(const std::vector<unsigned char>& font, std::string& reaso
     return start;
 }
 
+// Glyphs lie this far apart, and from the atlas edges. The atlas is
+// mipmapped, and the credits are drawn at a twelfth of the baked size or less,
+// where the sampler blends texels of levels 3 and 4 (8 and 16 atlas pixels
+// wide): glyphs packed a pixel apart picked up an edge of their neighbour
+// there, a faint line along the sides of their quads.
+constexpr int kGlyphGap = 24;
+
+// Bakes characters kFirstBakedChar onwards of the font at kFontPixelHeight
+// into the coverage atlas (kFontAtlasSide square, one byte a pixel, cleared),
+// in rows from the top left, kGlyphGap apart. Fills one record per character:
+// its atlas rectangle, the offset of that rectangle from the pen and the
+// advance (font pixels). Returns how many characters fit; the others keep
+// their records.
+int bakeGlyphs(const unsigned char* font, int start, unsigned char* coverage, BakedChar* records)
+{
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, font, start))
+        return 0;
+    const float scale = stbtt_ScaleForPixelHeight(&info, kFontPixelHeight);
+    int x = kGlyphGap, y = kGlyphGap, rowBottom = kGlyphGap;
+    for (int i = 0; i < kBakedCharCount; i++) {
+        const int glyph = stbtt_FindGlyphIndex(&info, kFirstBakedChar + i);
+        int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        const int width = x1 - x0, height = y1 - y0;
+        if (x + width + kGlyphGap > kFontAtlasSide) {
+            x = kGlyphGap;
+            y = rowBottom;
+        }
+        if (width + 2 * kGlyphGap > kFontAtlasSide || y + height + kGlyphGap > kFontAtlasSide)
+            return i;
+        stbtt_MakeGlyphBitmap(&info, coverage + size_t(y) * kFontAtlasSide + size_t(x), width, height, kFontAtlasSide,
+                              scale, scale, glyph);
+        BakedChar& record = records[i];
+        record.x0 = uint16_t(x);
+        record.y0 = uint16_t(y);
+        record.x1 = uint16_t(x + width);
+        record.y1 = uint16_t(y + height);
+        record.xoff = float(x0);
+        record.yoff = float(y0);
+        record.xadvance = scale * float(advance);
+        x += width + kGlyphGap;
+        rowBottom = std::max(rowBottom, y + height + kGlyphGap);
+    }
+    return kBakedCharCount;
+}
+
 } // namespace
 
 void Scene::createTextObjects(const char* fontPath)
@@ -103,26 +152,14 @@ void Scene::createTextObjects(const char* fontPath)
         }
 
         std::vector<unsigned char> coverage(size_t(kFontAtlasSide) * kFontAtlasSide);
-        stbtt_bakedchar baked[kBakedCharCount]{};
-        const int bakeResult = stbtt_BakeFontBitmap(font.data(), int(start), kFontPixelHeight, coverage.data(),
-                                                    kFontAtlasSide, kFontAtlasSide, kFirstBakedChar,
-                                                    kBakedCharCount, baked);
+        const int fitted = bakeGlyphs(font.data(), int(start), coverage.data(), bakedChars);
         font.clear();
         font.shrink_to_fit();
         // Characters that did not fit keep empty records: they draw as
         // zero-sized quads and do not move the pen.
-        if (bakeResult <= 0)
-            reportLine(messageLog, stderr, "Font %s: only %d of %d characters fit the atlas\n", fontPath,
-                       -bakeResult, kBakedCharCount);
-        for (int c = 0; c < kBakedCharCount; c++) {
-            bakedChars[c].x0 = baked[c].x0;
-            bakedChars[c].y0 = baked[c].y0;
-            bakedChars[c].x1 = baked[c].x1;
-            bakedChars[c].y1 = baked[c].y1;
-            bakedChars[c].xoff = baked[c].xoff;
-            bakedChars[c].yoff = baked[c].yoff;
-            bakedChars[c].xadvance = baked[c].xadvance;
-        }
+        if (fitted < kBakedCharCount)
+            reportLine(messageLog, stderr, "Font %s: only %d of %d characters fit the atlas\n", fontPath, fitted,
+                       kBakedCharCount);
 
         // The shaders sample RGBA; every channel carries the coverage so the
         // alpha blends the glyph edges.

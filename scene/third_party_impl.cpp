@@ -1,5 +1,5 @@
 // The one place where the single-header libraries are compiled: tinygltf,
-// and stb's image decoder, image writer (tinygltf needs it) and font baker.
+// and stb's image decoder, image writer (tinygltf needs it) and font rasteriser.
 // Each must be defined exactly once in the whole program.
 #define TINYGLTF_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION

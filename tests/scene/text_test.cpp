@@ -218,6 +218,35 @@ TEST_F(BakedCredits, GlyphRecordsMatchTheFontMetrics)
     EXPECT_TRUE(a.x1 <= g.x0 || g.x1 <= a.x0 || a.y1 <= g.y0 || g.y1 <= a.y0);
 }
 
+// The atlas is mipmapped and the credits are drawn at a twelfth of the baked
+// size or less: glyphs baked a pixel apart blend into each other at the mip
+// levels read there, a faint line along the edge of a glyph's quad. Every
+// glyph keeps 24 pixels from every other and from the atlas edges.
+TEST_F(BakedCredits, GlyphsStayApartAtTheMipLevelsTheCreditsRead)
+{
+    constexpr int kGap = 24;
+    std::vector<const BakedChar*> glyphs;
+    for (const BakedChar& b : scene.bakedChars) {
+        if (b.x1 > b.x0 && b.y1 > b.y0)
+            glyphs.push_back(&b);
+    }
+    ASSERT_GT(glyphs.size(), 90u); // the printable ASCII characters at least
+    for (size_t i = 0; i < glyphs.size(); i++) {
+        const BakedChar& a = *glyphs[i];
+        ASSERT_GE(a.x0, kGap);
+        ASSERT_GE(a.y0, kGap);
+        ASSERT_LE(a.x1, 4096 - kGap);
+        ASSERT_LE(a.y1, 4096 - kGap);
+        for (size_t j = i + 1; j < glyphs.size(); j++) {
+            const BakedChar& b = *glyphs[j];
+            const bool apart = a.x1 + kGap <= b.x0 || b.x1 + kGap <= a.x0 || a.y1 + kGap <= b.y0 ||
+                               b.y1 + kGap <= a.y0;
+            ASSERT_TRUE(apart) << "glyph records " << (glyphs[i] - scene.bakedChars) << " and "
+                               << (glyphs[j] - scene.bakedChars);
+        }
+    }
+}
+
 TEST_F(BakedCredits, OneGlyphIsPlacedFromItsBakedRecord)
 {
     Primitive& primitive = scene.primitives[0];

@@ -168,4 +168,16 @@ TEST(SnapshotTool, RefusesBadOptions)
             << bad;
 }
 
+// Without a display the window cannot open; the tool says what to run instead
+// of the show's fatal box about the engine's window class.
+TEST(SnapshotTool, WithoutADisplayPointsToTheScript)
+{
+    const std::string folder = makeTempDir();
+    const std::string output = run("cd '" + kBuildDir + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./lorvane-snapshot --at 1000 --out '" +
+                                   folder + "' 2>&1; echo \"exit $?\"");
+    EXPECT_NE(output.find("no display"), std::string::npos) << output;
+    EXPECT_NE(output.find("scripts/snapshot.sh"), std::string::npos) << output;
+    EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;
+}
+
 } // namespace

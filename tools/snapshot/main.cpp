@@ -7,8 +7,10 @@
 // renders every frame of MS demo milliseconds as the show would (far shadow
 // targets postponed) and prints how many frames per wall-clock second that
 // was, and the processor time per frame (all threads: the CPU driver's
-// too), which a busy machine disturbs less. Needs a display (X11) and a Vulkan driver; run it from the build
-// folder, where assets/ is.
+// too), which a busy machine disturbs less. Needs a display (X11) that can
+// show a full-screen window of the build's size and a Vulkan driver; run it
+// from the build folder, where assets/ is. scripts/snapshot.sh gives it a
+// virtual screen.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -186,6 +188,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
+#ifndef _WIN32
+    // Without a display the window cannot open and the show's fatal box would
+    // only name the engine line; say what to do instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "lorvane-snapshot: no display (DISPLAY is not set); scripts/snapshot.sh runs it on "
+                             "a virtual screen of its own\n");
+        return 1;
+    }
+#endif
     // The show's clock from the start: the video stream takes its first times
     // from it while the content is built.
     platform::SteppedClock clock;

@@ -37,11 +37,7 @@ Snapshot takeSnapshots(const VirtualScreen& screen, const std::string& folder, c
 {
     const std::string settings = makeTempDir();
     const std::string log = settings + "/validation.log";
-    writeFile(settings + "/vk_layer_settings.txt",
-              "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
-              "khronos_validation.log_filename = " + log + "\n"
-              "khronos_validation.report_flags = error,warn,perf\n"
-              "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n");
+    writeValidationSettings(settings, log);
     const pid_t pid = spawn({kBuildDir + "/lorvane-snapshot", "--at", times, "--dt", "100", "--out", folder},
                             {"DISPLAY=" + screen.display(), "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation",
                              "VK_LAYER_SETTINGS_PATH=" + settings},

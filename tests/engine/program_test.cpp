@@ -47,11 +47,7 @@ public:
     {
         if (!screen.ok())
             return;
-        writeFile(dir + "/vk_layer_settings.txt",
-                  "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
-                  "khronos_validation.log_filename = " + validationLog() + "\n"
-                  "khronos_validation.report_flags = error,warn,perf\n"
-                  "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n");
+        writeValidationSettings(dir, validationLog());
         pid = spawn({kBuildDir + "/" + program},
                     {"DISPLAY=" + screen.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + music(),
                      "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",

@@ -182,4 +182,13 @@ VirtualScreen::~VirtualScreen()
     }
 }
 
+void writeValidationSettings(const std::string& folder, const std::string& logPath)
+{
+    writeFile(folder + "/vk_layer_settings.txt",
+              "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+              "khronos_validation.log_filename = " + logPath + "\n"
+              "khronos_validation.report_flags = error,warn,perf\n"
+              "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n");
+}
+
 } // namespace testsupport

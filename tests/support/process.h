@@ -35,6 +35,11 @@ void writeFile(const std::string& path, const std::string& text);
 // A fresh directory under the system's temporary folder.
 std::string makeTempDir();
 
+// Writes vk_layer_settings.txt into folder: the validation layer, with its
+// synchronisation checks, logs every error, warning and performance message to
+// logPath. A child started with VK_LAYER_SETTINGS_PATH=folder reads it.
+void writeValidationSettings(const std::string& folder, const std::string& logPath);
+
 // An Xvfb server with one screen of the given size, on a free display.
 class VirtualScreen {
 public:

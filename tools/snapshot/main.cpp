@@ -181,6 +181,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay] [--sheet FILE] [--measure MS]\n");
         return 2;
     }
+    // Without a display the window cannot open and the show's fatal box would
+    // only name the engine line; say what to do instead, before making any
+    // folder.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "lorvane-snapshot: no display (DISPLAY is not set); scripts/snapshot.sh runs it on "
+                             "a virtual screen of its own\n");
+        return 1;
+    }
     std::error_code error;
     std::filesystem::create_directories(options.out, error);
     if (error) {
@@ -188,15 +196,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-#ifndef _WIN32
-    // Without a display the window cannot open and the show's fatal box would
-    // only name the engine line; say what to do instead.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "lorvane-snapshot: no display (DISPLAY is not set); scripts/snapshot.sh runs it on "
-                             "a virtual screen of its own\n");
-        return 1;
-    }
-#endif
     // The show's clock from the start: the video stream takes its first times
     // from it while the content is built.
     platform::SteppedClock clock;

@@ -2,7 +2,9 @@
 // the song is still being rendered, on cores that are busy with the first
 // frames, so the renderer must stay far ahead of playback: the target is the
 // whole song at 150x real time on one core.
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -57,9 +59,30 @@ void renderFinale(benchmark::State& state)
     reportRealtimeFactor(state, double(kFrames) / synth::kSampleRate);
 }
 
+// A speed figure means little without the processor it came from: floating
+// point runs at very different speeds from one model to the next.
+std::string processorModel()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line))
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos)
+            return line.substr(line.find(':') + 2);
+    return "unknown";
+}
+
 BENCHMARK(renderWholeSong)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(renderFinale)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("processor", processorModel());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,7 @@
 
 #include "synth/block_renderer.h"
 #include "synth/decoded_song.h"
+#include "synth/flush_denormals.h"
 #include "synth/sample_renderer.h"
 
 namespace synth {
@@ -49,6 +50,9 @@ void advance(Synth& synth, uint32_t frames)
 
 void render(Synth& synth, const Song& song, float* out, uint64_t frames, bool inBlocks)
 {
+    // Both renderers run in the same mode, so they stay bit-identical; every
+    // thread that renders (audio, tools, tests, benchmarks) gets it here.
+    const FlushDenormals flushDenormals;
     DecodedSong decoded;
     decodeSong(song, decoded);
     BlockPlan plan;

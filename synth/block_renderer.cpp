@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "synth/comb_four.h"
 #include "synth/unit_steps.h"
 
 namespace synth {
@@ -193,6 +194,19 @@ void delayOverBlock(BlockContext& ctx, const DelayChannel* const (&channels)[Cha
         for (uint32_t c = 0; c < Channels; ++c) {
             const float in = x[c][t] * inputGain * inputGain;
             float acc = x[c][t] * dry;
+#if SYNTH_HAS_COMB_FOUR
+            if constexpr (Lines != 0 && Lines % 4 == 0) {
+                // The reverb: four lines per step, summed in line order.
+                const CombParamsFour four(in, feedback, damping);
+                float reads[Lines];
+                for (uint32_t i = 0; i < Lines; i += 4)
+                    combStepFour(&rings[c][i], &damp[c][i], writePosition, &times[c][i], four, &reads[i]);
+                for (uint32_t i = 0; i < Lines; ++i)
+                    acc += reads[i];
+                x[c][t] = dcBlock(dc[c], acc);
+                continue;
+            }
+#endif
             for (uint32_t i = 0; i < lineCount; ++i)
                 acc += combStep(rings[c][i], damp[c][i], writePosition, times[c][i], in, feedback, damping);
             x[c][t] = dcBlock(dc[c], acc);

@@ -1,5 +1,7 @@
 // Recording a frame's command buffer must not allocate: the show records
 // one every frame for four minutes.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "tests/gpu_support/render_harness.h"
@@ -11,6 +13,8 @@ namespace {
 struct RecordingCase {
     const char* name;
     bool redrawShadows; // every shadow layer and cube face recorded again
+
+    friend void PrintTo(const RecordingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RecordingAllocations : public ::testing::TestWithParam<RecordingCase> {};

@@ -2,74 +2,15 @@
 // the five passes (frames per second), and the CPU time of recording one
 // frame's command buffer, which must not allocate. Built for both
 // resolutions; validation is off while measuring.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
 
 #include "tests/gpu_support/render_harness.h"
-
-namespace {
-
-std::atomic<uint64_t> allocations{0};
-
-} // namespace
-
-// GCC sees the malloc/free pair behind the replaced operators as mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts every allocation of the process, so the recording benchmark can
-// report how many happen per recorded frame.
-void* operator new(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
 using lorvane::test::RenderHarness;
-
-// A floor, a few boxes, a sun with its shadow map, a point light with its
-// shadow cube, a translucent pane and a mirror: every pipeline of the colour
-// pass has work.
-void buildFixture(RenderHarness& harness)
-{
-    harness.setFlatSky({90, 120, 200, 255});
-    const uint32_t grey = harness.addColorMaterial({0.7f, 0.7f, 0.7f}, {0.1f, 0.1f, 0.1f}, {0.4f, 0.4f, 0.4f}, 8.0f);
-    const uint32_t red = harness.addColorMaterial({0.8f, 0.1f, 0.1f}, {0.1f, 0.0f, 0.0f});
-    harness.addQuad({-3, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}, grey);
-    for (int i = 0; i < 9; i++) {
-        const glm::vec3 at(float(i % 3) - 1.0f, float(i / 3) - 1.0f, 0.0f);
-        harness.addBox(at - glm::vec3(0.2f, 0.2f, 0.0f), at + glm::vec3(0.2f, 0.2f, 0.5f), i % 2 ? red : grey);
-    }
-    harness.addQuad({-0.5f, -1.5f, 0.2f}, {0.5f, -1.5f, 0.2f}, {0.5f, -1.5f, 1.0f}, {-0.5f, -1.5f, 1.0f}, red,
-                    {1.0f, 1.0f, 1.0f, 0.5f}, tavro::Translucent);
-    tavro::Material mirror;
-    mirror.ambient = glm::vec3(1.0f);
-    mirror.samplerIndex = 2;
-    mirror.colorTexture = harness.scene.skyboxTexture;
-    harness.addQuad({1.5f, -0.5f, 0.1f}, {1.5f, 0.5f, 0.1f}, {1.5f, 0.5f, 1.0f}, {1.5f, -0.5f, 1.0f},
-                    harness.scene.addMaterial(mirror), glm::vec4(1.0f), tavro::Solid | tavro::Reflective);
-    tavro::DirectionalLight sun;
-    sun.direction = glm::normalize(glm::vec3(-0.5f, 0.3f, -1.0f));
-    harness.scene.directionalLights.push_back(sun);
-    tavro::PointLight lamp;
-    lamp.color = {1.5f, 1.0f, 0.4f};
-    lamp.shadowSlot = 0;
-    lamp.instance = harness.addLightInstance({1.0f, -1.0f, 0.8f});
-    harness.scene.pointLights.push_back(lamp);
-    harness.scene.fogDensity = 0.05f;
-    harness.scene.fogColor = {0.3f, 0.35f, 0.4f};
-    harness.prepare();
-    harness.setCamera({3.0f, -4.0f, 2.5f}, {0, 0, 0.2f});
-    harness.refreshScene();
-}
+using lorvane::test::buildEveryPipelineScene;
 
 // Whole frames, shadows cached (the show redraws them only when lights move).
 void frames(benchmark::State& state)
@@ -79,7 +20,7 @@ void frames(benchmark::State& state)
         state.SkipWithError(harness.failure.c_str());
         return;
     }
-    buildFixture(harness);
+    buildEveryPipelineScene(harness);
     harness.drawFrame();
     for (auto _ : state)
         harness.drawFrame();
@@ -96,7 +37,7 @@ void framesWithShadows(benchmark::State& state)
         state.SkipWithError(harness.failure.c_str());
         return;
     }
-    buildFixture(harness);
+    buildEveryPipelineScene(harness);
     for (auto _ : state) {
         harness.graph.shadowMapPass.invalidate();
         harness.graph.shadowCubePass.invalidate();
@@ -115,7 +56,7 @@ void recordCommandBuffer(benchmark::State& state)
         state.SkipWithError(harness.failure.c_str());
         return;
     }
-    buildFixture(harness);
+    buildEveryPipelineScene(harness);
     harness.drawFrame(); // the shadows are drawn: a steady frame records none
     tavro::Engine& engine = harness.engine;
     vkDeviceWaitIdle(engine.deviceContext.device);
@@ -123,9 +64,9 @@ void recordCommandBuffer(benchmark::State& state)
     uint64_t allocated = 0;
     for (auto _ : state) {
         vkResetCommandBuffer(commandBuffer, 0);
-        const uint64_t before = allocations.load(std::memory_order_relaxed);
+        const uint64_t before = testsupport::allocationCount();
         engine.recordCommandBuffer(commandBuffer, 0);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += testsupport::allocationCount() - before;
     }
     state.counters["allocations_per_frame"] = double(allocated) / double(state.iterations());
     harness.finish();

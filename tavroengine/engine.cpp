@@ -127,6 +127,12 @@ void Engine::advanceVideoStreams()
 
 void Engine::cleanup()
 {
+    destroyDeviceObjects();
+    destroyInstanceAndWindow();
+}
+
+void Engine::destroyDeviceObjects()
+{
     VkDevice device = deviceContext.device;
     vkDestroySwapchainKHR(device, swapChain, nullptr);
     swapChain = VK_NULL_HANDLE;
@@ -145,9 +151,13 @@ void Engine::cleanup()
     vkDestroyCommandPool(device, deviceContext.commandPool, nullptr);
     vkDestroyDevice(device, nullptr);
     vkDestroySurfaceKHR(instance, surface, nullptr);
-    vkDestroyInstance(instance, nullptr);
     deviceContext = DeviceContext{};
     surface = VK_NULL_HANDLE;
+}
+
+void Engine::destroyInstanceAndWindow()
+{
+    vkDestroyInstance(instance, nullptr);
     instance = VK_NULL_HANDLE;
 
     // The user gets their desktop back: the display mode is restored and the

@@ -91,7 +91,13 @@ public:
     // Window and frame loop.
     void createWindow();
     void run();
+    // Everything init and prepare made, then the window. The two halves are
+    // separate so that whoever chained something to the instance (a debug
+    // messenger) can release it after the last object made on the instance
+    // and before the instance itself.
     void cleanup();
+    void destroyDeviceObjects();
+    void destroyInstanceAndWindow();
 
     // Instance and device.
     void init();

@@ -143,6 +143,10 @@ void Engine::drawFrame()
     }
     if (result != VK_SUCCESS && result != VK_SUBOPTIMAL_KHR)
         fatalError(kFile, 468, "%s failed to acquire swap chain image!\n", "tavro::Engine::drawFrame");
+    // Some drivers (lavapipe on X11) tell of a window's new size only here
+    // and present without complaint: the image is still drawn and presented,
+    // then the swapchain follows the window as after a suboptimal present.
+    const bool acquiredSuboptimal = result == VK_SUBOPTIMAL_KHR;
 
     checkVk(vkResetFences(deviceContext.device, 1, &inFlightFences[f]), kFile, 472,
             "%s failed to reset the frame's fence!\n", "tavro::Engine::drawFrame");
@@ -174,7 +178,8 @@ void Engine::drawFrame()
     presentInfo.pSwapchains = &swapChain;
     presentInfo.pImageIndices = &imageIndex;
     result = vkQueuePresentKHR(presentQueue, &presentInfo);
-    if (result == VK_ERROR_OUT_OF_DATE_KHR || result == VK_SUBOPTIMAL_KHR)
+    if (result == VK_ERROR_OUT_OF_DATE_KHR || result == VK_SUBOPTIMAL_KHR ||
+        (result == VK_SUCCESS && acquiredSuboptimal))
         recreateSwapChain();
     else if (result != VK_SUCCESS)
         fatalError(kFile, 519, "%s failed to present swap chain image!\n", "tavro::Engine::drawFrame");

@@ -47,6 +47,29 @@ VkDebugUtilsMessengerCreateInfoEXT validationMessengerInfo(std::vector<std::stri
     return info;
 }
 
+VkDebugUtilsMessengerEXT createValidationMessenger(VkInstance instance, std::vector<std::string>* sink)
+{
+    auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+        vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
+    if (!create)
+        return VK_NULL_HANDLE;
+    const VkDebugUtilsMessengerCreateInfoEXT info = validationMessengerInfo(sink);
+    VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
+    if (create(instance, &info, nullptr, &messenger) != VK_SUCCESS)
+        return VK_NULL_HANDLE;
+    return messenger;
+}
+
+void destroyValidationMessenger(VkInstance instance, VkDebugUtilsMessengerEXT messenger)
+{
+    if (!messenger)
+        return;
+    auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+        vkGetInstanceProcAddr(instance, "vkDestroyDebugUtilsMessengerEXT"));
+    if (destroy)
+        destroy(instance, messenger, nullptr);
+}
+
 void GpuTest::SetUp()
 {
     VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
@@ -66,10 +89,8 @@ void GpuTest::SetUp()
     instanceInfo.enabledExtensionCount = 1;
     instanceInfo.ppEnabledExtensionNames = &extension;
     ASSERT_EQ(vkCreateInstance(&instanceInfo, nullptr, &instance), VK_SUCCESS);
-    auto createMessenger = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-        vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
-    ASSERT_NE(createMessenger, nullptr);
-    ASSERT_EQ(createMessenger(instance, &messengerInfo, nullptr, &messenger), VK_SUCCESS);
+    messenger = createValidationMessenger(instance, &validationMessages);
+    ASSERT_NE(messenger, VK_NULL_HANDLE) << "no debug messenger: validation messages would go unheard";
 
     uint32_t deviceCount = 0;
     vkEnumeratePhysicalDevices(instance, &deviceCount, nullptr);
@@ -115,11 +136,7 @@ void GpuTest::TearDown()
         vkDestroyCommandPool(context.device, context.commandPool, nullptr);
     if (context.device)
         vkDestroyDevice(context.device, nullptr);
-    if (messenger) {
-        auto destroyMessenger = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
-            vkGetInstanceProcAddr(instance, "vkDestroyDebugUtilsMessengerEXT"));
-        destroyMessenger(instance, messenger, nullptr);
-    }
+    destroyValidationMessenger(instance, messenger);
     if (instance)
         vkDestroyInstance(instance, nullptr);
     EXPECT_TRUE(validationMessages.empty()) << validationMessages.size() << " validation message(s), first: "
@@ -134,6 +151,25 @@ std::vector<uint8_t> GpuTest::readBack(VkBuffer buffer, VkDeviceSize size)
     std::vector<uint8_t> bytes(size);
     std::memcpy(bytes.data(), host.mapped, size);
     host.destroy(context);
+    return bytes;
+}
+
+std::vector<uint8_t> GpuTest::readBackMemory(VkDeviceMemory memory, VkDeviceSize size)
+{
+    VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+    info.size = size;
+    info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    VkBuffer alias = VK_NULL_HANDLE;
+    if (vkCreateBuffer(context.device, &info, nullptr, &alias) != VK_SUCCESS) {
+        ADD_FAILURE() << "no buffer to read the memory through";
+        return {};
+    }
+    VkMemoryRequirements requirements; // asked before binding, as for any buffer
+    vkGetBufferMemoryRequirements(context.device, alias, &requirements);
+    vkBindBufferMemory(context.device, alias, memory, 0);
+    std::vector<uint8_t> bytes = readBack(alias, size);
+    vkDestroyBuffer(context.device, alias, nullptr);
     return bytes;
 }
 

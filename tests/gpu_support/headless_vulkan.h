@@ -18,6 +18,12 @@ namespace lorvane::test {
 // sees the instance's creation and destruction.
 VkDebugUtilsMessengerCreateInfoEXT validationMessengerInfo(std::vector<std::string>* sink);
 
+// The messenger that hears everything in between: created right after the
+// instance, destroyed right before it (the instance needs the debug utils
+// extension). Null when the instance offers no messenger.
+VkDebugUtilsMessengerEXT createValidationMessenger(VkInstance instance, std::vector<std::string>* sink);
+void destroyValidationMessenger(VkInstance instance, VkDebugUtilsMessengerEXT messenger);
+
 bool hasLayer(const char* name);
 
 class GpuTest : public ::testing::Test {
@@ -28,6 +34,10 @@ protected:
     // Copies `size` bytes of a device buffer into host memory (tests only:
     // the program never reads buffers back).
     std::vector<uint8_t> readBack(VkBuffer buffer, VkDeviceSize size);
+    // The same for a buffer made without TRANSFER_SRC usage (the scene's
+    // vertex and index buffers): a buffer that may be copied from is bound to
+    // its memory for the copy. Buffers are linear, so both see the same bytes.
+    std::vector<uint8_t> readBackMemory(VkDeviceMemory memory, VkDeviceSize size);
 
     tavro::DeviceContext context;
     VkInstance instance = VK_NULL_HANDLE;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image_write.h>
@@ -88,27 +89,49 @@ bool RenderHarness::start(bool validation)
     engine.createWindow();
 
     // The engine's own instance, plus the validation layer and a messenger
-    // that lives as long as the instance (synchronisation validation comes
-    // from the layer settings the test command sets).
+    // (synchronisation validation comes from the layer settings the test
+    // command sets). The messenger chained into the create info hears only
+    // the instance's creation and destruction; the one created next hears
+    // everything in between.
     VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
     app.pApplicationName = engine.applicationName.c_str();
     app.apiVersion = VK_API_VERSION_1_2;
     std::vector<const char*> extensions = platform::vulkanInstanceExtensions();
     const char* layer = "VK_LAYER_KHRONOS_validation";
-    VkDebugUtilsMessengerCreateInfoEXT messenger = validationMessengerInfo(&messages);
+    VkDebugUtilsMessengerCreateInfoEXT creationMessenger = validationMessengerInfo(&messages);
     VkInstanceCreateInfo info{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
     info.pApplicationInfo = &app;
     if (validation) {
         extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
-        info.pNext = &messenger;
+        info.pNext = &creationMessenger;
         info.enabledLayerCount = 1;
         info.ppEnabledLayerNames = &layer;
     }
     info.enabledExtensionCount = uint32_t(extensions.size());
     info.ppEnabledExtensionNames = extensions.data();
-    if (vkCreateInstance(&info, nullptr, &engine.instance) != VK_SUCCESS) {
+    // Without validation means without the layer, also when the test
+    // command names it for every instance of the process: the layer's own
+    // work would be measured (its allocations counted) with ours.
+    const char* named = validation ? nullptr : std::getenv("VK_INSTANCE_LAYERS");
+    const bool hideLayers = named != nullptr;
+    const std::string namedLayers = hideLayers ? named : "";
+    if (hideLayers)
+        unsetenv("VK_INSTANCE_LAYERS");
+    const VkResult created = vkCreateInstance(&info, nullptr, &engine.instance);
+    if (hideLayers)
+        setenv("VK_INSTANCE_LAYERS", namedLayers.c_str(), 1);
+    if (created != VK_SUCCESS) {
         failure = "vkCreateInstance failed";
         return false;
+    }
+    if (validation) {
+        messenger = createValidationMessenger(engine.instance, &messages);
+        if (!messenger) {
+            failure = "no debug messenger: validation messages would go unheard";
+            vkDestroyInstance(engine.instance, nullptr);
+            engine.instance = VK_NULL_HANDLE;
+            return false;
+        }
     }
     engine.createSurface();
     engine.pickPhysicalDevice();
@@ -182,7 +205,10 @@ void RenderHarness::finish()
 {
     finished = true;
     vkDeviceWaitIdle(engine.deviceContext.device);
-    engine.cleanup();
+    engine.destroyDeviceObjects();
+    destroyValidationMessenger(engine.instance, messenger);
+    messenger = VK_NULL_HANDLE;
+    engine.destroyInstanceAndWindow();
 }
 
 uint32_t RenderHarness::addColorMaterial(glm::vec3 diffuse, glm::vec3 ambient, glm::vec3 specular, float shininess)
@@ -261,6 +287,41 @@ void RenderHarness::setFlatSky(glm::u8vec4 color)
     std::vector<size_t> sizes(6, face.size());
     scene.skyboxTexture = int32_t(engine.texturizer.createTextureLayers(engine.deviceContext, blocks, sizes, size,
                                                                          size, 4, 1, false));
+}
+
+// A floor, nine boxes, a sun with its shadow map, a point light with its
+// shadow cube, a translucent pane and a mirror, in fog.
+void buildEveryPipelineScene(RenderHarness& harness)
+{
+    harness.setFlatSky({90, 120, 200, 255});
+    const uint32_t grey = harness.addColorMaterial({0.7f, 0.7f, 0.7f}, {0.1f, 0.1f, 0.1f}, {0.4f, 0.4f, 0.4f}, 8.0f);
+    const uint32_t red = harness.addColorMaterial({0.8f, 0.1f, 0.1f}, {0.1f, 0.0f, 0.0f});
+    harness.addQuad({-3, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}, grey);
+    for (int i = 0; i < 9; i++) {
+        const glm::vec3 at(float(i % 3) - 1.0f, float(i / 3) - 1.0f, 0.0f);
+        harness.addBox(at - glm::vec3(0.2f, 0.2f, 0.0f), at + glm::vec3(0.2f, 0.2f, 0.5f), i % 2 ? red : grey);
+    }
+    harness.addQuad({-0.5f, -1.5f, 0.2f}, {0.5f, -1.5f, 0.2f}, {0.5f, -1.5f, 1.0f}, {-0.5f, -1.5f, 1.0f}, red,
+                    {1.0f, 1.0f, 1.0f, 0.5f}, tavro::Translucent);
+    tavro::Material mirror;
+    mirror.ambient = glm::vec3(1.0f);
+    mirror.samplerIndex = 2;
+    mirror.colorTexture = harness.scene.skyboxTexture;
+    harness.addQuad({1.5f, -0.5f, 0.1f}, {1.5f, 0.5f, 0.1f}, {1.5f, 0.5f, 1.0f}, {1.5f, -0.5f, 1.0f},
+                    harness.scene.addMaterial(mirror), glm::vec4(1.0f), tavro::Solid | tavro::Reflective);
+    tavro::DirectionalLight sun;
+    sun.direction = glm::normalize(glm::vec3(-0.5f, 0.3f, -1.0f));
+    harness.scene.directionalLights.push_back(sun);
+    tavro::PointLight lamp;
+    lamp.color = {1.5f, 1.0f, 0.4f};
+    lamp.shadowSlot = 0;
+    lamp.instance = harness.addLightInstance({1.0f, -1.0f, 0.8f});
+    harness.scene.pointLights.push_back(lamp);
+    harness.scene.fogDensity = 0.05f;
+    harness.scene.fogColor = {0.3f, 0.35f, 0.4f};
+    harness.prepare();
+    harness.setCamera({3.0f, -4.0f, 2.5f}, {0, 0, 0.2f});
+    harness.refreshScene();
 }
 
 } // namespace lorvane::test

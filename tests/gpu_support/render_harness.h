@@ -36,7 +36,8 @@ public:
     RenderHarness& operator=(const RenderHarness&) = delete;
 
     // Window, an instance with the validation layer and the messenger
-    // (unless `validation` is off, as for measuring), then the engine's own
+    // (unless `validation` is off, as for measuring: then no layer at all,
+    // whatever the environment names), then the engine's own
     // surface, device and command pool. False (with the reason in `failure`)
     // when there is no screen or layer.
     bool start(bool validation = true);
@@ -79,7 +80,12 @@ public:
 private:
     bool started = false;
     bool finished = false;
+    VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
 };
+
+// Every pipeline of the colour pass has work, both shadow passes draw and
+// fog is on; prepares and places the camera.
+void buildEveryPipelineScene(RenderHarness& harness);
 
 // Where tests write the pictures they look at (build/test-pictures/).
 std::string picturePath(const std::string& name);

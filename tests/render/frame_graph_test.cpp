@@ -1,15 +1,95 @@
 // The passes and pipelines as the engine builds them, and the swapchain
 // recreation that rebuilds the size-dependent part.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
 #include "platform/platform.h"
+#include "tavroengine/pipeline/pipeline.h"
 #include "tests/render/render_test.h"
+#include "tests/support/process.h"
 
 namespace lorvane::test {
 namespace {
+
+// Stands in a pass's place in the engine's list, counts the engine's calls
+// and forwards each to the show's pass. The engine and the pipelines read
+// the list entry's fields (the final pass's swapchain views, the images the
+// later passes sample), so the fields go along with every call.
+class CountingPass : public tavro::IRenderPass {
+public:
+    explicit CountingPass(tavro::IRenderPass& wrapped) : wrapped(wrapped) { takeFields(); }
+    void init(tavro::Engine& owner) override { forward([&] { wrapped.init(owner); }); }
+    void record(VkCommandBuffer commandBuffer, uint32_t index) override
+    {
+        forward([&] { wrapped.record(commandBuffer, index); });
+    }
+    void invalidate() override { forward([&] { wrapped.invalidate(); }); }
+    void recreate(uint32_t width, uint32_t height) override
+    {
+        recreated++;
+        recreatedSize = {width, height};
+        forward([&] { wrapped.recreate(width, height); });
+    }
+    void destroy() override { forward([&] { wrapped.destroy(); }); }
+    void destroyResources() override
+    {
+        resourcesDestroyed++;
+        forward([&] { wrapped.destroyResources(); });
+    }
+
+    int recreated = 0;
+    VkExtent2D recreatedSize{0, 0};
+    int resourcesDestroyed = 0;
+
+private:
+    template <class Call> void forward(Call call)
+    {
+        wrapped.engine = engine;
+        wrapped.renderPass = renderPass;
+        wrapped.attachments = attachments;
+        wrapped.framebuffers = framebuffers;
+        call();
+        takeFields();
+    }
+    void takeFields()
+    {
+        engine = wrapped.engine;
+        renderPass = wrapped.renderPass;
+        attachments = wrapped.attachments;
+        framebuffers = wrapped.framebuffers;
+        pipelines = wrapped.pipelines;
+        colorAttachmentCount = wrapped.colorAttachmentCount;
+    }
+
+    tavro::IRenderPass& wrapped;
+};
+
+// Stands in a pipeline's place in its pass's list and counts init and destroy.
+class CountingPipeline : public tavro::IPipeline {
+public:
+    explicit CountingPipeline(tavro::IPipeline& wrapped) : wrapped(wrapped) { enabled = wrapped.enabled; }
+    void init(tavro::IRenderPass* pass) override
+    {
+        inits++;
+        wrapped.init(pass);
+    }
+    bool record(VkCommandBuffer commandBuffer, uint32_t index) override { return wrapped.record(commandBuffer, index); }
+    void destroy() override
+    {
+        destroys++;
+        wrapped.destroy();
+    }
+
+    int inits = 0;
+    int destroys = 0;
+
+private:
+    tavro::IPipeline& wrapped;
+};
 
 class FrameGraphPasses : public RenderTest {
 protected:
@@ -28,6 +108,25 @@ protected:
         harness.setCamera({2.5f, -3.0f, 2.0f}, {0, 0, 0.2f});
         harness.refreshScene();
     }
+
+    // After prepare: every pipeline in the passes' lists, then every pass in
+    // the engine's list, behind a counter. The counters stay until the
+    // fixture goes, after the harness has finished with them.
+    void count()
+    {
+        for (tavro::IRenderPass* pass : harness.engine.renderPasses)
+            for (tavro::IPipeline*& pipeline : pass->pipelines) {
+                pipelineCounters.push_back(std::make_unique<CountingPipeline>(*pipeline));
+                pipeline = pipelineCounters.back().get();
+            }
+        for (tavro::IRenderPass*& pass : harness.engine.renderPasses) {
+            passCounters.push_back(std::make_unique<CountingPass>(*pass));
+            pass = passCounters.back().get();
+        }
+    }
+
+    std::vector<std::unique_ptr<CountingPipeline>> pipelineCounters;
+    std::vector<std::unique_ptr<CountingPass>> passCounters;
 };
 
 TEST_F(FrameGraphPasses, EveryPassHasItsImagesAndFramebuffers)
@@ -67,8 +166,10 @@ TEST_F(FrameGraphPasses, EveryPassHasItsImagesAndFramebuffers)
 }
 
 // lavapipe never reports the swapchain out of date, so the recreation is
-// forced: afterwards every size-dependent image and the post pipelines are
-// rebuilt, the frame looks the same, and the layer reports nothing.
+// forced. Catches a pass whose size-dependent images are not rebuilt, the
+// final pass's old framebuffers kept, post pipelines left with descriptors
+// of destroyed images (or rebuilt twice), and other pipelines rebuilt for
+// nothing; the frame afterwards looks the same and the layer reports nothing.
 TEST_F(FrameGraphPasses, SwapchainRecreationRebuildsThePasses)
 {
     buildScene();
@@ -76,7 +177,24 @@ TEST_F(FrameGraphPasses, SwapchainRecreationRebuildsThePasses)
     const Picture before = harness.drawAndCapture();
     before.writePng(picturePath("before_recreation"));
 
+    count();
     harness.engine.recreateSwapChain();
+    for (size_t i = 0; i < passCounters.size(); i++) {
+        EXPECT_EQ(passCounters[i]->recreated, 1) << "pass " << i;
+        EXPECT_EQ(passCounters[i]->resourcesDestroyed, i == tavro::kFinalPassPosition ? 1 : 0) << "pass " << i;
+    }
+    // The post passes' pipelines (post processing, and the credits' text in
+    // the final pass) are built anew on the new images, each exactly once;
+    // the others sample nothing that changed.
+    size_t counter = 0;
+    for (size_t i = 0; i < passCounters.size(); i++) {
+        const bool postPass = i >= tavro::kFirstPostPassPosition;
+        for (size_t k = 0; k < passCounters[i]->pipelines.size(); k++, counter++) {
+            EXPECT_EQ(pipelineCounters[counter]->destroys, postPass ? 1 : 0) << "pass " << i << " pipeline " << k;
+            EXPECT_EQ(pipelineCounters[counter]->inits, postPass ? 1 : 0) << "pass " << i << " pipeline " << k;
+        }
+    }
+    EXPECT_EQ(counter, pipelineCounters.size());
     const tavro::FrameGraph& graph = harness.graph;
     EXPECT_EQ(graph.postPass2.framebuffers.size(), harness.engine.swapChainImages.size());
     EXPECT_EQ(graph.postPass2.attachments.size(), harness.engine.swapChainImages.size() + 1);
@@ -100,16 +218,11 @@ TEST_F(FrameGraphPasses, SwapchainRecreationRebuildsThePasses)
 namespace lorvane::test {
 namespace {
 
-std::string shell(const std::string& command)
+// The window of the harness as the window system knows it.
+std::string testWindowId()
 {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
+    const std::string found = testsupport::run("xdotool search --name '^lorvane-render-test$' 2>/dev/null | head -n1");
+    return found.substr(0, found.find('\n'));
 }
 
 // A swapchain recreation that finds the window minimised waits in the message
@@ -120,12 +233,11 @@ TEST_F(FrameGraphPasses, EscWhileMinimisedEndsTheWaitForTheWindow)
 {
     buildScene();
     harness.drawFrame();
-    const std::string window = shell("xdotool search --name '^lorvane-render-test$' 2>/dev/null | head -n1");
-    ASSERT_FALSE(window.empty()) << "the test window is not on the screen";
-    const std::string id = window.substr(0, window.find('\n'));
+    const std::string id = testWindowId();
+    ASSERT_FALSE(id.empty()) << "the test window is not on the screen";
     // No window manager runs on the virtual screen: the hidden state is set
     // on the window the way one would, and the window system reports it.
-    shell("xprop -id " + id + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+    testsupport::run("xprop -id " + id + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
     uint32_t width = 1, height = 1;
     for (int attempt = 0; attempt < 500 && width != 0; attempt++) {
         SDL_WaitEventTimeout(nullptr, 20); // leaves the event queued for the engine
@@ -134,10 +246,94 @@ TEST_F(FrameGraphPasses, EscWhileMinimisedEndsTheWaitForTheWindow)
     }
     ASSERT_EQ(width, 0u) << "the window never reported itself minimised";
 
-    shell("xdotool key --window " + id + " Escape");
+    testsupport::run("xdotool key --window " + id + " Escape");
     harness.engine.running = true;
     harness.engine.recreateSwapChain();
     EXPECT_FALSE(harness.engine.running);
+}
+
+class WindowResize : public FrameGraphPasses {
+protected:
+    // Resizes the window on the virtual screen and lets the window system's
+    // news reach the engine's window; false if it never does.
+    bool resizeWindow(const std::string& id, uint32_t width, uint32_t height)
+    {
+        testsupport::run("xdotool windowsize --sync " + id + " " + std::to_string(width) + " " +
+                         std::to_string(height));
+        uint32_t w = 0, h = 0;
+        for (int attempt = 0; attempt < 500; attempt++) {
+            platform::clientSize(harness.engine.window, w, h);
+            if (w == width && h == height)
+                return true;
+            SDL_WaitEventTimeout(nullptr, 20); // leaves the events queued for the engine
+        }
+        return false;
+    }
+
+    // Frames as the frame loop draws them, messages first, until the
+    // swapchain has the window's size (at most a few frames).
+    void drawUntilTheSwapchainFollows(VkExtent2D wanted)
+    {
+        for (int frame = 0; frame < 4; frame++) {
+            platform::pumpMessages(harness.engine.window, &tavro::lastKey);
+            harness.drawFrame();
+            const VkExtent2D extent = harness.engine.swapChainExtent;
+            if (extent.width == wanted.width && extent.height == wanted.height)
+                break;
+        }
+    }
+
+    void expectFollowed(VkExtent2D wanted, const char* name)
+    {
+        const tavro::Engine& engine = harness.engine;
+        EXPECT_EQ(engine.swapChainExtent.width, wanted.width) << name;
+        EXPECT_EQ(engine.swapChainExtent.height, wanted.height) << name;
+        for (size_t i = 0; i < passCounters.size(); i++) {
+            EXPECT_EQ(passCounters[i]->recreatedSize.width, wanted.width) << name << ", pass " << i;
+            EXPECT_EQ(passCounters[i]->recreatedSize.height, wanted.height) << name << ", pass " << i;
+        }
+        EXPECT_EQ(harness.graph.postPass2.framebuffers.size(), engine.swapChainImages.size()) << name;
+
+        const Picture picture = harness.drawAndCapture();
+        picture.writePng(picturePath(name));
+        ASSERT_EQ(picture.width, int(wanted.width)) << name;
+        ASSERT_EQ(picture.height, int(wanted.height)) << name;
+        // The sky fills the corners and the lit floor the middle of the new
+        // size: no part of the picture is left black or stretched away.
+        for (const glm::ivec2 corner : {glm::ivec2(3, 3), glm::ivec2(int(wanted.width) - 4, 3)})
+            EXPECT_GT(picture.mean(corner.x, corner.y, 2).b, 100.0f) << name << ": sky at " << corner.x;
+        EXPECT_GT(picture.mean(int(wanted.width) / 2, int(wanted.height) * 3 / 4, 4).r, 20.0f) << name << ": floor";
+    }
+};
+
+// The window changes size on the screen: the driver reports the swapchain
+// suboptimal or out of date, and the frames after it are drawn at the new
+// size by every pass. Larger than the screen first, then smaller, then back:
+// whatever a pass leaves at an earlier size is too small for one of the
+// frames, and the layer says so.
+TEST_F(WindowResize, SwapchainAndPassesFollowTheWindow)
+{
+    buildScene();
+    harness.drawFrame();
+    count();
+    const std::string id = testWindowId();
+    ASSERT_FALSE(id.empty()) << "the test window is not on the screen";
+
+    const struct {
+        VkExtent2D size;
+        const char* name;
+    } steps[] = {
+        {{960, 720}, "resized_larger"},
+        {{560, 400}, "resized_smaller"},
+        {{uint32_t(SCREEN_WIDTH), uint32_t(SCREEN_HEIGHT)}, "resized_back"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(resizeWindow(id, step.size.width, step.size.height)) << step.name << ": no new size reported";
+        drawUntilTheSwapchainFollows(step.size);
+        expectFollowed(step.size, step.name);
+    }
+    for (size_t i = 0; i < passCounters.size(); i++)
+        EXPECT_EQ(passCounters[i]->recreated, 3) << "pass " << i;
 }
 
 } // namespace

@@ -1,9 +1,11 @@
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "scene/gltf_import.h"
+#include "scene/normal_generation.h"
 #include "tavroengine/texturizer.h"
 #include "tests/gpu_support/headless_vulkan.h"
 #include "tests/scene/gltf_fixture.h"
@@ -35,10 +37,28 @@ TEST_F(SceneUpload, ImportedSceneGoesToTheDevice)
     empty.radius = 3.5f;
     scene.primitives.push_back(empty);
 
+    // What the device must hold: the lists as the upload prepares them
+    // (normals and tangents generated), done here on a copy.
+    Scene prepared = scene;
+    for (Primitive& primitive : prepared.primitives)
+        generateNormals(prepared, primitive);
+
     scene.uploadToGpu(context);
 
     EXPECT_EQ(scene.vertexBuffer.size, 7u * 76u);
     EXPECT_EQ(scene.indexBuffer.size, 9u * 4u);
+    const std::vector<uint8_t> vertexBytes = readBackMemory(scene.vertexBuffer.memory, scene.vertexBuffer.size);
+    ASSERT_EQ(vertexBytes.size(), prepared.vertices.size() * sizeof(SceneVertex));
+    for (size_t i = 0; i < prepared.vertices.size(); i++)
+        EXPECT_EQ(std::memcmp(&vertexBytes[i * sizeof(SceneVertex)], &prepared.vertices[i], sizeof(SceneVertex)), 0)
+            << "vertex " << i;
+    const std::vector<uint8_t> indexBytes = readBackMemory(scene.indexBuffer.memory, scene.indexBuffer.size);
+    ASSERT_EQ(indexBytes.size(), prepared.indices.size() * sizeof(uint32_t));
+    EXPECT_EQ(std::memcmp(indexBytes.data(), prepared.indices.data(), indexBytes.size()), 0);
+    // Generated normals and tangents are in the bytes, not zeros: the
+    // triangle lies in y = -2, the quad in z = 0.
+    EXPECT_EQ(std::abs(prepared.vertices[0].normal.y), 1.0f);
+    EXPECT_EQ(std::abs(prepared.vertices[3].normal.z), 1.0f);
     EXPECT_EQ(scene.materialBuffer.size, 20u * 112u);
     for (int f = 0; f < kFramesInFlight; f++) {
         EXPECT_EQ(scene.nodeMatrixBuffer[f].size, 49152u);

@@ -165,7 +165,8 @@ void Scene::setPrimitiveMaterial(uint32_t primitive, uint32_t materialIndex)
                    materialIndex);
         return;
     }
-    const Primitive& p = primitives[primitive];
+    Primitive& p = primitives[primitive];
+    p.material = int32_t(materialIndex);
     for (uint32_t i = 0; i < p.vertexCount; i++)
         vertices[p.vertexOffset + i].materialIndex = int32_t(materialIndex);
 }

@@ -219,6 +219,9 @@ struct Primitive {
     uint16_t flags = 0;
     uint32_t instanceCount = 0;
     uint32_t topology = 3; // VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, or 1 for line lists
+    // The material whose textures the draw binds: its vertices' material,
+    // found at the upload (the text lines are given theirs); -1 for none.
+    int32_t material = -1;
     glm::vec3 extent{0.0f};
     float radius = 0.0f;
     std::string name;

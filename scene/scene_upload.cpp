@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "scene/import_log.h"
 #include "scene/normal_generation.h"
 #include "scene/scene.h"
 
@@ -25,6 +26,23 @@ void computeBounds(const std::vector<SceneVertex>& vertices, Primitive& primitiv
     primitive.radius = 0.5f * std::max(primitive.extent.x, std::max(primitive.extent.y, primitive.extent.z));
 }
 
+// The draw binds one material's textures, so a primitive is drawn with the
+// textures of its first vertex's material; one whose vertices name several
+// materials gets a line (their colours still come per vertex).
+void findMaterial(const std::vector<SceneVertex>& vertices, Primitive& primitive, ImportLog* log)
+{
+    const size_t end = std::min(vertices.size(), size_t(primitive.vertexOffset) + primitive.vertexCount);
+    if (end <= primitive.vertexOffset)
+        return;
+    primitive.material = vertices[primitive.vertexOffset].materialIndex;
+    for (size_t i = primitive.vertexOffset + 1; i < end; i++)
+        if (vertices[i].materialIndex != primitive.material) {
+            reportLine(log, stderr, "Primitive %u mixes materials %d and %d; it is drawn with the textures of %d\n",
+                       primitive.index, primitive.material, vertices[i].materialIndex, primitive.material);
+            return;
+        }
+}
+
 // Vulkan has no zero-sized buffers: an empty list is uploaded as one zeroed
 // element, so every binding is backed by memory.
 template <typename T>
@@ -41,8 +59,10 @@ Buffer uploadList(DeviceContext& context, const std::vector<T>& list, VkBufferUs
 void Scene::uploadToGpu(DeviceContext& context)
 {
     for (Primitive& primitive : primitives)
-        if (primitive.vertexCount != 0)
+        if (primitive.vertexCount != 0) {
             computeBounds(vertices, primitive);
+            findMaterial(vertices, primitive, messageLog);
+        }
     for (Primitive& primitive : primitives)
         generateNormals(*this, primitive);
 

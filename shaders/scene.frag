@@ -8,17 +8,22 @@
 layout(constant_id = 0) const int screenSpace = 0; // unlit, no glow (credits text)
 layout(constant_id = 1) const int reflective = 0;  // base colour from the cube texture, reflected ray
 layout(constant_id = 2) const int refractive = 0;  // ... refracted ray
-// Descriptor array lengths: the texture registry's sizes, given at pipeline
-// creation, so that no run-time-sized descriptor array is needed.
+// The registry's sizes, given at pipeline creation: a material's texture
+// and sampler numbers are checked against them.
 layout(constant_id = 3) const int texture2DCount = 1;
 layout(constant_id = 4) const int textureCubeCount = 1;
 layout(constant_id = 5) const int samplerCount = 1;
 
-layout(set = 0, binding = 0) uniform texture2D textures2D[texture2DCount];
-layout(set = 0, binding = 1) uniform textureCube texturesCube[textureCubeCount];
+// The material's own maps, each with the material's sampler: the draw binds
+// its material's set, so only the textures a fragment needs are sampled.
+layout(set = 1, binding = 0) uniform sampler2D colorMap;
+layout(set = 1, binding = 1) uniform sampler2D diffuseMap;
+layout(set = 1, binding = 2) uniform sampler2D specularMap;
+// The colour texture in the cube index space, for reflective and refractive materials.
+layout(set = 1, binding = 3) uniform samplerCube cubeMap;
+
 // Binding 2 (the model matrices) is read by the vertex stage only.
 layout(set = 0, binding = 4) uniform sampler2DArrayShadow shadowMaps;
-layout(set = 0, binding = 5) uniform sampler samplers[samplerCount];
 // Plain lookups: the stored distances are compared here, not by the sampler.
 layout(set = 0, binding = 6) uniform samplerCubeArray shadowCubes;
 layout(std140, set = 0, binding = 7) uniform Materials {
@@ -64,35 +69,22 @@ struct Surface {
     float e;  // specular exponent
 };
 
-// A texture of the 2D array with one of the bound samplers. The indices come
-// from the material, so they are the same for the whole draw. Texture and
-// sampler are picked by loops with constant bounds, which the driver unrolls
-// into constant indices, instead of indexing the arrays with the material's
-// values: not every device can index these arrays dynamically (the CPU
-// driver cannot, and fails or reads nothing when asked to).
-vec4 sample2D(int textureIndex, int samplerIndex, vec2 uv)
+// A material's map, or zero when its texture or sampler number names
+// nothing in the registry (a map it has none of is NO_TEXTURE, which the
+// callers check first).
+bool inRegistry(int textureIndex, int textureCount, int samplerIndex)
 {
-    vec4 result = vec4(0.0);
-    for (int i = 0; i < texture2DCount; ++i) {
-        for (int j = 0; j < samplerCount; ++j) {
-            if (i == textureIndex && j == samplerIndex)
-                result = texture(sampler2D(textures2D[i], samplers[j]), uv);
-        }
-    }
-    return result;
+    return textureIndex >= 0 && textureIndex < textureCount && samplerIndex >= 0 && samplerIndex < samplerCount;
 }
 
-// The same for the cube textures (reflective and refractive materials).
+vec4 sample2D(sampler2D map, int textureIndex, int samplerIndex, vec2 uv)
+{
+    return inRegistry(textureIndex, texture2DCount, samplerIndex) ? texture(map, uv) : vec4(0.0);
+}
+
 vec4 sampleCube(int textureIndex, int samplerIndex, vec3 direction)
 {
-    vec4 result = vec4(0.0);
-    for (int i = 0; i < textureCubeCount; ++i) {
-        for (int j = 0; j < samplerCount; ++j) {
-            if (i == textureIndex && j == samplerIndex)
-                result = texture(samplerCube(texturesCube[i], samplers[j]), direction);
-        }
-    }
-    return result;
+    return inRegistry(textureIndex, textureCubeCount, samplerIndex) ? texture(cubeMap, direction) : vec4(0.0);
 }
 
 // 3x3 percentage-closer filter on one layer of the shadow-map array; 1 = in shadow.
@@ -154,7 +146,7 @@ void main()
         if (m.colorTexture == NO_TEXTURE)
             base = inColor;
         else
-            base = sample2D(m.colorTexture, m.samplerIndex, inUV);
+            base = sample2D(colorMap, m.colorTexture, m.samplerIndex, inUV);
     } else {
         vec3 I = normalize(P - scene.cameraPosition);
         vec3 R = reflective != 0 ? reflect(I, inNormal) : refract(I, inNormal, 1.0 / m.refractiveIndex);
@@ -179,8 +171,8 @@ void main()
     sf.N = normalize(scene.normalMatrices[inInstance] * inNormal);
     sf.W = normalize(E - P);
     sf.ka = m.ambient;
-    sf.kd = m.diffuseTexture != NO_TEXTURE ? sample2D(m.diffuseTexture, m.samplerIndex, inUV).rgb : m.diffuse;
-    sf.ks = m.specularTexture != NO_TEXTURE ? sample2D(m.specularTexture, m.samplerIndex, inUV).rgb : m.specular;
+    sf.kd = m.diffuseTexture != NO_TEXTURE ? sample2D(diffuseMap, m.diffuseTexture, m.samplerIndex, inUV).rgb : m.diffuse;
+    sf.ks = m.specularTexture != NO_TEXTURE ? sample2D(specularMap, m.specularTexture, m.samplerIndex, inUV).rgb : m.specular;
     sf.e = m.shininess * 4.0;
 
     // acc's alpha grows by base.a per light; it only reaches the bright target.

@@ -1,10 +1,12 @@
 #include "tavroengine/pipeline/instanced_pipeline.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/fatal.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/renderpass/shadow_renderpass.h"
 #include "tavroengine/vkinit.h"
@@ -24,6 +26,44 @@ struct Specialization {
     int32_t textureCountCube;
     int32_t samplerCount;
 };
+
+// Set 1's bindings: the material's maps, as the fragment shader names them.
+constexpr uint32_t kColorMap = 0;
+constexpr uint32_t kDiffuseMap = 1;
+constexpr uint32_t kSpecularMap = 2;
+constexpr uint32_t kCubeMap = 3; // the colour texture in the cube index space (reflective, refractive)
+constexpr uint32_t kMaterialMaps = 4;
+
+// One set per material the shader can read, and one for no material.
+uint32_t materialSetCountFor(const Scene& scene)
+{
+    return uint32_t(std::min<size_t>(scene.materials.size(), kMaxMaterials)) + 1;
+}
+
+struct MaterialMaps {
+    VkDescriptorImageInfo images[kMaterialMaps];
+};
+
+// The material's textures with its sampler. Where an index names no texture
+// (no map, or one past the registry) a placeholder stands in: the shader
+// reads nothing from it, as it checks the indices itself.
+MaterialMaps materialMaps(const Texturizer& registry, const Material& material)
+{
+    const bool samplerKnown =
+        material.samplerIndex >= 0 && size_t(material.samplerIndex) < registry.samplers.size();
+    const VkSampler sampler = registry.samplers[size_t(samplerKnown ? material.samplerIndex : kColorSampler)];
+    auto image = [&](const std::vector<VkDescriptorImageInfo>& infos, int32_t index) {
+        const VkDescriptorImageInfo& chosen = index >= 0 && size_t(index) < infos.size() ? infos[size_t(index)]
+                                                                                           : infos[0];
+        return VkDescriptorImageInfo{sampler, chosen.imageView, chosen.imageLayout};
+    };
+    MaterialMaps maps;
+    maps.images[kColorMap] = image(registry.imageInfos2D, material.colorTexture);
+    maps.images[kDiffuseMap] = image(registry.imageInfos2D, material.diffuseTexture);
+    maps.images[kSpecularMap] = image(registry.imageInfos2D, material.specularTexture);
+    maps.images[kCubeMap] = image(registry.imageInfosCube, material.colorTexture);
+    return maps;
+}
 
 } // namespace
 
@@ -52,18 +92,22 @@ void InstancedPipeline::createDescriptorSetLayout()
 
     const VkShaderStageFlags both = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
     const VkShaderStageFlags fragment = VK_SHADER_STAGE_FRAGMENT_BIT;
-    const VkDescriptorSetLayoutBinding bindings[8] = {
-        vkinit::binding(0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, textureCount2D, fragment),
-        vkinit::binding(1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, textureCountCube, fragment),
+    const char* name = "tavro::InstancedPipeline::createDescriptorSetLayout";
+    const VkDescriptorSetLayoutBinding bindings[5] = {
         vkinit::binding(2, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT),
         vkinit::binding(3, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, both),
         vkinit::binding(4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
-        vkinit::binding(5, VK_DESCRIPTOR_TYPE_SAMPLER, samplerCount, fragment),
         vkinit::binding(6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
         vkinit::binding(7, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, fragment),
     };
-    descriptorSetLayout =
-        createSetLayout(8, bindings, {kFile, "tavro::InstancedPipeline::createDescriptorSetLayout", 149});
+    descriptorSetLayout = createSetLayout(5, bindings, {kFile, name, 149});
+    const VkDescriptorSetLayoutBinding materialBindings[kMaterialMaps] = {
+        vkinit::binding(kColorMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
+        vkinit::binding(kDiffuseMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
+        vkinit::binding(kSpecularMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
+        vkinit::binding(kCubeMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
+    };
+    materialSetLayout = createSetLayout(kMaterialMaps, materialBindings, {kFile, name, 149});
 }
 
 void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
@@ -97,32 +141,31 @@ void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
 
     const VkPushConstantRange range =
         vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(float));
+    const VkDescriptorSetLayout setLayouts[2] = {descriptorSetLayout, materialSetLayout};
+    VkPipelineLayoutCreateInfo layoutInfo = vkinit::pipelineLayoutInfo(setLayouts, &range);
+    layoutInfo.setLayoutCount = 2;
     const char* name = "tavro::InstancedPipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), {kFile, name, 333},
-                  {kFile, name, 355});
+    buildPipeline(state, layoutInfo, {kFile, name, 333}, {kFile, name, 355});
 }
 
 void InstancedPipeline::createDescriptorPool()
 {
-    const VkDescriptorPoolSize sizes[8] = {
-        {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 2 * textureCount2D},
-        {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 2 * textureCountCube},
-        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
-        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
-        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
-        {VK_DESCRIPTOR_TYPE_SAMPLER, 2 * samplerCount},
-        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
-        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
+    const uint32_t materialSetCount = materialSetCountFor(*engine->scene);
+    const VkDescriptorPoolSize sizes[2] = {
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kFramesInFlight * 3},
+        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kFramesInFlight * 2 + materialSetCount * kMaterialMaps},
     };
-    descriptorPool = createPool(2, 8, sizes, {kFile, "tavro::InstancedPipeline::createDescriptorPool", 415});
+    descriptorPool = createPool(kFramesInFlight + materialSetCount, 2, sizes,
+                                {kFile, "tavro::InstancedPipeline::createDescriptorPool", 415});
 }
 
 void InstancedPipeline::createDescriptorSets()
 {
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
-                 {kFile, "tavro::InstancedPipeline::createDescriptorSets", 431});
+    const char* name = "tavro::InstancedPipeline::createDescriptorSets";
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, {kFile, name, 431});
     const Texturizer& registry = engine->texturizer;
     const Scene& scene = *engine->scene;
+    const VkDevice device = engine->deviceContext.device;
     // The shadow passes leave their images in the depth read-only layout.
     const VkImageLayout shadowLayout = kShadowSampledLayout;
     const VkDescriptorImageInfo shadowMap{registry.samplers[0],
@@ -136,18 +179,37 @@ void InstancedPipeline::createDescriptorSets()
         const VkDescriptorBufferInfo nodes{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
         const VkDescriptorSet set = descriptorSets[f];
-        const VkWriteDescriptorSet writes[8] = {
-            vkinit::imageWrite(set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, textureCount2D, registry.imageInfos2D.data()),
-            vkinit::imageWrite(set, 1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, textureCountCube,
-                               registry.imageInfosCube.data()),
+        const VkWriteDescriptorSet writes[5] = {
             vkinit::bufferWrite(set, 2, &nodes),
             vkinit::bufferWrite(set, 3, &uniforms),
             vkinit::imageWrite(set, 4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &shadowMap),
-            vkinit::imageWrite(set, 5, VK_DESCRIPTOR_TYPE_SAMPLER, samplerCount, registry.samplerInfos.data()),
             vkinit::imageWrite(set, 6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &shadowCube),
             vkinit::bufferWrite(set, 7, &materials),
         };
-        vkUpdateDescriptorSets(engine->deviceContext.device, 8, writes, 0, nullptr);
+        vkUpdateDescriptorSets(device, 5, writes, 0, nullptr);
+    }
+
+    // The material sets never change: materials and textures are fixed
+    // before the pipelines are made (the video changes its texture's pixels,
+    // not the texture).
+    materialSets.assign(materialSetCountFor(scene), VK_NULL_HANDLE);
+    const std::vector<VkDescriptorSetLayout> layouts(materialSets.size(), materialSetLayout);
+    const VkDescriptorSetAllocateInfo allocation =
+        vkinit::setAllocateInfo(descriptorPool, uint32_t(materialSets.size()), layouts.data());
+    checkVk(vkAllocateDescriptorSets(device, &allocation, materialSets.data()), kFile, 431,
+            "%s failed to allocate descriptor sets!\n", name);
+    for (size_t k = 0; k < materialSets.size(); k++) {
+        // The last set belongs to no material: every map a placeholder.
+        Material none;
+        none.colorTexture = none.diffuseTexture = none.specularTexture = int32_t(NoTexture);
+        none.samplerIndex = kColorSampler;
+        const Material& material = k + 1 < materialSets.size() ? scene.materials[k] : none;
+        const MaterialMaps maps = materialMaps(registry, material);
+        VkWriteDescriptorSet writes[kMaterialMaps];
+        for (uint32_t b = 0; b < kMaterialMaps; b++)
+            writes[b] = vkinit::imageWrite(materialSets[k], b, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
+                                           &maps.images[b]);
+        vkUpdateDescriptorSets(device, kMaterialMaps, writes, 0, nullptr);
     }
 }
 
@@ -167,12 +229,22 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
     vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelineLayout, 0, 1,
                             &descriptorSets[frame], 0, nullptr);
 
+    const uint32_t noMaterial = uint32_t(materialSets.size()) - 1;
+    uint32_t boundMaterial = UINT32_MAX;
     for (uint64_t entry : drawList) {
         if (entry >= scene.primitives.size())
             continue;
         const Primitive& primitive = scene.primitives[entry];
         if (primitive.indexCount == 0 || primitive.vertexCount == 0 || (primitive.flags & Hidden))
             continue;
+        const uint32_t material = primitive.material >= 0 && uint32_t(primitive.material) < noMaterial
+                                      ? uint32_t(primitive.material)
+                                      : noMaterial;
+        if (material != boundMaterial) {
+            vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelineLayout, 1, 1,
+                                    &materialSets[material], 0, nullptr);
+            boundMaterial = material;
+        }
         const float threshold = (primitive.flags & PushedValue) ? scene.glowThreshold : kNoGlowThreshold;
         vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
                            0, sizeof threshold, &threshold);
@@ -188,6 +260,9 @@ void InstancedPipeline::destroy()
         return;
     destroyPipelineAndLayout();
     destroyDescriptors(descriptorPool, descriptorSetLayout);
+    vkDestroyDescriptorSetLayout(engine->deviceContext.device, materialSetLayout, nullptr);
+    materialSetLayout = VK_NULL_HANDLE;
+    materialSets.clear();
 }
 
 } // namespace tavro

@@ -30,6 +30,13 @@ public:
     int32_t specialization[3] = {0, 0, 0}; // screenSpace, reflective, refractive
     bool useDynamicGeometry = false;
     VkDescriptorSet descriptorSets[kFramesInFlight]{};
+    // Set 1: each material's textures with its sampler, one set per material
+    // and a last one for a primitive without a known material. A draw binds
+    // its material's set, so the fragment shader samples only the textures
+    // its material uses (a device without dynamic indexing of descriptor
+    // arrays would otherwise sample every texture and keep one).
+    VkDescriptorSetLayout materialSetLayout = VK_NULL_HANDLE;
+    std::vector<VkDescriptorSet> materialSets;
 
 private:
     // Descriptor array lengths, fixed at init from the registry.

@@ -122,6 +122,56 @@ TEST_F(Materials, ColourTextureReplacesTheVertexColour)
     EXPECT_LT(right.b, 3.0f);
 }
 
+// Each draw samples its own material's colour texture, and a colour texture
+// number past the registry reads as nothing (black) rather than whichever
+// texture happens to be bound. Catches a material's textures bound once for
+// the whole draw list or for the wrong material, and the registry check lost.
+TEST_F(Materials, EachDrawSamplesItsOwnMaterialsTexture)
+{
+    harness.setFlatSky({60, 60, 60, 255});
+    auto solid = [&](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> pixels(8 * 8 * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = r;
+            pixels[i + 1] = g;
+            pixels[i + 2] = b;
+            pixels[i + 3] = 255;
+        }
+        return int32_t(harness.scene.registerTexture(pixels.data(), pixels.size(), 8, 8, 4, 1, false));
+    };
+    tavro::Material red, green, blue, pastTheRegistry;
+    for (tavro::Material* m : {&red, &green, &blue, &pastTheRegistry}) {
+        m->samplerIndex = 2;
+        m->ambient = glm::vec3(1.0f);
+    }
+    red.colorTexture = solid(255, 0, 0);
+    green.colorTexture = solid(0, 255, 0);
+    blue.colorTexture = solid(0, 0, 255);
+    pastTheRegistry.colorTexture = 19;
+    const float xs[4] = {-0.9f, -0.3f, 0.3f, 0.9f};
+    const tavro::Material* materials[4] = {&red, &green, &blue, &pastTheRegistry};
+    for (int k = 0; k < 4; k++)
+        harness.addQuad({xs[k] - 0.2f, -0.3f, 0}, {xs[k] + 0.2f, -0.3f, 0}, {xs[k] + 0.2f, 0.3f, 0},
+                        {xs[k] - 0.2f, 0.3f, 0}, harness.scene.addMaterial(*materials[k]));
+    addAmbientLight();
+    harness.prepare();
+    lookDown();
+    const Picture picture = draw("own_textures");
+    // Half the view's width at the quads' distance: 2 tan 30° × 4/3.
+    const float halfWidth = 2.0f * std::tan(glm::radians(30.0f)) * float(SCREEN_WIDTH) / float(SCREEN_HEIGHT);
+    auto at = [&](int k) {
+        return picture.mean(cx + int(xs[k] / halfWidth * float(SCREEN_WIDTH / 2)), cy, 2);
+    };
+    const float full = encoded(1.0f - std::exp(-1.0f));
+    EXPECT_NEAR(at(0).r, full, 3.0f);
+    EXPECT_LT(at(0).g + at(0).b, 3.0f);
+    EXPECT_NEAR(at(1).g, full, 3.0f);
+    EXPECT_LT(at(1).r + at(1).b, 3.0f);
+    EXPECT_NEAR(at(2).b, full, 3.0f);
+    EXPECT_LT(at(2).r + at(2).g, 3.0f);
+    EXPECT_LT(at(3).r + at(3).g + at(3).b, 3.0f) << "a texture number past the registry reads as black";
+}
+
 // The reflective variant looks its base colour up in a cube texture: with a
 // one-colour sky as that texture, the mirror shows the sky's colour.
 TEST_F(Materials, ReflectiveVariantShowsTheSkyCube)

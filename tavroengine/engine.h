@@ -122,8 +122,10 @@ public:
     void recreateSwapChain();
     void cleanupSwapChain();
 
-    // One step of the frame loop: copy due video frames into their textures.
+    // Copies due video frames into their textures (the frame loop's step, for
+    // callers that run the steps themselves).
     void advanceVideoStreams();
+    void waitForFramesInFlight();
 
 private:
     bool clockStarted = false;

@@ -126,13 +126,15 @@ TEST_F(FrameGraphPasses, EscWhileMinimisedEndsTheWaitForTheWindow)
     // No window manager runs on the virtual screen: the hidden state is set
     // on the window the way one would, and the window system reports it.
     shell("xprop -id " + id + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
-    uint32_t width = 1, height = 1;
-    for (int attempt = 0; attempt < 500 && width != 0; attempt++) {
-        SDL_WaitEventTimeout(nullptr, 20); // leaves the event queued for the engine
-
-        platform::clientSize(harness.engine.window, width, height);
+    // Blocks until the window system reports it; nothing the engine needs is
+    // queued before the Esc below.
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) &&
+           !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
     }
-    ASSERT_EQ(width, 0u) << "the window never reported itself minimised";
+    uint32_t width = 1, height = 1;
+    platform::clientSize(harness.engine.window, width, height);
+    ASSERT_EQ(width, 0u) << "the window did not report itself minimised";
 
     shell("xdotool key --window " + id + " Escape");
     harness.engine.running = true;

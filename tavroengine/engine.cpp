@@ -114,7 +114,7 @@ void Engine::waitForFramesInFlight()
         return;
     checkVk(vkWaitForFences(deviceContext.device, uint32_t(inFlightFences.size()), inFlightFences.data(), VK_TRUE,
                             UINT64_MAX),
-            kFile, __LINE__, "%s failed to wait for the frames in flight!\n", "tavro::Engine::advanceVideoStreams");
+            kFile, __LINE__, "%s failed to wait for the frames in flight!\n", "tavro::Engine::waitForFramesInFlight");
 }
 
 void Engine::cleanup()

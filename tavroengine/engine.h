@@ -125,6 +125,7 @@ public:
     // Copies due video frames into their textures (the frame loop's step, for
     // callers that run the steps themselves).
     void advanceVideoStreams();
+    // Blocks until the GPU has finished both frames in flight.
     void waitForFramesInFlight();
 
 private:

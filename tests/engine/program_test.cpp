@@ -9,6 +9,10 @@
 
 #include "tests/support/process.h"
 
+// Last: Xlib's macros (None, Bool, Status) would reach into the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 using namespace testsupport;
@@ -168,6 +172,51 @@ INSTANTIATE_TEST_SUITE_P(Both, ProgramOnScreen,
                                            ProgramCase{"lorvane-1920x1080", 1920, 1080, 6}),
                          [](const auto& info) { return std::to_string(info.param.width); });
 
+// Blocks until a window with exactly this title is shown on the display and
+// returns its id; 0 when the child ends first.
+Window waitForWindow(const std::string& display, const std::string& title, pid_t child)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return 0;
+    // A window that goes away while it is looked at is simply not the one.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Window root = DefaultRootWindow(x);
+    XSelectInput(x, root, SubstructureNotifyMask);
+    XSync(x, False); // from here on no window is shown unseen
+    auto isTheOne = [&](Window window) {
+        XTextProperty name{};
+        const bool titled = XGetWMName(x, window, &name) && name.value &&
+                            std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
+        if (name.value)
+            XFree(name.value);
+        XWindowAttributes attributes;
+        return titled && XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable;
+    };
+    Window found = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x, root, &parent, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; i++)
+            if (isTheOne(children[i]))
+                found = children[i];
+        XFree(children);
+    }
+    while (!found) {
+        while (!found && XPending(x)) {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type == MapNotify && isTheOne(event.xmap.window))
+                found = event.xmap.window;
+        }
+        if (!found && !waitForReadable(ConnectionNumber(x), child))
+            break;
+    }
+    XCloseDisplay(x);
+    return found;
+}
+
 TEST(ProgramWithoutUsableDriver, ShowsTheDeviceFailureWithItsSourceSiteAndFails)
 {
     VirtualScreen screen(800, 600);
@@ -183,12 +232,12 @@ TEST(ProgramWithoutUsableDriver, ShowsTheDeviceFailureWithItsSourceSiteAndFails)
     ASSERT_GT(pid, 0);
 
     // The message box waits for OK; answer it from the keyboard.
-    const std::string box = waitForWindow(screen.display(), "Oh noh", pid);
-    if (box.empty()) {
+    const Window box = waitForWindow(screen.display(), "Oh noh", pid);
+    if (!box) {
         stop(pid);
         FAIL() << "no message box; output:\n" << readFile(dir + "/output.txt");
     }
-    xdotool(screen.display(), "windowfocus --sync " + box);
+    xdotool(screen.display(), "windowfocus --sync " + std::to_string(box));
     xdotool(screen.display(), "key Return");
 
     const ExitResult result = waitForExit(pid);

@@ -91,44 +91,17 @@ void stop(pid_t pid)
     waitForExit(pid);
 }
 
-namespace {
-
-// A descriptor that becomes readable when the child ends.
-class ChildEnd {
-public:
+bool waitForReadable(int fd, pid_t child)
+{
     // The system call itself: this C library's header declares it without C
     // linkage.
-    explicit ChildEnd(pid_t pid) : fd_(int(syscall(SYS_pidfd_open, pid, 0))) {}
-    ~ChildEnd()
-    {
-        if (fd_ >= 0)
-            close(fd_);
+    const int end = int(syscall(SYS_pidfd_open, child, 0));
+    pollfd fds[2] = {{fd, POLLIN, 0}, {end, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
-    ChildEnd(const ChildEnd&) = delete;
-    ChildEnd& operator=(const ChildEnd&) = delete;
-    pollfd polled() const { return {fd_, POLLIN, 0}; }
-
-private:
-    int fd_;
-};
-
-// Blocks until one of the descriptors is readable; returns its index.
-size_t pollFirst(std::vector<pollfd> fds)
-{
-    while (poll(fds.data(), fds.size(), -1) < 0 && errno == EINTR) {
-    }
-    for (size_t i = 0; i < fds.size(); i++)
-        if (fds[i].revents != 0)
-            return i;
-    return 0;
-}
-
-} // namespace
-
-pid_t waitForEither(pid_t first, pid_t second)
-{
-    const ChildEnd a(first), b(second);
-    return pollFirst({a.polled(), b.polled()}) == 0 ? first : second;
+    if (end >= 0)
+        close(end);
+    return fds[0].revents != 0;
 }
 
 bool waitForFile(const std::string& path, pid_t child, const std::function<bool()>& done)
@@ -138,10 +111,9 @@ bool waitForFile(const std::string& path, pid_t child, const std::function<bool(
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     const std::filesystem::path file(path);
     inotify_add_watch(watch, file.parent_path().c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO);
-    const ChildEnd end(child);
     bool held = done(); // after the watch is set, so no write is missed
     while (!held) {
-        if (pollFirst({end.polled(), {watch, POLLIN, 0}}) == 0) {
+        if (!waitForReadable(watch, child)) {
             held = done();
             break;
         }
@@ -159,23 +131,6 @@ bool waitForFile(const std::string& path, pid_t child, const std::function<bool(
     }
     close(watch);
     return held;
-}
-
-std::string waitForWindow(const std::string& display, const std::string& title, pid_t child)
-{
-    const std::string dir = makeTempDir();
-    const std::string found = dir + "/window.txt";
-    const pid_t search = spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
-                               {"DISPLAY=" + display}, dir, found);
-    std::string id;
-    if (waitForEither(child, search) != search) {
-        stop(search);
-    } else if (waitForExit(search).code == 0) {
-        std::istringstream lines(readFile(found));
-        lines >> id;
-    }
-    std::filesystem::remove_all(dir);
-    return id;
 }
 
 std::string run(const std::string& command)

@@ -33,17 +33,13 @@ inline ExitResult waitForExit(pid_t pid, int) { return waitForExit(pid); }
 // Kills the child if it still runs and collects it.
 void stop(pid_t pid);
 
-// Blocks until one of the two children ends and returns it; the child is not
-// collected (waitForExit does that).
-pid_t waitForEither(pid_t first, pid_t second);
+// Blocks until the descriptor is readable (true) or the child ends (false;
+// it is not collected: waitForExit does that).
+bool waitForReadable(int fd, pid_t child);
 
 // Blocks until done() holds, asking again whenever the file at path is
-// written or replaced; false when the child ends first (it is not collected).
+// written or replaced; false when the child ends first.
 bool waitForFile(const std::string& path, pid_t child, const std::function<bool()>& done);
-
-// Blocks until a visible window with exactly this title is on the display and
-// returns its id; "" when the child ends first.
-std::string waitForWindow(const std::string& display, const std::string& title, pid_t child);
 
 // Runs a shell command and returns what it printed on stdout.
 std::string run(const std::string& command);

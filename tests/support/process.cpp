@@ -199,7 +199,7 @@ VirtualScreen::VirtualScreen(int width, int height)
     close(fds[0]);
     if (text.empty())
         return;
-    // Xvfb writes the number once it is ready for clients.
+    // It answers at once, then: one look, no retries.
     const std::string display = ":" + text;
     if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0)
         display_ = display;

@@ -48,7 +48,7 @@ struct FakeHost : FrameLoopHost {
         draws++;
         clock.advanceMs(frameMs);
     }
-    void waitForFramesInFlight() override { framesInFlightWaits++; }
+    void waitForFramesInFlight() override {}
     void waitIdle() override { idleWaits++; }
 
     FakeClock& clock;
@@ -58,7 +58,6 @@ struct FakeHost : FrameLoopHost {
     int draws = 0;
     int windowGoneAfterDraws = 1 << 30;
     int idleWaits = 0;
-    int framesInFlightWaits = 0;
 };
 
 // Records what each update saw; stops itself after a number of updates.
@@ -307,17 +306,17 @@ TEST_F(FrameLoop, VideoFrameIsWrittenOnlyAfterTheFramesInFlightAreWaitedFor)
         void waitForFramesInFlight() override { shownAtWait.push_back(pixels->at(0)); }
         const std::vector<uint8_t>* pixels = nullptr;
         std::vector<int> shownAtWait;
-    } host(fake);
-    host.pixels = &pixels;
-    host.frameMs = 20.0; // a video frame is due on every other frame
+    } waiting(fake);
+    waiting.pixels = &pixels;
+    waiting.frameMs = 20.0; // a video frame is due on every other frame
     RecordingEngine engine;
     engine.scene = &scene;
     engine.running = true;
     engine.stopAfterUpdates = 4;
-    runFrameLoop(engine, host);
+    runFrameLoop(engine, waiting);
 
     // Each wait saw the picture from before its copy.
-    EXPECT_EQ(host.shownAtWait, (std::vector<int>{0, 1}));
+    EXPECT_EQ(waiting.shownAtWait, (std::vector<int>{0, 1}));
     EXPECT_EQ(pixels, std::vector<uint8_t>(8, 2));
 }
 

@@ -21,10 +21,6 @@ namespace {
 constexpr uint32_t kFirstFramePollMs = 2;
 constexpr uint32_t kEndPollMs = 20;
 
-// Frames rendered between two publications of progress: about 2 ms of work,
-// so the output can start almost at once and a stop is seen quickly.
-constexpr uint64_t kRenderChunkFrames = 4096;
-
 } // namespace
 
 struct Playback {
@@ -42,18 +38,10 @@ struct Playback {
 
 namespace {
 
-void renderIntoBuffer(Playback& playback)
+void renderThread(Playback& playback)
 {
-    synth::Synth& synth = *playback.synth;
-    synth::resetSynth(synth);
-    SongBuffer& buffer = playback.buffer;
-    uint64_t done = 0;
-    while (done < buffer.frames && !playback.stopRequested.load(std::memory_order_relaxed)) {
-        const uint64_t count = std::min(kRenderChunkFrames, buffer.frames - done);
-        synth::renderFrames(synth, *playback.song, buffer.samples + 2 * done, count);
-        done += count;
-        buffer.framesWritten.store(done, std::memory_order_release);
-    }
+    renderIntoBuffer(playback.buffer, *playback.synth, *playback.song,
+                     [&] { return playback.stopRequested.load(std::memory_order_relaxed); });
 }
 
 void pullFromSong(void* user, float* frames, uint32_t frameCount)
@@ -80,7 +68,7 @@ int audioThread(Playback& playback)
     }
     playback.outputOpened.store(true);
 
-    std::thread renderer(renderIntoBuffer, std::ref(playback));
+    std::thread renderer(renderThread, std::ref(playback));
 
     while (!stopped(playback) && !playback.firstFrameSubmitted->load(std::memory_order_acquire))
         platform::sleepMilliseconds(kFirstFramePollMs);

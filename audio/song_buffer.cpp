@@ -22,4 +22,17 @@ void fillFromSong(SongBuffer& song, float* out, uint32_t frameCount)
     song.playPosition.store(position + advance, std::memory_order_relaxed);
 }
 
+void renderIntoBuffer(SongBuffer& song, synth::Synth& synth, const synth::Song& music,
+                      const std::function<bool()>& stopRequested)
+{
+    synth::resetSynth(synth);
+    uint64_t done = 0;
+    while (done < song.frames && !stopRequested()) {
+        const uint64_t count = std::min(kRenderChunkFrames, song.frames - done);
+        synth::renderFrames(synth, music, song.samples + 2 * done, count);
+        done += count;
+        song.framesWritten.store(done, std::memory_order_release);
+    }
+}
+
 } // namespace audio

@@ -4,8 +4,15 @@
 // it by the output callback.
 #include <atomic>
 #include <cstdint>
+#include <functional>
+
+#include "synth/synth.h"
 
 namespace audio {
+
+// Frames rendered between two publications of progress: about 2 ms of work,
+// so the output can start almost at once and a stop is seen quickly.
+constexpr uint64_t kRenderChunkFrames = 4096;
 
 struct SongBuffer {
     float* samples = nullptr; // 2 * frames floats, left and right interleaved
@@ -27,5 +34,11 @@ struct SongBuffer {
 // as an underrun and skipped, so the music keeps its place in time; after the
 // end there is only silence.
 void fillFromSong(SongBuffer& song, float* out, uint32_t frameCount);
+
+// The renderer's work: resets the synthesizer and writes the song into the
+// buffer front to back, publishing every kRenderChunkFrames frames. Before each
+// chunk it asks stopRequested, and ends at once when told to.
+void renderIntoBuffer(SongBuffer& song, synth::Synth& synth, const synth::Song& music,
+                      const std::function<bool()>& stopRequested);
 
 } // namespace audio

@@ -24,12 +24,13 @@ packages=(
   xvfb
 )
 # The tests and benchmarks (built by both commands): the frameworks, the
-# validation layer every GPU test runs under, and the X tools the program
-# tests drive windows with (xfonts-base draws the message box's text).
+# validation layer every GPU test runs under, and the X tools and library the
+# program tests drive and watch windows with (xfonts-base draws the message
+# box's text).
 packages+=(
   libgtest-dev libgmock-dev libbenchmark-dev
   vulkan-validationlayers
-  xdotool x11-utils xfonts-base
+  xdotool x11-utils xfonts-base libx11-dev
 )
 
 for group in "$@"; do

@@ -30,7 +30,7 @@ struct EngineLoopHost : FrameLoopHost {
                 kFile, 402, "%s failed to wait for the frame's fence!\n", "tavro::Engine::run");
     }
     void drawFrame() override { engine.drawFrame(); }
-    void advanceVideoStreams() override { engine.advanceVideoStreams(); }
+    void waitForFramesInFlight() override { engine.waitForFramesInFlight(); }
     void waitIdle() override { vkDeviceWaitIdle(engine.deviceContext.device); }
 
     Engine& engine;
@@ -104,25 +104,17 @@ void Engine::endFrame()
 
 void Engine::advanceVideoStreams()
 {
-    if (!scene)
+    if (scene)
+        tavro::advanceVideoStreams(*scene, [&] { waitForFramesInFlight(); });
+}
+
+void Engine::waitForFramesInFlight()
+{
+    if (inFlightFences.empty())
         return;
-    // The video image is linear and sampled in place, and both frames in
-    // flight may still be reading it. Before pixels are overwritten, every
-    // frame's fence is waited for (at most once per call, only when a copy is
-    // due): one texture and no descriptor changes, at the price of letting
-    // the GPU run dry at each video frame (25 per second at most).
-    bool idle = false;
-    auto waitForFramesInFlight = [&] {
-        if (idle || inFlightFences.empty())
-            return;
-        checkVk(vkWaitForFences(deviceContext.device, uint32_t(inFlightFences.size()), inFlightFences.data(),
-                                VK_TRUE, UINT64_MAX),
-                kFile, __LINE__, "%s failed to wait for the frames in flight!\n",
-                "tavro::Engine::advanceVideoStreams");
-        idle = true;
-    };
-    for (VideoStream& stream : scene->videos)
-        advanceVideoStream(*scene, stream, int64_t(platform::nanoseconds()), waitForFramesInFlight);
+    checkVk(vkWaitForFences(deviceContext.device, uint32_t(inFlightFences.size()), inFlightFences.data(), VK_TRUE,
+                            UINT64_MAX),
+            kFile, __LINE__, "%s failed to wait for the frames in flight!\n", "tavro::Engine::waitForFramesInFlight");
 }
 
 void Engine::cleanup()

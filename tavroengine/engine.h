@@ -128,8 +128,11 @@ public:
     void recreateSwapChain();
     void cleanupSwapChain();
 
-    // One step of the frame loop: copy due video frames into their textures.
+    // Copies due video frames into their textures (the frame loop's step, for
+    // callers that run the steps themselves).
     void advanceVideoStreams();
+    // Blocks until the GPU has finished both frames in flight.
+    void waitForFramesInFlight();
 
 private:
     bool clockStarted = false;

@@ -1,6 +1,8 @@
 #include "tavroengine/frame_loop.h"
 
 #include "platform/platform.h"
+#include "scene/scene.h"
+#include "scene/video_stream.h"
 #include "tavroengine/engine.h"
 
 namespace tavro {
@@ -38,7 +40,8 @@ void runFrameLoop(Engine& engine, FrameLoopHost& host)
 
         engine.currentFrame = (engine.currentFrame - 1) & 1;
         engine.endFrame();
-        host.advanceVideoStreams();
+        if (engine.scene)
+            advanceVideoStreams(*engine.scene, [&] { host.waitForFramesInFlight(); });
 
         if (engine.fpsLimit != 0) {
             if (!periodKnown) {
@@ -53,6 +56,20 @@ void runFrameLoop(Engine& engine, FrameLoopHost& host)
     } while (engine.running && host.windowExists());
 
     host.waitIdle();
+}
+
+void advanceVideoStreams(Scene& scene, const std::function<void()>& waitForFramesInFlight)
+{
+    // One texture and no descriptor changes, at the price of letting the GPU
+    // run dry at each video frame (25 per second at most).
+    bool waited = false;
+    auto waitOnce = [&] {
+        if (!waited)
+            waitForFramesInFlight();
+        waited = true;
+    };
+    for (VideoStream& stream : scene.videos)
+        advanceVideoStream(scene, stream, int64_t(platform::nanoseconds()), waitOnce);
 }
 
 } // namespace tavro

@@ -1,9 +1,9 @@
 // The audio thread end to end on SDL's disk driver, which writes what the
 // device would play into a file. The waits of the audio thread go through an
-// injected clock, whose sleep is where the test raises the first frame.
+// injected clock, whose sleep yields and is where the test raises the first
+// frame and learns where the thread is.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -70,14 +70,15 @@ struct FirstFrameGate {
     uint64_t playedBeforeFirstFrame = ~0ull;
     bool startedBeforeFirstFrame = true;
     bool outputSilentBeforeFirstFrame = false;
-    int sleeps = 0;
+    std::atomic<int> sleeps{0};
 
     static void sleep(void* user, uint32_t)
     {
         auto* gate = static_cast<FirstFrameGate*>(user);
-        ++gate->sleeps;
+        gate->sleeps.fetch_add(1);
+        gate->sleeps.notify_all();
         // Lets the renderer and the device's thread move on.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
         audio::Playback* playback = gate->playback.load();
         if (gate->raised || !playback)
             return;
@@ -158,19 +159,25 @@ TEST_F(PlaybackTest, PlaysTheSongsFirstFramesOnceAfterTheFirstFrame)
         ASSERT_EQ(played[i], 0.0f) << "after the end, sample " << i;
 }
 
-// Esc during the show: stopping returns promptly whether the first frame came
-// or not, and the renderer stops part way through the song.
-TEST_F(PlaybackTest, StopsEarlyWithoutWaitingForTheSong)
+// Esc during the show: stopping ends the thread whether the first frame came
+// or not (a thread that missed the stop would hang here), once it waits in its
+// first sleep; before the first frame nothing is played.
+TEST_F(PlaybackTest, StopsWhileWaitingOrPlaying)
 {
     for (const bool firstFrameSeen : {false, true}) {
         SCOPED_TRACE(firstFrameSeen ? "playing" : "waiting for the first frame");
         std::atomic<bool> firstFrameSubmitted{firstFrameSeen};
+        gate.sleeps.store(0);
         audio::Playback* playback =
             audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &firstFrameSubmitted);
         ASSERT_NE(playback, nullptr);
+        gate.sleeps.wait(0);
         const audio::PlaybackStats stats = audio::stopPlayback(playback);
-        EXPECT_LT(stats.framesRendered, synth::kSongFrames);
-        EXPECT_LT(stats.framesPlayed, synth::kSongFrames);
+        EXPECT_TRUE(stats.outputOpened);
+        EXPECT_EQ(stats.started, firstFrameSeen);
+        if (!firstFrameSeen) {
+            EXPECT_EQ(stats.framesPlayed, 0u);
+        }
     }
 }
 

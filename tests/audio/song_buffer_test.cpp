@@ -1,11 +1,14 @@
 // The output side of the song buffer: it never plays a frame the renderer has
 // not published, and it keeps its place in time when it has to wait.
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "audio/song_buffer.h"
+#include "tests/synth/tiny_song.h"
 
 namespace {
 
@@ -86,6 +89,41 @@ TEST_F(SongBufferTest, SilenceAfterTheEndIsNotAnUnderrun)
     pull(20);
     EXPECT_EQ(song.playPosition.load(), kFrames);
     EXPECT_EQ(song.callsAfterEnd.load(), 2u);
+}
+
+// The renderer asks for a stop before every chunk: told to stop before its
+// third chunk, it has published exactly two, rendered as the song renders them,
+// and has not touched the rest of the buffer.
+TEST(SongRenderer, StopsBeforeTheNextChunkWhenAsked)
+{
+    using namespace synth_test;
+    constexpr std::array<Instrument, 1> voices = {Instrument{
+        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
+        oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};
+    const TinySong tiny = tinySong(voices, {kNoteA3});
+    const Song music = tiny.song();
+    constexpr uint64_t kFrames = 5 * audio::kRenderChunkFrames + 100;
+    std::vector<float> expected(2 * kFrames);
+    renderSong(music, expected.data(), kFrames);
+
+    struct Case {
+        int chunksBeforeStop;
+        uint64_t written;
+    } cases[] = {{0, 0}, {2, 2 * audio::kRenderChunkFrames}, {1000, kFrames}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunksBeforeStop);
+        std::vector<float> samples(2 * kFrames, std::nanf(""));
+        audio::SongBuffer buffer;
+        buffer.samples = samples.data();
+        buffer.frames = kFrames;
+        auto synth = std::make_unique<Synth>();
+        int asked = 0;
+        audio::renderIntoBuffer(buffer, *synth, music, [&] { return asked++ == c.chunksBeforeStop; });
+        EXPECT_EQ(buffer.framesWritten.load(), c.written);
+        EXPECT_EQ(std::memcmp(samples.data(), expected.data(), 2 * c.written * sizeof(float)), 0);
+        for (uint64_t i = 2 * c.written; i < samples.size(); ++i)
+            ASSERT_TRUE(std::isnan(samples[i])) << "sample " << i << " written after the stop";
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "scene/fades.h"
 #include "tests/demo/show_fixture.h"
+#include "tools/song/song_analysis.h"
 
 namespace lorvane_test {
 namespace {
@@ -15,15 +16,20 @@ using tavro::Demo;
 TEST_F(ShowLogic, ContentHasTheSectionsOfTheShow)
 {
     ASSERT_EQ(demo->timeline.size(), 13u);
-    const float starts[13] = {0, 10000, 24000, 34000, 44000, 54000, 64000, 79000, 89000, 109000, 119000, 139000, 149000};
-    for (size_t i = 0; i < 13; i++)
-        EXPECT_EQ(demo->timeline[i].start, starts[i]) << "entry " << i;
-    EXPECT_EQ(demo->timeline[12].start + demo->timeline[12].duration, 209000.0f);
+    const float timelineEnd = demo->timeline[12].start + demo->timeline[12].duration;
+    // The music is measured against the show's sections: the song tool's list
+    // is the timeline's starts and its end, where the closing credits begin.
+    std::vector<double> showStarts;
+    for (const tavro::TimelineEntry& entry : demo->timeline)
+        showStarts.push_back(double(entry.start) / 1000.0);
+    showStarts.push_back(double(timelineEnd) / 1000.0);
+    EXPECT_EQ(showStarts,
+              std::vector<double>(song_tool::kSectionStarts.begin(), song_tool::kSectionStarts.end()));
     ASSERT_EQ(scene().cameraShots.size(), 15u);
     float shotSum = 0.0f;
     for (const tavro::CameraShot& shot : scene().cameraShots)
         shotSum += shot.duration;
-    EXPECT_EQ(shotSum, 209000.0f); // camera path and timeline end together
+    EXPECT_EQ(shotSum, timelineEnd); // camera path and timeline end together
     EXPECT_EQ(scene().fades.size(), 26u);
     // Only the second section's quad light has its glowing quad, hidden at first.
     const tavro::QuadLight& q1 = demo->timeline[1].quadLights.at(0);

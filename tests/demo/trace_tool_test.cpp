@@ -62,17 +62,36 @@ TEST(TraceTool, FollowsTheWholeShowToItsEnd)
     EXPECT_GE(last["demoTime"].get<double>(), 237000.0);
 }
 
-TEST(TraceTool, StopsAtUntilAndRefusesBadOptions)
+TEST(TraceTool, StopsAtUntil)
 {
     const std::vector<json> frames = trace("--dt 10 --until 100");
     ASSERT_EQ(frames.size(), 11u); // 0, 10, ..., 100
     EXPECT_EQ(frames.back()["demoTime"], 100.0);
     EXPECT_EQ(frames.back()["deltaTime"], 10.0);
-    for (const char* bad : {"--dt 0", "--dt x", "--every", "--speed 2"})
-        EXPECT_NE(testsupport::run("cd '" LORVANE_BUILD_DIR "' && ./lorvane-trace " + std::string(bad) +
-                                   " >/dev/null 2>&1; echo $?"),
-                  "0\n")
-            << bad;
+}
+
+// A bad option ends the tool with exit code 2 and a first line on standard
+// error that names it; a crash or any other failure is not a refusal.
+TEST(TraceTool, RefusesBadOptionsByName)
+{
+    struct Case {
+        const char* arguments;
+        const char* firstLine;
+    } cases[] = {
+        {"--dt 0", "lorvane-trace: --dt: needs a positive number, not \"0\""},
+        {"--dt x", "lorvane-trace: --dt: needs a positive number, not \"x\""},
+        {"--dt 5 --every", "lorvane-trace: --every: needs a value"},
+        {"--every 2.5", "lorvane-trace: --every: needs a whole number of frames, not \"2.5\""},
+        {"--speed 2", "lorvane-trace: --speed: unknown option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // Standard error first, then the exit status on a line of its own.
+        const std::string output = testsupport::run("cd '" LORVANE_BUILD_DIR "' && ./lorvane-trace " +
+                                                    std::string(c.arguments) + " 2>&1 >/dev/null; echo \"exit $?\"");
+        EXPECT_EQ(output.substr(0, output.find('\n')), c.firstLine) << output;
+        EXPECT_NE(output.find("\nexit 2\n"), std::string::npos) << output;
+    }
 }
 
 } // namespace

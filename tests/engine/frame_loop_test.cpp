@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "demo/demo.h"
 #include "platform/platform.h"
+#include "scene/scene.h"
 #include "scene/video_stream.h"
 #include "tavroengine/frame_loop.h"
+#include "tavroengine/texturizer.h"
 
 namespace {
 
 using namespace tavro;
 
 // A performance counter at 10 MHz that only moves when the test says so.
+// Its sleeps take overshootMs longer than asked, as a real sleep may.
 struct FakeClock {
     static constexpr uint64_t kFrequency = 10000000;
     uint64_t ticks = 123456789; // an arbitrary start: nothing may assume 0
+    double overshootMs = 0.0;
     std::vector<uint32_t> sleeps;
 
     void advanceMs(double ms) { ticks += uint64_t(ms * kFrequency / 1000.0 + 0.5); }
@@ -25,7 +30,7 @@ struct FakeClock {
         [](void* self, uint32_t ms) {
             auto* fake = static_cast<FakeClock*>(self);
             fake->sleeps.push_back(ms);
-            fake->advanceMs(ms);
+            fake->advanceMs(ms + fake->overshootMs);
         },
         this};
 };
@@ -43,7 +48,7 @@ struct FakeHost : FrameLoopHost {
         draws++;
         clock.advanceMs(frameMs);
     }
-    void advanceVideoStreams() override {}
+    void waitForFramesInFlight() override {}
     void waitIdle() override { idleWaits++; }
 
     FakeClock& clock;
@@ -133,20 +138,26 @@ TEST_F(FrameLoop, FirstFrameSubmittedStaysSetAfterASlowFirstFrame)
     EXPECT_EQ(engine.frameCounter.load(), 0u); // reset by the FPS figure
 }
 
+// The next frame's time is read afresh after the sleep: an overshoot is not
+// taken off the next sleep, and the show's time still counts it.
 TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)
 {
     struct Case {
         int fpsLimit;
         double frameMs;
+        double overshootMs;
         std::vector<uint32_t> sleeps;
+        float thirdDemoTime;
     } cases[] = {
-        {100, 3.7, {6, 6, 6}},   // 10 ms period: 6.3 ms left, truncated
-        {100, 9.5, {0, 0, 0}},   // less than a millisecond left
-        {100, 14.0, {}},         // the frame took longer than the period
-        {0, 3.7, {}},            // no cap
+        {100, 3.7, 0.0, {6, 6, 6}, 13.4f},  // 10 ms period: 6.3 ms left, truncated
+        {100, 3.7, 2.5, {6, 6, 6}, 15.9f},  // each sleep 2.5 ms late
+        {100, 9.5, 0.0, {0, 0, 0}, 19.0f},  // less than a millisecond left
+        {100, 14.0, 0.0, {}, 28.0f},        // the frame took longer than the period
+        {0, 3.7, 0.0, {}, 7.4f},            // no cap
     };
     for (const Case& c : cases) {
         FakeClock clock;
+        clock.overshootMs = c.overshootMs;
         platform::setClock(&clock.clock);
         FakeHost frames(clock);
         frames.frameMs = c.frameMs;
@@ -155,7 +166,11 @@ TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)
         engine.stopAfterUpdates = 3;
         engine.fpsLimit = c.fpsLimit;
         runFrameLoop(engine, frames);
-        EXPECT_EQ(clock.sleeps, c.sleeps) << c.fpsLimit << " fps, " << c.frameMs << " ms frames";
+        const std::string name = std::to_string(c.fpsLimit) + " fps, " + std::to_string(c.frameMs) + " ms frames, " +
+                                 std::to_string(c.overshootMs) + " ms late";
+        EXPECT_EQ(clock.sleeps, c.sleeps) << name;
+        ASSERT_EQ(engine.demoTimes.size(), 3u) << name;
+        EXPECT_NEAR(engine.demoTimes[2], c.thirdDemoTime, 1e-3f) << name;
     }
 }
 
@@ -227,28 +242,82 @@ TEST_F(FrameLoop, EndOfFrameClearsOnlyTheTransformChangedBits)
     EXPECT_EQ(demo.sceneData.instances[1].flags, 0);
 }
 
+// One press shows the overlay and a second hides it; any other key leaves it
+// off. Every key is consumed, so a held-over key cannot toggle again.
 TEST_F(FrameLoop, DemoTogglesTheOverlayOnFAndConsumesTheKey)
 {
-    Demo demo;
+    struct Case {
+        const char* name;
+        std::vector<int> keys; // one per frame; 0: nothing pressed
+        bool visible;
+    } cases[] = {
+        {"F once", {platform::VK_F_KEY, 0}, true},
+        {"F twice", {platform::VK_F_KEY, platform::VK_F_KEY}, false},
+        {"another key", {'G', 0}, false},
+    };
     struct KeyHost : FakeHost {
         using FakeHost::FakeHost;
         bool pumpMessages() override
         {
-            // F on the first two frames, then Esc.
-            if (++pumps <= 2)
-                lastKey = platform::VK_F_KEY;
-            return pumps == 3;
+            const bool quit = ++pumps == int(keys.size());
+            if (keys[size_t(pumps - 1)] != 0)
+                lastKey = keys[size_t(pumps - 1)];
+            return quit;
         }
-    } keys(fake);
-    demo.running = true;
-    runFrameLoop(demo, keys);
-    EXPECT_FALSE(demo.overlayVisible); // toggled twice
-    EXPECT_EQ(lastKey, 0);
+        std::vector<int> keys;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Demo demo;
+        KeyHost keys(fake);
+        keys.keys = c.keys;
+        demo.running = true;
+        runFrameLoop(demo, keys);
+        ASSERT_EQ(keys.draws, int(c.keys.size()));
+        EXPECT_EQ(demo.overlayVisible, c.visible);
+        EXPECT_EQ(lastKey, 0);
+    }
+}
 
-    lastKey = 'G';
-    demo.handleInput();
-    EXPECT_FALSE(demo.overlayVisible);
-    EXPECT_EQ(lastKey, 0);
+// The video image is linear and sampled in place by the frames in flight:
+// the loop waits for them before it overwrites the pixels, never after, and
+// only on the frames that copy a video frame.
+TEST_F(FrameLoop, VideoFrameIsWrittenOnlyAfterTheFramesInFlightAreWaitedFor)
+{
+    DeviceContext context;
+    Texturizer registry;
+    registry.headless = true;
+    Scene scene;
+    scene.texturizer = &registry;
+    scene.deviceContext = &context;
+    scene.registerTexture(nullptr, 0, 2, 1, 4, 1, true); // 2 x 1 RGBA: 8 bytes a frame
+    std::vector<uint8_t> pixels(8, 0);
+    registry.mappedTextures[0].mapped = pixels.data();
+    scene.videoFrames = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2};
+    VideoStream stream;
+    stream.texture = 0;
+    stream.fps = 25; // a frame every 40 ms
+    stream.frames = scene.videoFrames.data();
+    stream.totalBytes = scene.videoFrames.size();
+    scene.videos.push_back(stream);
+
+    struct WaitingHost : FakeHost {
+        using FakeHost::FakeHost;
+        void waitForFramesInFlight() override { shownAtWait.push_back(pixels->at(0)); }
+        const std::vector<uint8_t>* pixels = nullptr;
+        std::vector<int> shownAtWait;
+    } waiting(fake);
+    waiting.pixels = &pixels;
+    waiting.frameMs = 20.0; // a video frame is due on every other frame
+    RecordingEngine engine;
+    engine.scene = &scene;
+    engine.running = true;
+    engine.stopAfterUpdates = 4;
+    runFrameLoop(engine, waiting);
+
+    // Each wait saw the picture from before its copy.
+    EXPECT_EQ(waiting.shownAtWait, (std::vector<int>{0, 1}));
+    EXPECT_EQ(pixels, std::vector<uint8_t>(8, 2));
 }
 
 TEST(VideoStream, PausedStreamIsNeverAdvancedAndDueStreamIsScheduled)

@@ -4,11 +4,14 @@
 // end in the fatal message.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/process.h"
+
+// Last: Xlib's macros (None, Bool, Status) would reach into the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -59,7 +62,7 @@ public:
     ~RunningProgram()
     {
         if (pid > 0 && !ended)
-            waitForExit(pid, 0);
+            stop(pid);
     }
 
     bool started() const { return pid > 0; }
@@ -70,26 +73,22 @@ public:
     std::string stats() const { return dir + "/frames.csv"; }
     std::string xdo(const std::string& args) const { return xdotool(screen.display(), args); }
 
-    // Waits (not a timing assertion: the CPU driver is slow) until at least
-    // `frames` frames have been presented; false when the program ended first.
+    // Blocks until at least `frames` frames have been presented, looking each
+    // time the statistics are written; false when the program ended first.
     bool waitForFrames(double frames)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (framesPresented(stats()) < frames && std::chrono::steady_clock::now() < deadline) {
-            if (tryWait(pid, result)) {
-                ended = true;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return framesPresented(stats()) >= frames;
+        if (waitForFile(stats(), pid, [&] { return framesPresented(stats()) >= frames; }))
+            return true;
+        result = waitForExit(pid);
+        ended = true;
+        return false;
     }
 
     // Sends Esc and waits for the program to end.
     ExitResult escape()
     {
         xdo("key Escape");
-        result = waitForExit(pid, 60);
+        result = waitForExit(pid);
         ended = true;
         return result;
     }
@@ -99,6 +98,9 @@ public:
         const std::string text = output();
         EXPECT_EQ(text.find("Validation"), std::string::npos) << text;
         EXPECT_EQ(text.find("VUID"), std::string::npos) << text;
+        // The layer makes its log, empty, when it loads: without the file the
+        // program ran unchecked.
+        ASSERT_TRUE(std::filesystem::exists(validationLog())) << "the validation layer did not load";
         EXPECT_EQ(readFile(validationLog()), "");
     }
 
@@ -155,7 +157,6 @@ TEST_P(ProgramOnScreen, PresentsFramesEndsOnEscapeAndStaysValidationClean)
         << geometry;
 
     ExitResult result = program.escape();
-    EXPECT_TRUE(result.finished) << "still running 60 s after Esc";
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.code, 0);
     program.expectValidationClean();
@@ -171,20 +172,49 @@ INSTANTIATE_TEST_SUITE_P(Both, ProgramOnScreen,
                                            ProgramCase{"lorvane-1920x1080", 1920, 1080, 6}),
                          [](const auto& info) { return std::to_string(info.param.width); });
 
-// Id of the top-level window with this exact title, or "" when there is none.
-std::string windowNamed(const std::string& display, const std::string& title)
+// Blocks until a window with exactly this title is shown on the display and
+// returns its id; 0 when the child ends first.
+Window waitForWindow(const std::string& display, const std::string& title, pid_t child)
 {
-    std::istringstream tree(run("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null"));
-    std::string line;
-    while (std::getline(tree, line)) {
-        if (line.find("\"" + title + "\"") != std::string::npos) {
-            std::istringstream fields(line);
-            std::string id;
-            fields >> id;
-            return id;
-        }
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return 0;
+    // A window that goes away while it is looked at is simply not the one.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Window root = DefaultRootWindow(x);
+    XSelectInput(x, root, SubstructureNotifyMask);
+    XSync(x, False); // from here on no window is shown unseen
+    auto isTheOne = [&](Window window) {
+        XTextProperty name{};
+        const bool titled = XGetWMName(x, window, &name) && name.value &&
+                            std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
+        if (name.value)
+            XFree(name.value);
+        XWindowAttributes attributes;
+        return titled && XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable;
+    };
+    Window found = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x, root, &parent, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; i++)
+            if (isTheOne(children[i]))
+                found = children[i];
+        XFree(children);
     }
-    return "";
+    while (!found) {
+        while (!found && XPending(x)) {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type == MapNotify && isTheOne(event.xmap.window))
+                found = event.xmap.window;
+        }
+        if (!found && !waitForReadable(ConnectionNumber(x), child))
+            break;
+    }
+    XCloseDisplay(x);
+    return found;
 }
 
 TEST(ProgramWithoutUsableDriver, ShowsTheDeviceFailureWithItsSourceSiteAndFails)
@@ -202,18 +232,15 @@ TEST(ProgramWithoutUsableDriver, ShowsTheDeviceFailureWithItsSourceSiteAndFails)
     ASSERT_GT(pid, 0);
 
     // The message box waits for OK; answer it from the keyboard.
-    std::string box;
-    ExitResult result;
-    for (int attempt = 0; attempt < 1200 && box.empty() && !tryWait(pid, result); attempt++) {
-        box = windowNamed(screen.display(), "Oh noh");
-        if (box.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Window box = waitForWindow(screen.display(), "Oh noh", pid);
+    if (!box) {
+        stop(pid);
+        FAIL() << "no message box; output:\n" << readFile(dir + "/output.txt");
     }
-    ASSERT_FALSE(box.empty()) << "no message box; output:\n" << readFile(dir + "/output.txt");
-    xdotool(screen.display(), "windowfocus --sync " + box);
+    xdotool(screen.display(), "windowfocus --sync " + std::to_string(box));
     xdotool(screen.display(), "key Return");
 
-    result = waitForExit(pid, 60);
+    const ExitResult result = waitForExit(pid);
     ASSERT_TRUE(result.finished);
     EXPECT_FALSE(result.exited && result.code == 0);
     EXPECT_NE(readFile(dir + "/output.txt")

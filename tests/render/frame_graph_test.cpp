@@ -238,13 +238,15 @@ TEST_F(FrameGraphPasses, EscWhileMinimisedEndsTheWaitForTheWindow)
     // No window manager runs on the virtual screen: the hidden state is set
     // on the window the way one would, and the window system reports it.
     testsupport::run("xprop -id " + id + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
-    uint32_t width = 1, height = 1;
-    for (int attempt = 0; attempt < 500 && width != 0; attempt++) {
-        SDL_WaitEventTimeout(nullptr, 20); // leaves the event queued for the engine
-
-        platform::clientSize(harness.engine.window, width, height);
+    // Blocks until the window system reports it; nothing the engine needs is
+    // queued before the Esc below.
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) &&
+           !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
     }
-    ASSERT_EQ(width, 0u) << "the window never reported itself minimised";
+    uint32_t width = 1, height = 1;
+    platform::clientSize(harness.engine.window, width, height);
+    ASSERT_EQ(width, 0u) << "the window did not report itself minimised";
 
     testsupport::run("xdotool key --window " + id + " Escape");
     harness.engine.running = true;
@@ -260,14 +262,13 @@ protected:
     {
         testsupport::run("xdotool windowsize --sync " + id + " " + std::to_string(width) + " " +
                          std::to_string(height));
+        // Blocks until the window system's news has been taken in (a hang is
+        // CTest's to end); the events stay queued for the engine.
         uint32_t w = 0, h = 0;
-        for (int attempt = 0; attempt < 500; attempt++) {
+        platform::clientSize(harness.engine.window, w, h);
+        while (!(w == width && h == height) && SDL_WaitEvent(nullptr))
             platform::clientSize(harness.engine.window, w, h);
-            if (w == width && h == height)
-                return true;
-            SDL_WaitEventTimeout(nullptr, 20); // leaves the events queued for the engine
-        }
-        return false;
+        return w == width && h == height;
     }
 
     // Frames as the frame loop draws them, messages first, until the

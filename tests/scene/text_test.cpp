@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -247,22 +246,27 @@ TEST_F(BakedCredits, GlyphsStayApartAtTheMipLevelsTheCreditsRead)
     }
 }
 
-TEST_F(BakedCredits, OneGlyphIsPlacedFromItsBakedRecord)
+// The quad of a glyph covers its outline in the font at the baked size, on
+// the baseline, with one atlas texel per unit.
+TEST_F(BakedCredits, OneGlyphCoversItsOutlineOnTheBaseline)
 {
-    Primitive& primitive = scene.primitives[0];
-    buildTextMesh(scene, primitive, "A");
-    const BakedChar& b = scene.bakedChars['A' - 32];
-    const float rx = std::floor(b.xoff + 0.5f), ry = std::floor(b.yoff + 0.5f);
-    const float w = float(b.x1 - b.x0), h = float(b.y1 - b.y0);
-    const glm::vec2 topLeft(b.x0 / 4096.0f, b.y0 / 4096.0f), bottomRight(b.x1 / 4096.0f, b.y1 / 4096.0f);
+    buildTextMesh(scene, scene.primitives[0], "A");
     ASSERT_EQ(scene.vertices.size(), 6u);
-    EXPECT_EQ(scene.vertices[0].position, glm::vec3(rx, ry, 0));
-    EXPECT_EQ(scene.vertices[0].uv, topLeft);
-    EXPECT_EQ(scene.vertices[2].position, glm::vec3(rx + w, ry + h, 0));
-    EXPECT_EQ(scene.vertices[2].uv, bottomRight);
-    EXPECT_GT(w, 0.0f);
-    EXPECT_GT(h, 0.0f);
-    EXPECT_LT(ry, 0.0f); // a capital stands above the baseline (y grows downwards)
+    const glm::vec3 topLeft = scene.vertices[0].position, bottomRight = scene.vertices[2].position;
+
+    const std::vector<unsigned char> font = readFile(kRealFont);
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, font.data(), 0));
+    const float pixels = stbtt_ScaleForPixelHeight(&info, 512.0f);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // font units, y up from the baseline
+    ASSERT_TRUE(stbtt_GetCodepointBox(&info, 'A', &x0, &y0, &x1, &y1));
+    ASSERT_EQ(y0, 0); // a capital stands on the baseline
+    // Whole pixels around the outline: at most a pixel more on each side.
+    EXPECT_NEAR(topLeft.x, float(x0) * pixels, 1.5f);
+    EXPECT_NEAR(topLeft.y, -float(y1) * pixels, 1.5f); // y grows downwards
+    EXPECT_NEAR(bottomRight.x, float(x1) * pixels, 1.5f);
+    EXPECT_NEAR(bottomRight.y, 0.0f, 1.5f);
+    EXPECT_EQ((scene.vertices[2].uv - scene.vertices[0].uv) * 4096.0f, glm::vec2(bottomRight - topLeft));
 }
 
 TEST_F(BakedCredits, CreditsTimeline)
@@ -684,16 +688,17 @@ TEST_F(GlyphQuads, BytesOutsideThePrintableRangeAreSkipped)
     struct Case {
         std::string text;
         uint32_t drawn;
+        float xOfB; // the pen's 12.25 after 'A', plus what lies between, plus B's 0.4, rounded
     };
     const Case cases[] = {
-        {"A\tB", 2},
-        {std::string("A") + char(31) + "B", 2},
-        {"A\x80" "B", 2},   // baked, but not drawn
-        {"A\x9f" "B", 2},
-        {"A\xc3\xa9" "B", 2}, // UTF-8 is not decoded
-        {"A\xff" "B", 2},
-        {"A B", 3},
-        {"A\x7f" "B", 3},   // 127 is drawn
+        {"A\tB", 2, 13},
+        {std::string("A") + char(31) + "B", 2, 13},
+        {"A\x80" "B", 2, 13},   // baked, but not drawn
+        {"A\x9f" "B", 2, 13},
+        {"A\xc3\xa9" "B", 2, 13}, // UTF-8 is not decoded
+        {"A\xff" "B", 2, 13},
+        {"A B", 3, 18},          // the space advances 5
+        {"A\x7f" "B", 3, 16},   // 127 is drawn and advances 3
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
@@ -701,10 +706,9 @@ TEST_F(GlyphQuads, BytesOutsideThePrintableRangeAreSkipped)
         scene.indices.clear();
         buildTextMesh(scene, scene.primitives[0], c.text);
         ASSERT_EQ(scene.vertices.size(), 6 * c.text.size());
-        const float penAtB = c.drawn == 2 ? 12.25f : 12.25f + glyph(uint8_t(c.text[1])).xadvance;
         EXPECT_EQ(vertex(0).position, glm::vec3(-2, -20, 0));
         const uint32_t k = 6 * (c.drawn - 1);
-        EXPECT_EQ(vertex(k).position, glm::vec3(std::floor(penAtB + 0.4f + 0.5f), -3, 0));
+        EXPECT_EQ(vertex(k).position, glm::vec3(c.xOfB, -3, 0));
         EXPECT_EQ(index(k), k);
         for (uint32_t rest = 6 * c.drawn; rest < 6 * c.text.size(); rest += 6)
             expectZeroQuad(rest);

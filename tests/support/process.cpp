@@ -1,19 +1,22 @@
 #include "tests/support/process.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace testsupport {
 
@@ -51,7 +54,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    execv(args[0], args.data());
+    execvp(args[0], args.data());
     _exit(127);
 }
 
@@ -72,29 +75,62 @@ ExitResult resultOf(int status)
 
 } // namespace
 
-bool tryWait(pid_t pid, ExitResult& result)
+ExitResult waitForExit(pid_t pid)
 {
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid)
-        return false;
-    result = resultOf(status);
-    return true;
+    pid_t waited;
+    do
+        waited = waitpid(pid, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    return waited == pid ? resultOf(status) : ExitResult{};
 }
 
-ExitResult waitForExit(pid_t pid, int timeoutSeconds)
+void stop(pid_t pid)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    ExitResult result;
-    while (!tryWait(pid, result)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            return ExitResult{};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGKILL);
+    waitForExit(pid);
+}
+
+bool waitForReadable(int fd, pid_t child)
+{
+    // The system call itself: this C library's header declares it without C
+    // linkage.
+    const int end = int(syscall(SYS_pidfd_open, child, 0));
+    pollfd fds[2] = {{fd, POLLIN, 0}, {end, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
-    return result;
+    if (end >= 0)
+        close(end);
+    return fds[0].revents != 0;
+}
+
+bool waitForFile(const std::string& path, pid_t child, const std::function<bool()>& done)
+{
+    // The folder is watched: the file may not exist yet, or be replaced;
+    // other files of the folder may be written all the time.
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    const std::filesystem::path file(path);
+    inotify_add_watch(watch, file.parent_path().c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO);
+    bool held = done(); // after the watch is set, so no write is missed
+    while (!held) {
+        if (!waitForReadable(watch, child)) {
+            held = done();
+            break;
+        }
+        alignas(inotify_event) char events[4096];
+        bool ours = false;
+        for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                ours |= event->len > 0 && file.filename() == event->name;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        if (ours)
+            held = done();
+    }
+    close(watch);
+    return held;
 }
 
 std::string run(const std::string& command)
@@ -163,14 +199,10 @@ VirtualScreen::VirtualScreen(int width, int height)
     close(fds[0]);
     if (text.empty())
         return;
+    // It answers at once, then: one look, no retries.
     const std::string display = ":" + text;
-    for (int attempt = 0; attempt < 100; attempt++) {
-        if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0) {
-            display_ = display;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0)
+        display_ = display;
 }
 
 VirtualScreen::~VirtualScreen()

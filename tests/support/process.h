@@ -3,28 +3,43 @@
 // environment and output file, virtual screens, small shell commands.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
+// Nothing here has a deadline: a child that hangs is left to the test
+// runner's timeout, which ends the test and the children with it.
+
 struct ExitResult {
-    bool finished = false;   // false: still running at the deadline (it was killed)
+    bool finished = false;   // the child was collected (false only when waiting failed)
     bool exited = false;     // ended through exit() rather than a signal
     int code = -1;           // exit code, or the signal number
 };
 
-// Starts argv[0] in cwd with the current environment plus env ("NAME=value"
-// entries; "NAME=" removes a variable's value). stdout and stderr go to
-// outputPath. Core dumps are off in the child.
+// Starts argv[0] (looked up in PATH when it has no slash) in cwd with the
+// current environment plus env ("NAME=value" entries; "NAME=" removes a
+// variable's value). stdout and stderr go to outputPath. Core dumps are off in
+// the child.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& cwd, const std::string& outputPath);
 
-// Waits up to timeoutSeconds for the child; kills it when it is still running.
-ExitResult waitForExit(pid_t pid, int timeoutSeconds);
+// Blocks until the child ends and collects it.
+ExitResult waitForExit(pid_t pid);
+// The deadline some callers still pass is not used: the wait blocks.
+inline ExitResult waitForExit(pid_t pid, int) { return waitForExit(pid); }
 
-// Collects the child's result if it has ended; false while it still runs.
-bool tryWait(pid_t pid, ExitResult& result);
+// Kills the child if it still runs and collects it.
+void stop(pid_t pid);
+
+// Blocks until the descriptor is readable (true) or the child ends (false;
+// it is not collected: waitForExit does that).
+bool waitForReadable(int fd, pid_t child);
+
+// Blocks until done() holds, asking again whenever the file at path is
+// written or replaced; false when the child ends first.
+bool waitForFile(const std::string& path, pid_t child, const std::function<bool()>& done);
 
 // Runs a shell command and returns what it printed on stdout.
 std::string run(const std::string& command);

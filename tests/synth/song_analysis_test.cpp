@@ -251,21 +251,26 @@ TEST(SongAnalysisClean, NanClippingAndDcAreFound)
 
 // --- Sections and checks ----------------------------------------------------
 
+// The starts are the show's (the show's timeline test holds them to it); the
+// sections cover the song without gaps from 0 to its end.
 TEST(SongAnalysisSections, FollowTheShowToTheSongsEnd)
 {
+    const auto& starts = song_tool::kSectionStarts;
     const auto sections = song_tool::showSections(240.0);
-    const double starts[] = {0, 10, 24, 34, 44, 54, 64, 79, 89, 109, 119, 139, 149, 209};
-    ASSERT_EQ(sections.size(), std::size(starts));
+    ASSERT_EQ(sections.size(), starts.size());
+    EXPECT_EQ(sections.front().start, 0.0);
     for (size_t i = 0; i < sections.size(); ++i) {
         EXPECT_EQ(sections[i].start, starts[i]);
         EXPECT_EQ(sections[i].end, i + 1 < sections.size() ? starts[i + 1] : 240.0);
     }
 
-    // A shorter song: the section it ends in is cut, later ones do not exist.
-    const auto cut = song_tool::showSections(100.0);
+    // A song that ends inside the ninth section: that one is cut, later ones
+    // do not exist.
+    const double end = (starts[8] + starts[9]) / 2.0;
+    const auto cut = song_tool::showSections(end);
     ASSERT_EQ(cut.size(), 9u);
-    EXPECT_EQ(cut.back().start, 89.0);
-    EXPECT_EQ(cut.back().end, 100.0);
+    EXPECT_EQ(cut.back().start, starts[8]);
+    EXPECT_EQ(cut.back().end, end);
 }
 
 // A report that meets every target; each case moves one figure to an edge.

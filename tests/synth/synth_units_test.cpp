@@ -500,7 +500,8 @@ TEST(SynthDistort, ShapesTheTop)
     const std::array<Instrument, 1> voices = {Instrument{constant(64), distort(115), pan(0), masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
-    EXPECT_FLOAT_EQ(left(player.render(1), 0), shape(0.5f, 115 / 128.0f));
+    // At |x| = 0.5 the curve gives the amount itself: 0.5 a / (1 - a + (2a - 1) 0.5).
+    EXPECT_FLOAT_EQ(left(player.render(1), 0), 115 / 128.0f);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // line per frame, taken right after the update: time, section, camera, look,
 // lights, credits and video position. Run it from the build folder, where
 // assets/ is.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,11 +83,7 @@ struct TraceHost : FrameLoopHost {
         if (demo.demoTime >= options.untilMs)
             demo.running = false;
     }
-    void advanceVideoStreams() override
-    {
-        for (VideoStream& stream : demo.sceneData.videos)
-            advanceVideoStream(demo.sceneData, stream, int64_t(platform::nanoseconds()));
-    }
+    void waitForFramesInFlight() override {} // nothing is drawn
     void waitIdle() override {}
 
     Demo& demo;
@@ -95,26 +92,30 @@ struct TraceHost : FrameLoopHost {
     uint64_t frame = 0;
 };
 
-bool parse(int argc, char** argv, Options& options)
+// Reads the options; on a bad one returns "OPTION: reason" naming it.
+std::string parse(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
+        if (arg != "--dt" && arg != "--until" && arg != "--every")
+            return arg + ": unknown option";
         if (i + 1 >= argc)
-            return false;
+            return arg + ": needs a value";
+        const char* text = argv[++i];
         char* end = nullptr;
-        const double value = std::strtod(argv[++i], &end);
-        if (!end || *end != '\0' || !(value > 0.0))
-            return false;
+        const double value = std::strtod(text, &end);
+        if (end == text || *end != '\0' || !(value > 0.0))
+            return arg + ": needs a positive number, not \"" + text + "\"";
         if (arg == "--dt")
             options.dtMs = value;
         else if (arg == "--until")
             options.untilMs = value;
-        else if (arg == "--every")
-            options.every = uint64_t(value);
+        else if (value != std::floor(value) || value >= 1e18)
+            return arg + ": needs a whole number of frames, not \"" + text + "\"";
         else
-            return false;
+            options.every = uint64_t(value);
     }
-    return options.every > 0;
+    return "";
 }
 
 } // namespace
@@ -122,9 +123,12 @@ bool parse(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: lorvane-trace [--dt MS] [--until MS] [--every N]\n"
-                             "  (all values positive; run from the folder that holds assets/)\n");
+    const std::string error = parse(argc, argv, options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "lorvane-trace: %s\n"
+                             "usage: lorvane-trace [--dt MS] [--until MS] [--every N]\n"
+                             "  (all values positive; run from the folder that holds assets/)\n",
+                     error.c_str());
         return 2;
     }
 

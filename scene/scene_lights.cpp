@@ -24,9 +24,15 @@ glm::mat4 directionalLightSpace(const DirectionalLight& light, const SceneCamera
     const float reach = camera.zfar * 0.02f;
     const glm::vec3 eye = glm::normalize(-light.direction) * reach * 0.6f;
     const glm::mat4 view = glm::lookAtRH(eye, glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    // y flipped as in the camera's projection: the shadow pipeline culls
+    // front faces under the camera's winding, so it draws the faces turned
+    // away from the sun. Unflipped, the winding reverses, the faces turned
+    // towards the sun land in the map and every lit surface in the map's
+    // square shadows itself. Lookups go through the same matrix, so the map
+    // stays where it was.
     glm::mat4 projection(0.0f);
     projection[0][0] = 0.5f;
-    projection[1][1] = 0.5f;
+    projection[1][1] = -0.5f;
     projection[2][2] = -1.0f / (reach - camera.znear);
     projection[3][2] = -camera.znear / (reach - camera.znear);
     projection[3][3] = 1.0f;

@@ -1,13 +1,15 @@
 // lorvane-snapshot on the real content and driver, with the validation layer
-// (synchronisation checks included) logging to a file: frames of five
+// (synchronisation checks included) logging to a file: frames of six
 // sections compared with golden frames, and the same frame twice gives the
 // same picture.
 //
 // The golden frames (tests/demo/golden/) are the show's frames box-filtered
-// to 200 x 150, so a driver update that moves edges or rounds differently
-// stays within the tolerance, while a lost light, shadow, texture or credit
-// changes whole blocks. LORVANE_UPDATE_GOLDENS=1 writes new ones after a
-// wanted change of the look (look at them before committing).
+// to 200 x 150; tests/demo/golden_frames.cpp says which parts of each one
+// guard which feature and how far they may move. LORVANE_UPDATE_GOLDENS=1
+// writes new ones after a wanted change of the look (look at them before
+// committing); the test then compares nothing and reports itself skipped.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,20 +20,31 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "tests/demo/golden_frames.h"
 #include "tests/support/process.h"
 #include "tools/snapshot/contact_sheet.h"
 
 namespace {
 
 using namespace testsupport;
+using lorvane::golden::goldenFrames;
+using lorvane::golden::Image;
+using lorvane::golden::kScale;
 
 const std::string kBuildDir = LORVANE_BUILD_DIR;
 
 struct Snapshot {
     ExitResult result;
     std::string output;
+    bool layerLoaded = false;
     std::string validation;
 };
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 Snapshot takeSnapshots(const VirtualScreen& screen, const std::string& folder, const std::string& times)
 {
@@ -45,8 +58,18 @@ Snapshot takeSnapshots(const VirtualScreen& screen, const std::string& folder, c
     Snapshot snapshot;
     snapshot.result = waitForExit(pid, 600);
     snapshot.output = readFile(settings + "/output.txt");
+    // The layer creates its log as it loads, empty while nothing is wrong: a
+    // missing file means no layer checked the run, not a clean one.
+    snapshot.layerLoaded = fileExists(log);
     snapshot.validation = readFile(log);
     return snapshot;
+}
+
+void expectValidationClean(const Snapshot& snapshot)
+{
+    EXPECT_TRUE(snapshot.layerLoaded) << "the validation layer wrote no log: it did not load\n" << snapshot.output;
+    EXPECT_EQ(snapshot.validation, "");
+    EXPECT_EQ(snapshot.output.find("Validation"), std::string::npos) << snapshot.output;
 }
 
 // Standard deviation of the luminance: a black, flat or washed-out frame
@@ -64,49 +87,36 @@ double contrast(const std::vector<uint8_t>& rgba)
     return std::sqrt(std::max(0.0, squares / double(pixels) - mean * mean));
 }
 
-std::vector<uint8_t> loadPicture(const std::string& path, int& width, int& height)
+std::vector<uint8_t> loadPicture(const std::string& path, int& width, int& height, int channels)
 {
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    int stored = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &stored, channels);
     if (!pixels)
         return {};
-    std::vector<uint8_t> rgba(pixels, pixels + size_t(width) * size_t(height) * 4);
+    std::vector<uint8_t> data(pixels, pixels + size_t(width) * size_t(height) * size_t(channels));
     stbi_image_free(pixels);
-    return rgba;
+    return data;
 }
-
-constexpr int kGoldenScale = 4;
-
-struct GoldenCase {
-    const char* time;
-    const char* guards;
-};
-
-// One frame in each of five sections, and what losing it would show.
-const GoldenCase kGoldenFrames[] = {
-    {"5000", "the opening title (font atlas, text material, screen pipeline) over the fog"},
-    {"30000", "the quad light and its glowing quad, the sky behind the fog"},
-    {"50000", "the four point lights and the three tube lights with their scattering"},
-    {"70000", "the sun: daylight, its shadow map, the sky texture, the mirror ball's reflection"},
-    {"215000", "the closing credits alone, every other pipeline off"},
-};
 
 TEST(SnapshotTool, RendersTheShowValidationCleanAndTheSameTwice)
 {
     VirtualScreen screen(800, 600);
     ASSERT_TRUE(screen.ok());
+    std::string times;
+    for (const auto& golden : goldenFrames())
+        times += (times.empty() ? "" : ",") + std::string(golden.time);
     const std::string first = makeTempDir(), second = makeTempDir();
-    const Snapshot a = takeSnapshots(screen, first, "5000,30000,50000,70000,215000");
+    const Snapshot a = takeSnapshots(screen, first, times);
     ASSERT_TRUE(a.result.finished && a.result.exited) << a.output;
     EXPECT_EQ(a.result.code, 0) << a.output;
-    EXPECT_EQ(a.validation, "");
-    EXPECT_EQ(a.output.find("Validation"), std::string::npos) << a.output;
+    expectValidationClean(a);
 
     const bool update = std::getenv("LORVANE_UPDATE_GOLDENS") != nullptr;
-    for (const GoldenCase& golden : kGoldenFrames) {
+    for (const auto& golden : goldenFrames()) {
         SCOPED_TRACE(std::string(golden.time) + " ms guards " + golden.guards);
+        const std::string shown = first + "/show-" + golden.time + ".png";
         int width = 0, height = 0;
-        const std::vector<uint8_t> rgba = loadPicture(first + "/show-" + golden.time + ".png", width, height);
+        const std::vector<uint8_t> rgba = loadPicture(shown, width, height, 4);
         ASSERT_EQ(width, 800);
         ASSERT_EQ(height, 600);
         // A black, flat or washed-out frame is wrong whatever the golden says.
@@ -119,42 +129,31 @@ TEST(SnapshotTool, RendersTheShowValidationCleanAndTheSameTwice)
             translucent += rgba[i] != 255 ? 1 : 0;
         EXPECT_EQ(translucent, 0u);
 
-        const std::vector<uint8_t> reduced = lorvane::reduceFrame(rgba, width, height, kGoldenScale);
-        const int w = width / kGoldenScale, h = height / kGoldenScale;
+        Image frame{width / kScale, height / kScale, lorvane::reduceFrame(rgba, width, height, kScale)};
         const std::string goldenPath = std::string(LORVANE_GOLDEN_DIR) + "/show-" + golden.time + ".png";
         if (update) {
-            stbi_write_png(goldenPath.c_str(), w, h, 3, reduced.data(), w * 3);
+            EXPECT_NE(stbi_write_png(goldenPath.c_str(), frame.width, frame.height, 3, frame.rgb.data(),
+                                     frame.width * 3),
+                      0)
+                << goldenPath;
             continue;
         }
-        int gw = 0, gh = 0, channels = 0;
-        unsigned char* expected = stbi_load(goldenPath.c_str(), &gw, &gh, &channels, 3);
-        ASSERT_NE(expected, nullptr) << goldenPath;
-        ASSERT_EQ(gw, w);
-        ASSERT_EQ(gh, h);
-        // Blocks that differ clearly, and the mean difference over all.
-        size_t changed = 0;
-        double total = 0;
-        for (size_t p = 0; p < size_t(w) * size_t(h); p++) {
-            int largest = 0;
-            for (size_t c = 0; c < 3; c++) {
-                const int d = std::abs(int(reduced[p * 3 + c]) - int(expected[p * 3 + c]));
-                largest = std::max(largest, d);
-                total += d;
-            }
-            if (largest > 32)
-                changed++;
-        }
-        stbi_image_free(expected);
-        const double changedShare = double(changed) / double(w * h);
-        const double meanDifference = total / double(size_t(w) * size_t(h) * 3);
-        EXPECT_LT(changedShare, 0.005) << "see " << first << "/show-" << golden.time << ".png";
-        EXPECT_LT(meanDifference, 3.0) << "see " << first << "/show-" << golden.time << ".png";
+        Image expected;
+        expected.rgb = loadPicture(goldenPath, expected.width, expected.height, 3);
+        ASSERT_FALSE(expected.rgb.empty()) << goldenPath;
+        for (const std::string& finding : lorvane::golden::compareWithGolden(frame, expected, golden.regions))
+            ADD_FAILURE() << finding << "; see " << shown;
     }
 
-    const Snapshot b = takeSnapshots(screen, second, "70000");
+    const Snapshot b = takeSnapshots(screen, second, "99000");
     ASSERT_TRUE(b.result.finished && b.result.exited && b.result.code == 0) << b.output;
-    EXPECT_EQ(readFile(first + "/show-70000.png"), readFile(second + "/show-70000.png"))
+    expectValidationClean(b);
+    EXPECT_EQ(readFile(first + "/show-99000.png"), readFile(second + "/show-99000.png"))
         << "the same demo time rendered twice differs";
+
+    if (update)
+        GTEST_SKIP() << "LORVANE_UPDATE_GOLDENS is set: wrote the golden frames to " << LORVANE_GOLDEN_DIR
+                     << " and compared nothing; look at them before committing";
 }
 
 TEST(SnapshotTool, RefusesBadOptions)

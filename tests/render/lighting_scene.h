@@ -189,12 +189,16 @@ protected:
         }
     }
 
-    // The floor (which casts too) shadows itself in part: the shadow
-    // filters compare a fragment with texels a few texels towards the light,
-    // where the tilted floor lies nearer the light than the depth bias
-    // covers. On these probes the sun's map hides about a third of the
-    // light, the cube up to nearly half. The box's shadow hides all of it.
-    static constexpr float kSelfShadowAtMost = 0.6f;
+    // How much of the caster's light the open floor (which casts too) may
+    // lose. The sun's map holds the faces turned away from the sun, so a
+    // lit floor keeps all of its light: 0.05 is about three pixel levels of
+    // rounding. Drawn with the faces turned towards the sun, the floor in
+    // the map's square lost a third of it. The point light's cube and the
+    // spot light's map still hold the lit faces, and the filters compare a
+    // fragment with texels a few texels towards the light, where the tilted
+    // floor lies nearer the light than the depth bias covers: up to nearly
+    // half of the light is lost there. The box's shadow hides all of it.
+    static float selfShadowAtMost(Caster caster) { return caster == Caster::Sun ? 0.05f : 0.6f; }
     static constexpr float kBoxShadowAtLeast = 0.9f;
 
     // Behind the box only the ambient share is left, beside it (and behind a
@@ -204,12 +208,12 @@ protected:
         const glm::vec3 behind = behindBox(caster);
         const glm::vec3 beside = besideBox(caster);
         EXPECT_LE(occlusionAt(picture, beside, casterShade(caster, beside, 0.0f), casterShade(caster, beside, 1.0f)),
-                  kSelfShadowAtMost)
+                  selfShadowAtMost(caster))
             << "beside the box";
         const float behindOcclusion =
             occlusionAt(picture, behind, casterShade(caster, behind, 0.0f), casterShade(caster, behind, 1.0f));
         if (hidden) {
-            EXPECT_LE(behindOcclusion, kSelfShadowAtMost) << "behind the hidden box";
+            EXPECT_LE(behindOcclusion, selfShadowAtMost(caster)) << "behind the hidden box";
         } else {
             EXPECT_GE(behindOcclusion, kBoxShadowAtLeast) << "behind the box";
             expectShade(picture, behind, casterShade(caster, behind, 1.0f), 0.1f, "in the box's shadow");

@@ -56,7 +56,7 @@ Snapshot takeSnapshots(const VirtualScreen& screen, const std::string& folder, c
                              "VK_LAYER_SETTINGS_PATH=" + settings},
                             kBuildDir, settings + "/output.txt");
     Snapshot snapshot;
-    snapshot.result = waitForExit(pid, 600);
+    snapshot.result = waitForExit(pid);
     snapshot.output = readFile(settings + "/output.txt");
     // The layer creates its log as it loads, empty while nothing is wrong: a
     // missing file means no layer checked the run, not a clean one.

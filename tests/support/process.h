@@ -27,8 +27,6 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 // Blocks until the child ends and collects it.
 ExitResult waitForExit(pid_t pid);
-// The deadline some callers still pass is not used: the wait blocks.
-inline ExitResult waitForExit(pid_t pid, int) { return waitForExit(pid); }
 
 // Kills the child if it still runs and collects it.
 void stop(pid_t pid);

@@ -30,6 +30,7 @@ function(lorvane_add_variant W H)
   lorvane_warnings(lorvane-${V})
   if(WIN32)
     set_target_properties(lorvane-${V} PROPERTIES WIN32_EXECUTABLE ON)
+    lorvane_windows_resources(lorvane-${V} "Lorvane, a real-time audiovisual show (${W} x ${H})")
   endif()
 endfunction()
 

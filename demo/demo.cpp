@@ -57,8 +57,10 @@ void Demo::buildContent()
 {
     sceneData.skyboxTexture =
         int32_t(texturizer.loadSkybox(deviceContext, skyboxFaces, graph.skyboxPipeline.enabled));
+    keepResponsive();
     makeReflectiveMaterial(sceneData);
     loadVideo(sceneData, videoSource);
+    keepResponsive();
     sceneData.blurSpacing = 6.0f;
     sceneData.blurStrength = 0.9f;
     buildTimeline(sceneData, timeline);

@@ -21,6 +21,7 @@ int main(int, char**)
     demo.skyboxFaces = faces;
     // A missing or broken scene shows up in the import's own messages.
     tavro::loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
+    demo.keepResponsive();
     demo.setupDemo();
     demo.running = true;
     demo.run();

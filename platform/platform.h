@@ -61,6 +61,14 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height);
 // the messages after it are left for the next call.
 bool pumpMessages(Window* window, int* lastKey);
 
+// For the long set-up between createWindow and the frame loop: handles the
+// window's pending messages, so the system does not take the show for hung
+// (Windows greys out a window whose messages wait longer than 5 s). Nothing
+// is acted on: key presses are dropped, and a quit (Esc, closing) is kept
+// for the frame loop's first pumpMessages, so the show ends cleanly after
+// its first frame. Only the window's own thread may call it.
+void keepResponsive(Window* window);
+
 // --- Time ---------------------------------------------------------------
 
 // The clock behind counter(), frequency() and sleepMilliseconds(). Tests and
@@ -94,7 +102,19 @@ inline uint64_t nanoseconds() { return counterToNanoseconds(counter(), frequency
 // screen still show it.
 void showMessageBox(const char* caption, const char* text);
 
+// Ends the process once the fatal error's box has been answered, without
+// running anything of the program's own: no destructors, no cleanup. On
+// Windows it exits normally with exit code 1 (abort would raise a second box,
+// "abnormal program termination", or a crash report there); elsewhere it
+// aborts, leaving a core dump to look at.
+[[noreturn]] void exitAfterFatalError();
+
 // --- Vulkan ---------------------------------------------------------------
+
+// Whether the Vulkan loader can be used at all. On Windows it is a part of
+// the GPU driver, loaded when first asked for, so a PC without one runs the
+// program as far as this question; elsewhere the program is linked to it.
+bool vulkanLoaderAvailable();
 
 // Instance extensions the surface needs: "VK_KHR_surface" first, then the
 // platform's own surface extension(s).

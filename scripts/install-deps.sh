@@ -38,9 +38,10 @@ for group in "$@"; do
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # The POSIX-threads flavour of the cross compiler: std::thread needs it.
     # Wine runs the Windows build's tests; wine-check.sh grabs the virtual
-    # screen with xwd and reads the picture with netpbm.
+    # screen with xwd and reads the picture with netpbm; package-windows.sh
+    # packs the zip.
     windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-                        wine wine64 x11-apps netpbm) ;;
+                        wine wine64 x11-apps netpbm zip unzip) ;;
     *) echo "usage: $0 [fuzz] [windows]" >&2; exit 2 ;;
   esac
 done

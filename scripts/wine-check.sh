@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Checks the Windows build (from scripts/build-windows.sh) under Wine on a
-# virtual 800 x 600 screen, with Vulkan through Wine to the installed driver
-# (Mesa's CPU driver here):
-# - the platform tests that need windows (ctest -L gpu in build-win/);
-# - lorvane-800x600.exe as a person would see it: it draws a picture, keeps
-#   presenting new frames, and on Esc ends by itself with exit code 0 (the
-#   last picture is left in build-win/wine-check.png);
-# - the fatal-error path: lorvane-1920x1080.exe cannot switch this screen to
+# Checks the Windows build (from scripts/build-windows.sh) under Wine, with
+# Vulkan through Wine to the installed driver (Mesa's CPU driver here):
+# - the platform tests that need windows (ctest -L gpu in build-win/), among
+#   them the per-monitor DPI awareness the programs' manifest declares (the
+#   tests carry the same manifest), and that both programs carry it;
+# - on a virtual 800 x 600 screen, lorvane-800x600.exe as a person would see
+#   it: it draws a picture, keeps presenting new frames, and on Esc ends by
+#   itself with exit code 0 (the last picture is left in
+#   build-win/wine-check.png);
+# - closing it with Alt+F4 mid-show ends it the same way: exit code 0 and no
+#   message box;
+# - without a Vulkan loader (Wine's disabled) it says so in its own "Oh noh"
+#   box and exits with code 1 after OK, instead of failing before it starts;
+# - the fatal-error path: lorvane-1920x1080.exe cannot switch that screen to
 #   its size, so it shows the "Oh noh" box with the display-mode message and
-#   aborts once OK is pressed.
+#   exits with code 1 once OK is pressed;
+# - on a virtual 1920 x 1080 screen, lorvane-1920x1080.exe plays and ends on
+#   Esc with exit code 0.
 #   LORVANE_WIN_BUILD_DIR   another folder instead of build-win/
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -35,96 +43,127 @@ trap 'kill ${show_pid:-} 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true
 # The screen as a PPM, and how many colours it has: one means nothing drawn.
 grab() { xwd -root -silent | xwdtopnm 2>/dev/null >"$1"; }
 colours() { ppmhist -noheader "$1" | wc -l; }
+fail() {
+  echo "wine-check: $1; the program's output:" >&2
+  tail -n 20 "$work/stdout" "$work/stderr" >&2
+  exit 1
+}
+
+# Starts the given program and waits until its picture is on the screen and
+# moving (new frames keep being presented); the later screen stays in
+# $work/later.ppm.
+play() {
+  wine "$1" >"$work/stdout" 2>"$work/stderr" &
+  show_pid=$!
+  # Start-up (Wine's own, the content, the song's first seconds, the
+  # pipelines on a CPU driver) takes a while: wait up to four minutes.
+  local drawn="" moved=""
+  for _ in $(seq 120); do
+    sleep 2
+    if ! kill -0 "$show_pid" 2>/dev/null; then
+      local status=0
+      wait "$show_pid" || status=$?
+      fail "$(basename "$1") ended with exit code $status before drawing anything"
+    fi
+    # The show's window first: nothing else on the screen counts as its picture.
+    xdotool search --name '^Lorvane$' >/dev/null 2>&1 || continue
+    grab "$work/first.ppm"
+    if [ "$(colours "$work/first.ppm")" -gt 16 ]; then drawn=yes; break; fi
+  done
+  [ -n "$drawn" ] || fail "no picture of $(basename "$1") on the screen after four minutes"
+  # The show moves all the time: a later screen differs when frames keep
+  # coming. The first frames draw every shadow on a CPU driver: give them time.
+  for _ in $(seq 30); do
+    sleep 2
+    grab "$work/later.ppm"
+    if ! cmp -s "$work/first.ppm" "$work/later.ppm"; then moved=yes; break; fi
+  done
+  [ -n "$moved" ] || fail "the picture of $(basename "$1") did not change in 60 s: no new frames are presented"
+}
+
+# Presses the keys on the show's window and expects the program to end by
+# itself with exit code 0 and without any message box meanwhile.
+end_with() {
+  local keys=$1 status=0 box=""
+  xdotool search --name '^Lorvane$' windowactivate --sync 2>/dev/null || true
+  xdotool key "$keys"
+  for _ in $(seq 30); do
+    kill -0 "$show_pid" 2>/dev/null || break
+    [ -n "$box" ] || box=$(xdotool search --name '^Oh noh$' 2>/dev/null | head -n 1 || true)
+    sleep 1
+  done
+  kill -0 "$show_pid" 2>/dev/null && fail "the program still runs 30 s after $keys"
+  wait "$show_pid" || status=$?
+  show_pid=""
+  [ -z "$box" ] || fail "a message box came up after $keys"
+  [ "$status" -eq 0 ] || fail "the program ended with exit code $status after $keys"
+}
+
+# Waits for the "Oh noh" box, presses OK and expects exit code 1 with the
+# given text on standard error.
+expect_fatal_box() {
+  local expected=$1 what=$2 box="" status=0
+  for _ in $(seq 60); do
+    sleep 1
+    box=$(xdotool search --name '^Oh noh$' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
+    kill -0 "$show_pid" 2>/dev/null || break
+  done
+  [ -n "$box" ] || fail "$what: no \"Oh noh\" box"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 30); do
+    kill -0 "$show_pid" 2>/dev/null || break
+    sleep 1
+  done
+  kill -0 "$show_pid" 2>/dev/null && fail "$what: the program still runs 30 s after OK"
+  wait "$show_pid" || status=$?
+  show_pid=""
+  # One box, then a normal exit with code 1: no abort, no second box.
+  if [ "$status" -ne 1 ] || ! grep -qzF "$expected" "$work/stderr"; then
+    fail "$what: after the box the program ended with exit code $status (1 expected)"
+  fi
+}
 
 cd "$win_build_dir"
 # The backend's own tests on real windows first.
 ctest --output-on-failure -L gpu
-
-wine "$program" >"$work/stdout" 2>"$work/stderr" &
-show_pid=$!
-
-# Start-up (Wine's own, the content, the song's first seconds, the pipelines
-# on a CPU driver) takes a while: wait up to three minutes for a picture.
-drawn=""
-for _ in $(seq 90); do
-  sleep 2
-  if ! kill -0 "$show_pid" 2>/dev/null; then
-    echo "wine-check: the program ended before drawing anything; its output:" >&2
-    tail -n 20 "$work/stdout" "$work/stderr" >&2
+for exe in "$program" "$large_program"; do
+  if ! grep -qF 'PerMonitorV2' "$exe"; then
+    echo "wine-check: $(basename "$exe") carries no per-monitor DPI awareness in its manifest" >&2
     exit 1
   fi
-  # The show's window first: nothing else on the screen counts as its picture.
-  xdotool search --name '^Lorvane$' >/dev/null 2>&1 || continue
-  grab "$work/first.ppm"
-  if [ "$(colours "$work/first.ppm")" -gt 16 ]; then drawn=yes; break; fi
 done
-if [ -z "$drawn" ]; then
-  echo "wine-check: no picture on the screen after three minutes; the program's output:" >&2
-  tail -n 20 "$work/stdout" "$work/stderr" >&2
-  exit 1
-fi
+echo "wine-check: the platform tests run per-monitor DPI aware under the programs' manifest, which both programs carry"
 
-# The show moves all the time: a later screen differs when frames keep coming.
-# The first frames draw every shadow on a CPU driver, so give them time.
-moved=""
-for _ in $(seq 30); do
-  sleep 2
-  grab "$work/later.ppm"
-  if ! cmp -s "$work/first.ppm" "$work/later.ppm"; then moved=yes; break; fi
-done
+play "$program"
 pnmtopng "$work/later.ppm" >"$win_build_dir/wine-check.png"
-if [ -z "$moved" ]; then
-  echo "wine-check: the picture did not change in 60 s: no new frames are presented" >&2
-  exit 1
-fi
-
-xdotool search --name '^Lorvane$' windowactivate --sync 2>/dev/null || true
-xdotool key Escape
-for _ in $(seq 30); do
-  kill -0 "$show_pid" 2>/dev/null || break
-  sleep 1
-done
-if kill -0 "$show_pid" 2>/dev/null; then
-  echo "wine-check: the program still runs 30 s after Esc" >&2
-  exit 1
-fi
-status=0
-wait "$show_pid" || status=$?
-show_pid=""
-if [ "$status" -ne 0 ]; then
-  echo "wine-check: the program ended with exit code $status after Esc; its output:" >&2
-  tail -n 20 "$work/stdout" "$work/stderr" >&2
-  exit 1
-fi
+end_with Escape
 echo "wine-check: the show drew frames under Wine and ended on Esc with exit code 0 (picture: $win_build_dir/wine-check.png)"
+
+play "$program"
+end_with alt+F4
+echo "wine-check: Alt+F4 mid-show ended the show with exit code 0 and no message box"
+
+WINEDLLOVERRIDES="vulkan-1=d" wine "$program" >"$work/stdout" 2>"$work/stderr" &
+show_pid=$!
+expect_fatal_box $'This show needs a graphics driver with Vulkan 1.2\n\ntavroengine/engine:' \
+  "without a Vulkan loader"
+echo "wine-check: without a Vulkan loader the show said so in its own box and exited with code 1"
 
 wine "$large_program" >"$work/stdout" 2>"$work/stderr" &
 show_pid=$!
-box=""
-for _ in $(seq 60); do
-  sleep 1
-  box=$(xdotool search --name '^Oh noh$' 2>/dev/null | head -n 1) && [ -n "$box" ] && break
-  kill -0 "$show_pid" 2>/dev/null || break
-done
-if [ -z "$box" ]; then
-  echo "wine-check: the 1920 x 1080 program showed no \"Oh noh\" box on the 800 x 600 screen; its output:" >&2
-  tail -n 20 "$work/stdout" "$work/stderr" >&2
-  exit 1
-fi
-xdotool windowactivate --sync "$box" 2>/dev/null || true
-xdotool key Return
-for _ in $(seq 30); do
-  kill -0 "$show_pid" 2>/dev/null || break
-  sleep 1
-done
-status=0
-wait "$show_pid" || status=$?
-show_pid=""
-# abort() ends a Windows program with exit code 3.
-expected=$'Fullscreen Mode not supported\n\ntavroengine/engine:258'
-if [ "$status" -ne 3 ] || ! grep -qzF "$expected" "$work/stderr"; then
-  echo "wine-check: after the box the 1920 x 1080 program ended with exit code $status (3 expected) and wrote:" >&2
-  tail -n 20 "$work/stderr" >&2
-  exit 1
-fi
-echo "wine-check: the 1920 x 1080 program showed \"Oh noh\" with the display-mode message and aborted after OK"
+expect_fatal_box $'Fullscreen Mode not supported\n\ntavroengine/engine:258' \
+  "the 1920 x 1080 program on the 800 x 600 screen"
+echo "wine-check: the 1920 x 1080 program showed \"Oh noh\" with the display-mode message and exited with code 1 after OK"
+
+# The large program on a screen of its own size. Wine's processes of this
+# prefix belong to the small screen: they go first, with their server.
+wineserver -k || true
+wineserver -w
+kill "$xvfb_pid" 2>/dev/null || true
+wait "$xvfb_pid" 2>/dev/null || true
+start_xvfb 1920x1080
+trap 'kill ${show_pid:-} 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+play "$large_program"
+end_with Escape
+echo "wine-check: the 1920 x 1080 program drew frames on a 1920 x 1080 screen and ended on Esc with exit code 0"

@@ -5,7 +5,9 @@
 
 namespace tavro {
 
-const std::vector<const char*> kDeviceExtensions = {"VK_KHR_swapchain", "VK_EXT_robustness2"};
+// Only what the engine uses: the swapchain. Requiring an extension that
+// nothing enables a feature of would reject older drivers for nothing.
+const std::vector<const char*> kDeviceExtensions = {"VK_KHR_swapchain"};
 
 QueueFamilyIndices chooseQueueFamilies(const std::vector<QueueFamilyCaps>& families)
 {
@@ -41,8 +43,17 @@ bool isSuitable(const DeviceCandidate& device)
 int deviceScore(VkPhysicalDeviceType type, uint32_t vendorID)
 {
     int score = 0;
-    if (type == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU)
-        score += 1;
+    switch (type) {
+    case VK_PHYSICAL_DEVICE_TYPE_CPU:
+        score = 0;
+        break;
+    case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU:
+        score = 4;
+        break;
+    default:
+        score = 2;
+        break;
+    }
     if (vendorID == 0x10DE)
         score += 1;
     return score;
@@ -60,6 +71,22 @@ int chooseDevice(const std::vector<DeviceCandidate>& devices)
         }
     }
     return chosen;
+}
+
+int chooseMemoryType(const VkPhysicalDeviceMemoryProperties& memory, uint32_t typeFilter,
+                     VkMemoryPropertyFlags properties)
+{
+    int fallback = -1;
+    for (uint32_t i = 0; i < memory.memoryTypeCount && i < 32; i++) {
+        const VkMemoryPropertyFlags flags = memory.memoryTypes[i].propertyFlags;
+        if (!(typeFilter & (1u << i)) || (flags & properties) != properties)
+            continue;
+        if (flags == properties)
+            return int(i);
+        if (fallback < 0)
+            fallback = int(i);
+    }
+    return fallback;
 }
 
 VkSurfaceFormatKHR chooseSwapSurfaceFormat(const std::vector<VkSurfaceFormatKHR>& formats)

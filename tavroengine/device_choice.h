@@ -44,12 +44,22 @@ struct DeviceCandidate {
 
 bool isSuitable(const DeviceCandidate& device);
 
-// 1 for a discrete GPU, plus 1 for NVIDIA.
+// By kind, two points apart: a CPU implementation 0, an integrated, virtual
+// or other GPU 2, a discrete GPU 4; plus 1 for NVIDIA. A CPU implementation
+// therefore never wins over any real GPU, and the NVIDIA point only decides
+// between GPUs of one kind.
 int deviceScore(VkPhysicalDeviceType type, uint32_t vendorID);
 
 // Index of the suitable device with the highest score (the first one on a
 // tie), or -1 when none is suitable.
 int chooseDevice(const std::vector<DeviceCandidate>& devices);
+
+// The memory type for an allocation that may use the types in typeFilter
+// (bit i: type i) and needs the given properties: a type with exactly those
+// properties first, else the first one that has them among others (drivers
+// list their types best first). -1 when none has them.
+int chooseMemoryType(const VkPhysicalDeviceMemoryProperties& memory, uint32_t typeFilter,
+                     VkMemoryPropertyFlags properties);
 
 VkSurfaceFormatKHR chooseSwapSurfaceFormat(const std::vector<VkSurfaceFormatKHR>& formats);
 VkPresentModeKHR chooseSwapPresentMode(const std::vector<VkPresentModeKHR>& modes);

@@ -78,7 +78,6 @@ public:
     std::vector<VkSemaphore> renderFinishedSemaphores;
     std::vector<VkFence> inFlightFences;
     platform::Window* window = nullptr;
-    void* moduleInstance = nullptr; // registered with the window; never assigned
     int fps = 0;
     VkQueue presentQueue = VK_NULL_HANDLE;
     VkSwapchainKHR swapChain = VK_NULL_HANDLE;
@@ -117,6 +116,8 @@ public:
 
     // Swapchain and frame submission.
     void prepare();
+    // Between the long steps of set-up: see platform::keepResponsive.
+    void keepResponsive();
     void createSwapChain();
     void createImageViews();
     void createCommandBuffers();
@@ -124,6 +125,7 @@ public:
     void createRenderFinishedSemaphores();
     void destroyRenderFinishedSemaphores();
     void drawFrame();
+    bool surfaceLostAtTheEnd(VkResult result) const;
     void recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIndex);
     void recreateSwapChain();
     void cleanupSwapChain();

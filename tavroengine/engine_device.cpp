@@ -19,6 +19,10 @@ const std::vector<VkFormat> kDepthFormats = {
 
 void Engine::init()
 {
+    // Before the display is switched: a PC without a Vulkan driver is told
+    // so by the show itself, on its own desktop.
+    if (!platform::vulkanLoaderAvailable())
+        fatalError(kFile, __LINE__, "This show needs a graphics driver with Vulkan 1.2\n");
     createWindow();
     createInstance();
     createSurface();
@@ -50,8 +54,9 @@ void Engine::createInstance()
 
 void Engine::createSurface()
 {
-    // As on every platform, a failure here shows up in the first surface query.
-    platform::createVulkanSurface(window, instance, &surface);
+    // Every later query and the swapchain take the surface for granted.
+    checkVk(platform::createVulkanSurface(window, instance, &surface), kFile, __LINE__,
+            "%s failed to create window surface!\n", "tavro::Engine::createSurface");
 }
 
 QueueFamilyIndices Engine::findQueueFamilies(VkPhysicalDevice physicalDevice)

@@ -21,10 +21,17 @@ void Engine::prepare()
     createSyncObjects();
     if (scene)
         scene->uploadToGpu(deviceContext);
+    keepResponsive();
     texturizer.init(deviceContext);
-    for (IRenderPass* pass : renderPasses)
+    // Each pass compiles its pipelines, which can take seconds on a cold
+    // driver cache.
+    for (IRenderPass* pass : renderPasses) {
         pass->init(*this);
+        keepResponsive();
+    }
 }
+
+void Engine::keepResponsive() { platform::keepResponsive(window); }
 
 void Engine::createSwapChain()
 {
@@ -141,6 +148,10 @@ void Engine::drawFrame()
         recreateSwapChain();
         return;
     }
+    if (surfaceLostAtTheEnd(result)) {
+        running = false;
+        return;
+    }
     if (result != VK_SUCCESS && result != VK_SUBOPTIMAL_KHR)
         fatalError(kFile, 468, "%s failed to acquire swap chain image!\n", "tavro::Engine::drawFrame");
     // Some drivers (lavapipe on X11) tell of a window's new size only here
@@ -181,8 +192,18 @@ void Engine::drawFrame()
     if (result == VK_ERROR_OUT_OF_DATE_KHR || result == VK_SUBOPTIMAL_KHR ||
         (result == VK_SUCCESS && acquiredSuboptimal))
         recreateSwapChain();
+    else if (surfaceLostAtTheEnd(result))
+        running = false;
     else if (result != VK_SUCCESS)
         fatalError(kFile, 519, "%s failed to present swap chain image!\n", "tavro::Engine::drawFrame");
+}
+
+bool Engine::surfaceLostAtTheEnd(VkResult result) const
+{
+    // The show is ending (quit was seen) or the system took the window away:
+    // a driver that reports the surface lost then is answered by ending the
+    // show, as Esc would, not by the fatal box.
+    return result == VK_ERROR_SURFACE_LOST_KHR && (!running || !platform::windowExists(window));
 }
 
 void Engine::recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIndex)

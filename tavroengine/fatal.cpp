@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/platform.h"
 
@@ -39,7 +38,7 @@ void fatalError(const char* file, int line, const char* format, ...)
 
     platform::restoreDisplayMode();
     platform::showMessageBox("Oh noh", text.c_str());
-    std::abort();
+    platform::exitAfterFatalError();
 }
 
 } // namespace tavro

@@ -2,9 +2,9 @@
 // Every failure of a Vulkan or window operation ends the program the same way:
 // the message (first line from the operation's format and its qualified name,
 // then the source file and line the operation is known by) in a message box
-// captioned "Oh noh", then abort. There is no recovery and no cleanup; the only
-// thing put right first is the display mode, so the user is never left at the
-// show's resolution.
+// captioned "Oh noh", then the process ends with a failure. There is no
+// recovery and no cleanup; the only thing put right first is the display mode,
+// so the user is never left at the show's resolution.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tavroengine/device_choice.h"
 #include "tavroengine/fatal.h"
 
 namespace tavro {
@@ -14,11 +15,9 @@ uint32_t findMemoryType(DeviceContext& context, uint32_t typeFilter, VkMemoryPro
 {
     VkPhysicalDeviceMemoryProperties memoryProperties;
     vkGetPhysicalDeviceMemoryProperties(context.physicalDevice, &memoryProperties);
-    for (uint32_t i = 0; i < memoryProperties.memoryTypeCount; i++) {
-        if ((typeFilter & (1u << i)) &&
-            (memoryProperties.memoryTypes[i].propertyFlags & properties) == properties)
-            return i;
-    }
+    const int chosen = chooseMemoryType(memoryProperties, typeFilter, properties);
+    if (chosen >= 0)
+        return uint32_t(chosen);
     fatalError(kFile, 21, "%s failed to find suitable memory type!\n", "tavro::findMemoryType");
 }
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include <SDL2/SDL.h>
 
@@ -30,5 +31,7 @@ void showMessageBox(const char* caption, const char* text)
     // Without a screen this fails at once; the text is already on stderr.
     SDL_ShowMessageBox(&box, &pressed);
 }
+
+void exitAfterFatalError() { std::abort(); }
 
 } // namespace platform

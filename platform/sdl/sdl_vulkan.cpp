@@ -24,6 +24,9 @@ std::vector<const char*> vulkanInstanceExtensions()
     return extensions;
 }
 
+// The program is linked to the loader: it runs only where the loader is.
+bool vulkanLoaderAvailable() { return true; }
+
 VkResult createVulkanSurface(Window* window, VkInstance instance, VkSurfaceKHR* surface)
 {
     if (!window || !SDL_Vulkan_CreateSurface(window->sdl, instance, surface))

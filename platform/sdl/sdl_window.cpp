@@ -130,6 +130,9 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height)
     height = static_cast<uint32_t>(h);
 }
 
+// The events are gathered and stay queued for pumpMessages, which acts on them.
+void keepResponsive(Window*) { SDL_PumpEvents(); }
+
 bool pumpMessages(Window* window, int* lastKey)
 {
     for (;;) {

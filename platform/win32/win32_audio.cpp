@@ -1,8 +1,9 @@
 // DirectSound output: one secondary buffer as long as the whole stream,
-// locked once, played once. The stream is pulled into the locked memory a
-// little ahead of the play cursor by a thread of the output's own, the way a
-// device pulls it elsewhere, so the caller sees the same callback on every
-// system.
+// played once. The stream is pulled into it a little ahead of the play cursor
+// by a thread of the output's own, the way a device pulls it elsewhere, so the
+// caller sees the same callback on every system. Each write locks just the
+// part it fills and unlocks it at once, as DirectSound asks: a driver may
+// hand out a copy of the buffer that it takes back only on unlock.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -24,8 +25,6 @@ struct AudioOutput {
     HMODULE library = nullptr;
     IDirectSound* sound = nullptr;
     IDirectSoundBuffer* buffer = nullptr;
-    void* memory = nullptr; // the locked buffer, for the whole run
-    DWORD memoryBytes = 0;
     uint64_t frames = 0;
     uint64_t leadFrames = 0;
     uint64_t fedFrames = 0; // the callback has filled the buffer up to here
@@ -50,8 +49,6 @@ void release(AudioOutput* output)
 {
     if (output->buffer) {
         output->buffer->Stop();
-        if (output->memory)
-            output->buffer->Unlock(output->memory, output->memoryBytes, nullptr, 0);
         output->buffer->Release();
     }
     if (output->sound)
@@ -61,13 +58,41 @@ void release(AudioOutput* output)
     delete output;
 }
 
+// A buffer in hardware memory can be lost to another application; Restore
+// gives its memory back (what was fed before is gone, the feed goes on).
+HRESULT lockPart(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, void** first, DWORD* firstBytes,
+                 void** second, DWORD* secondBytes, DWORD flags)
+{
+    HRESULT result = buffer->Lock(offset, bytes, first, firstBytes, second, secondBytes, flags);
+    if (result == DSERR_BUFFERLOST && SUCCEEDED(buffer->Restore()))
+        result = buffer->Lock(offset, bytes, first, firstBytes, second, secondBytes, flags);
+    return result;
+}
+
+void fillPart(AudioOutput& output, void* memory, DWORD bytes)
+{
+    if (memory && bytes >= kStreamFrameBytes)
+        output.fill(output.user, static_cast<float*>(memory), uint32_t(bytes / kStreamFrameBytes));
+}
+
 void feedUpTo(AudioOutput& output, uint64_t target)
 {
     if (target <= output.fedFrames)
         return;
-    float* memory = static_cast<float*>(output.memory);
-    output.fill(output.user, memory + kStreamChannels * output.fedFrames, uint32_t(target - output.fedFrames));
-    output.fedFrames = target;
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD firstBytes = 0;
+    DWORD secondBytes = 0;
+    // The stream never wraps (the buffer is as long as it), so the second
+    // part stays empty; it is filled and given back all the same.
+    if (FAILED(lockPart(output.buffer, DWORD(output.fedFrames * kStreamFrameBytes),
+                        DWORD((target - output.fedFrames) * kStreamFrameBytes), &first, &firstBytes, &second,
+                        &secondBytes, 0)))
+        return; // tried again on the feeder's next round
+    fillPart(output, first, firstBytes);
+    fillPart(output, second, secondBytes);
+    output.buffer->Unlock(first, firstBytes, second, secondBytes);
+    output.fedFrames += (firstBytes + secondBytes) / kStreamFrameBytes;
 }
 
 // The buffer has played to its end: what was never fed is pulled through
@@ -147,8 +172,11 @@ AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t frameCount, AudioFill
         return failed(output, error, errorSize, "finding DirectSoundCreate", HRESULT(GetLastError()));
     auto directSoundCreate = reinterpret_cast<DirectSoundCreateFunction>(reinterpret_cast<void*>(entry));
 
-    // Only for the cooperative level; the desktop when nothing has the focus.
-    HWND window = GetForegroundWindow();
+    // The cooperative level belongs to the show's own window. Without one
+    // (a test of the sound alone) the foreground window, else the desktop.
+    HWND window = showWindowHandle();
+    if (!window)
+        window = GetForegroundWindow();
     if (!window)
         window = GetDesktopWindow();
 
@@ -177,12 +205,14 @@ AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t frameCount, AudioFill
     if (FAILED(result))
         return failed(output, error, errorSize, "CreateSoundBuffer", result);
 
-    result = output->buffer->Lock(0, DWORD(layout.bufferBytes), &output->memory, &output->memoryBytes, nullptr,
-                                  nullptr, 0);
-    if (FAILED(result) || output->memoryBytes < layout.bufferBytes)
-        return failed(output, error, errorSize, "Lock", result);
     // Silence wherever the feed has not reached yet.
-    std::memset(output->memory, 0, output->memoryBytes);
+    void* memory = nullptr;
+    DWORD memoryBytes = 0;
+    result = lockPart(output->buffer, 0, 0, &memory, &memoryBytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
+    if (FAILED(result))
+        return failed(output, error, errorSize, "Lock", result);
+    std::memset(memory, 0, memoryBytes);
+    output->buffer->Unlock(memory, memoryBytes, nullptr, 0);
     return output;
 }
 

@@ -12,7 +12,19 @@ void showMessageBox(const char* caption, const char* text)
     std::fputs(text, stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
-    MessageBoxA(nullptr, text, caption, MB_OK);
+    // The show hid the cursor; the box needs it. ShowCursor counts, so it is
+    // called until the count says shown.
+    while (ShowCursor(TRUE) < 0) {
+    }
+    // In front of the show's full-screen window, which has no say over it.
+    MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
+}
+
+void exitAfterFatalError()
+{
+    // Everything the user needs to know was in the box: a normal exit with a
+    // failure code, and nothing of the program runs any more.
+    ExitProcess(1);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_window.h"
 
+#include <mmsystem.h>
+
 #include "platform/platform.h"
 #include "platform/win32/window_messages.h"
 
@@ -7,57 +9,30 @@ namespace platform {
 
 namespace {
 
-// Never assigned: the class is registered with, and the window and the
-// surface are created for, the null module handle.
-HINSTANCE moduleInstance = nullptr;
-
-// Set once createWindow switched the display; the fatal-error path reads it
+// The show's mode, when the screen needed switching for it at start-up.
+bool showModeWanted = false;
+uint32_t showModeWidth = 0;
+uint32_t showModeHeight = 0;
+// Set while the show's mode is the current one; the fatal-error path reads it
 // to give the user their desktop back.
 bool displayModeSwitched = false;
+
+// Whether the show's application has the activation: only then are the
+// screen saver and the monitor's power-down refused.
+bool applicationActive = false;
+
+HWND theShowWindow = nullptr;
+
+// Sleep() lasts a whole scheduler tick (about 15.6 ms) unless the process
+// asks for a finer timer; the frame-rate cap needs milliseconds.
+constexpr UINT kTimerResolutionMs = 1;
+bool timerResolutionSet = false;
 
 // Where the window procedure stores key presses while pumpMessages runs.
 int* keyTarget = nullptr;
 
-LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (windowMessageAction(message, wParam)) {
-    case MessageAction::Validate:
-        ValidateRect(hwnd, nullptr);
-        break;
-    case MessageAction::DestroyAndQuit:
-        DestroyWindow(hwnd);
-        PostQuitMessage(0);
-        break;
-    case MessageAction::Quit:
-        PostQuitMessage(0);
-        break;
-    case MessageAction::StoreKey:
-        if (keyTarget)
-            *keyTarget = int(wParam);
-        break;
-    case MessageAction::PassOn:
-        break;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-bool registerWindowClass(const char* name)
-{
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.cbClsExtra = 0;
-    windowClass.cbWndExtra = 0;
-    windowClass.hInstance = moduleInstance;
-    windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszMenuName = nullptr;
-    windowClass.lpszClassName = name;
-    windowClass.hIconSm = LoadIcon(nullptr, IDI_WINLOGO);
-    return RegisterClassExA(&windowClass) != 0;
-}
+// A quit seen by keepResponsive, for the next pumpMessages to report.
+bool quitKept = false;
 
 bool switchDisplayMode(uint32_t width, uint32_t height)
 {
@@ -70,7 +45,105 @@ bool switchDisplayMode(uint32_t width, uint32_t height)
     return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
 }
 
+// Alt-Tab away from a show that switched the display must not leave the
+// desktop at the show's resolution.
+void followActivation(HWND hwnd, bool activated)
+{
+    applicationActive = activated;
+    switch (displayModeStepOnActivation(activated, showModeWanted, displayModeSwitched)) {
+    case DisplayModeStep::Keep:
+        break;
+    case DisplayModeStep::RestoreDesktopAndMinimise:
+        ChangeDisplaySettingsA(nullptr, 0);
+        displayModeSwitched = false;
+        ShowWindow(hwnd, SW_MINIMIZE);
+        break;
+    case DisplayModeStep::SwitchToShowMode:
+        // When the mode cannot be had again the show goes on in a window of
+        // the desktop's mode; the swapchain follows the window's size.
+        displayModeSwitched = switchDisplayMode(showModeWidth, showModeHeight);
+        if (IsIconic(hwnd))
+            ShowWindow(hwnd, SW_RESTORE);
+        break;
+    }
+}
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const MessageAction action = windowMessageAction(message, wParam, applicationActive);
+    switch (action) {
+    case MessageAction::Validate:
+        ValidateRect(hwnd, nullptr);
+        break;
+    case MessageAction::CloseAsQuit:
+    case MessageAction::Quit:
+        PostQuitMessage(0);
+        break;
+    case MessageAction::StoreKey:
+        if (keyTarget)
+            *keyTarget = int(wParam);
+        break;
+    case MessageAction::Activated:
+    case MessageAction::Deactivated:
+        followActivation(hwnd, action == MessageAction::Activated);
+        break;
+    case MessageAction::Refuse:
+    case MessageAction::PassOn:
+        break;
+    }
+    if (!passesToDefaultProcedure(action))
+        return 0;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool registerWindowClass(const char* name)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = moduleHandle();
+    windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = name;
+    windowClass.hIconSm = LoadIcon(nullptr, IDI_WINLOGO);
+    return RegisterClassExA(&windowClass) != 0;
+}
+
+// For the whole show: a fine timer for the frame-rate cap, and the display
+// kept on (and the system awake) although nobody touches a key for minutes.
+void beginShowSession()
+{
+    timerResolutionSet = timeBeginPeriod(kTimerResolutionMs) == TIMERR_NOERROR;
+    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
+}
+
+void endShowSession()
+{
+    if (timerResolutionSet)
+        timeEndPeriod(kTimerResolutionMs);
+    timerResolutionSet = false;
+    SetThreadExecutionState(ES_CONTINUOUS);
+}
+
 } // namespace
+
+HINSTANCE moduleHandle()
+{
+    static HINSTANCE module = [] {
+        HMODULE handle = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(&windowProc), &handle);
+        return handle;
+    }();
+    return module;
+}
+
+HWND showWindowHandle() { return theShowWindow; }
 
 WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
 {
@@ -89,6 +162,9 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
             return result;
         }
         displayModeSwitched = true;
+        showModeWanted = true;
+        showModeWidth = width;
+        showModeHeight = height;
     }
 
     RECT rect{0, 0, LONG(width), LONG(height)};
@@ -96,12 +172,14 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
 
     HWND hwnd = CreateWindowExA(0, title, title, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                moduleInstance, nullptr);
+                                moduleHandle(), nullptr);
     if (!hwnd) {
         result.error = WindowError::CreateWindow;
         return result;
     }
 
+    theShowWindow = hwnd;
+    beginShowSession();
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
     SetFocus(hwnd);
@@ -116,15 +194,19 @@ void restoreDisplayMode()
     if (displayModeSwitched)
         ChangeDisplaySettingsA(nullptr, 0);
     displayModeSwitched = false;
+    showModeWanted = false;
 }
 
 void destroyWindow(Window* window)
 {
     restoreDisplayMode();
+    endShowSession();
     if (!window)
         return;
     if (IsWindow(window->hwnd))
         DestroyWindow(window->hwnd);
+    if (theShowWindow == window->hwnd)
+        theShowWindow = nullptr;
     delete window;
 }
 
@@ -141,8 +223,28 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height)
     }
 }
 
+void keepResponsive(Window* window)
+{
+    if (!windowExists(window) || GetWindowThreadProcessId(window->hwnd, nullptr) != GetCurrentThreadId())
+        return;
+    keyTarget = nullptr;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            quitKept = true;
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 bool pumpMessages(Window* window, int* lastKey)
 {
+    if (quitKept) {
+        quitKept = false;
+        return true;
+    }
     keyTarget = lastKey;
     for (;;) {
         MSG message;

@@ -15,4 +15,12 @@ struct Window {
     HWND hwnd = nullptr;
 };
 
+// The module this code is linked into: the window class is registered for
+// it, and the window and the Vulkan surface are created with it.
+HINSTANCE moduleHandle();
+
+// The show's window while it exists, else nullptr: the sound output's
+// cooperative level belongs to it.
+HWND showWindowHandle();
+
 } // namespace platform

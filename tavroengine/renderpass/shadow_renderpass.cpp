@@ -131,12 +131,14 @@ void ShadowRenderPass::createLayers(VkImageViewType sampledViewType, VkImageCrea
 {
     DeviceContext& context = engine->deviceContext;
     const uint32_t layers = uint32_t(framebuffers.size());
-    // TRANSFER_DST for the first clear only.
+    // TRANSFER_DST for the first clear only. Device-local: the scene shader
+    // samples these layers many times per pixel, and a driver that lists its
+    // host types first would otherwise put them behind the bus.
     createImage(context, kShadowSize, kShadowSize, layers, 1, VK_SAMPLE_COUNT_1_BIT, kShadowFormat,
                 VK_IMAGE_TILING_OPTIMAL,
                 VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT |
                     VK_IMAGE_USAGE_TRANSFER_DST_BIT,
-                0, depthImage, depthImageMemory, nullptr, imageFlags);
+                VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, depthImage, depthImageMemory, nullptr, imageFlags);
     clearShadowLayers(context, depthImage, layers);
 
     attachments[0] = createImageView(context, depthImage, kShadowFormat, sampledViewType, VK_IMAGE_ASPECT_DEPTH_BIT,

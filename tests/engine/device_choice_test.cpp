@@ -38,7 +38,9 @@ TEST(DeviceChoice, HighestScoringSuitableDeviceWinsFirstOnTie)
         int expected;
     } cases[] = {
         {"integrated first, NVIDIA discrete second", {integrated, nvidia}, 1},
-        {"two equal devices", {integrated, cpu}, 0},
+        {"integrated before a CPU driver", {integrated, cpu}, 0},
+        {"a CPU driver listed first loses to the integrated GPU", {cpu, integrated}, 1},
+        {"two equal devices", {integrated, integrated}, 0},
         {"the better device is unsuitable", {integrated, noAnisotropy}, 0},
         {"only device unsuitable", {noAnisotropy}, -1},
         {"no devices", {}, -1},
@@ -48,12 +50,17 @@ TEST(DeviceChoice, HighestScoringSuitableDeviceWinsFirstOnTie)
         EXPECT_EQ(chooseDevice(c.devices), c.expected) << c.what;
 }
 
-TEST(DeviceChoice, ScoreCountsDiscreteAndNvidia)
+TEST(DeviceChoice, ScoreRanksKindsFirstAndNvidiaWithinAKind)
 {
-    EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, kNvidia), 2);
-    EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 0x1002), 1);
-    EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, kNvidia), 1);
+    EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, kNvidia), 5);
+    EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 0x1002), 4);
+    EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, kNvidia), 3);
+    EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, kIntel), 2);
+    EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU, 0x15AD), 2);
     EXPECT_EQ(deviceScore(VK_PHYSICAL_DEVICE_TYPE_CPU, 0x10005), 0);
+    // Even an NVIDIA CPU implementation stays below every GPU.
+    EXPECT_LT(deviceScore(VK_PHYSICAL_DEVICE_TYPE_CPU, kNvidia),
+              deviceScore(VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, kIntel));
 }
 
 TEST(DeviceChoice, SuitabilityNeedsQueuesExtensionsSurfaceAndFeatures)
@@ -78,10 +85,11 @@ TEST(DeviceChoice, SuitabilityNeedsQueuesExtensionsSurfaceAndFeatures)
         EXPECT_FALSE(isSuitable(bad));
 }
 
-TEST(DeviceChoice, RobustnessAndSwapchainExtensionsAreBothRequired)
+TEST(DeviceChoice, OnlyTheSwapchainExtensionIsRequired)
 {
     EXPECT_TRUE(hasRequiredExtensions({"VK_KHR_maintenance1", "VK_EXT_robustness2", "VK_KHR_swapchain"}));
-    EXPECT_FALSE(hasRequiredExtensions({"VK_KHR_swapchain"}));
+    // An older driver without robustness2 presents all the same.
+    EXPECT_TRUE(hasRequiredExtensions({"VK_KHR_swapchain"}));
     EXPECT_FALSE(hasRequiredExtensions({"VK_EXT_robustness2"}));
     EXPECT_FALSE(hasRequiredExtensions({}));
 }

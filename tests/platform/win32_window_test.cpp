@@ -29,7 +29,11 @@ protected:
         // What showing the window queued (paint, activation) is handled first.
         ASSERT_FALSE(platform::pumpMessages(window, &lastKey));
     }
-    void TearDown() override { platform::destroyWindow(window); }
+    void TearDown() override
+    {
+        if (window)
+            platform::destroyWindow(window);
+    }
 
     void post(UINT message, WPARAM wParam) { ASSERT_TRUE(PostMessageA(window->hwnd, message, wParam, 0)); }
 };
@@ -64,15 +68,67 @@ TEST_F(Win32Window, EscPostsQuitAndLeavesTheWindow)
     EXPECT_TRUE(platform::windowExists(window));
 }
 
-TEST_F(Win32Window, ClosingDestroysTheWindowAndPostsQuit)
+// During set-up the messages are taken out of the queue (so Windows never
+// takes the show for hung) but nothing is acted on until the loop: keys are
+// dropped, and Esc's quit waits for the loop's first pump.
+TEST_F(Win32Window, SetUpPumpKeepsQuitForTheLoopAndDropsKeys)
+{
+    post(WM_KEYDOWN, platform::VK_F_KEY);
+    post(WM_KEYDOWN, VK_ESCAPE);
+    platform::keepResponsive(window);
+    MSG pending;
+    EXPECT_FALSE(PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_TRUE(platform::windowExists(window));
+    EXPECT_TRUE(platform::pumpMessages(window, &lastKey));
+    EXPECT_EQ(lastKey, 0);
+    // Reported once: the next pump starts afresh.
+    EXPECT_FALSE(platform::pumpMessages(window, &lastKey));
+}
+
+// Closing (Alt+F4, the taskbar) ends the show as Esc does: the window stays
+// until the show has taken its swapchain down, and destroyWindow removes it.
+TEST_F(Win32Window, ClosingPostsQuitAndLeavesTheWindowToTheShow)
 {
     post(WM_CLOSE, 0);
     EXPECT_TRUE(platform::pumpMessages(window, &lastKey));
-    EXPECT_FALSE(platform::windowExists(window));
-    uint32_t clientWidth = 1, clientHeight = 1;
-    platform::clientSize(window, clientWidth, clientHeight);
-    EXPECT_EQ(clientWidth, 0u);
-    EXPECT_EQ(clientHeight, 0u);
+    EXPECT_TRUE(platform::windowExists(window));
+    const HWND hwnd = window->hwnd;
+    platform::destroyWindow(window);
+    window = nullptr;
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(Win32Window, ClassAndWindowBelongToTheModule)
+{
+    // This program's own module: the static library is linked into it.
+    EXPECT_EQ(platform::moduleHandle(), GetModuleHandleA(nullptr));
+    EXPECT_EQ(HINSTANCE(GetClassLongPtrA(window->hwnd, GCLP_HMODULE)), platform::moduleHandle());
+    EXPECT_EQ(HINSTANCE(GetWindowLongPtrA(window->hwnd, GWLP_HINSTANCE)), platform::moduleHandle());
+    EXPECT_EQ(platform::showWindowHandle(), window->hwnd);
+}
+
+TEST_F(Win32Window, DisplayStaysOnWhileTheWindowIsOpen)
+{
+    // Asking again answers with what the window asked for.
+    const EXECUTION_STATE kept = ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED;
+    EXPECT_EQ(SetThreadExecutionState(kept) & kept, kept);
+    platform::destroyWindow(window);
+    window = nullptr;
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS) & kept, EXECUTION_STATE(ES_CONTINUOUS));
+    EXPECT_EQ(platform::showWindowHandle(), nullptr);
+}
+
+// The programs' manifest (linked into this test too) declares per-monitor
+// awareness: sizes are real pixels on a scaled desktop.
+TEST(Win32Dpi, ProcessIsPerMonitorAware)
+{
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+TEST(Win32Vulkan, LoaderIsFound)
+{
+    // Wine's own loader here; a PC without a Vulkan driver answers false.
+    EXPECT_TRUE(platform::vulkanLoaderAvailable());
 }
 
 TEST(Win32Vulkan, AsksForTheWin32Surface)

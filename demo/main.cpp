@@ -12,6 +12,7 @@ int main(int, char**)
 {
     std::vector<tavro::SkyboxFace> faces(6);
     demo.init();
+    demo.startupTimings.mark("window and device");
     faces[0].path = "assets/sky/front.png";
     faces[1].path = "assets/sky/back.png";
     faces[2].path = "assets/sky/top.png";
@@ -21,6 +22,7 @@ int main(int, char**)
     demo.skyboxFaces = faces;
     // A missing or broken scene shows up in the import's own messages.
     tavro::loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
+    demo.startupTimings.mark("import");
     demo.setupDemo();
     demo.running = true;
     demo.run();

@@ -44,6 +44,13 @@ void Demo::endFrame()
 {
     Engine::endFrame();
     startupTimings.finish("first frame");
+    if (startupTimings.enabled() && !videoDecodeNoted) {
+        const VideoDecode* decode = sceneData.videoDecode.get();
+        if (decode && decode->finished()) {
+            startupTimings.note("video decoded");
+            videoDecodeNoted = true;
+        }
+    }
 }
 
 void Demo::setupDemo()

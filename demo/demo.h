@@ -66,6 +66,7 @@ public:
     // decoding off.
     VideoSource videoSource;
     StartupTimings startupTimings;
+    bool videoDecodeNoted = false;
 };
 
 } // namespace tavro

@@ -34,4 +34,13 @@ void StartupTimings::finish(const char* step, std::FILE* out)
     std::fflush(out);
 }
 
+void StartupTimings::note(const char* what, std::FILE* out)
+{
+    if (!on)
+        return;
+    const double at = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::fprintf(out, "startup: %-17s           (at %7.1f ms)\n", what, at);
+    std::fflush(out);
+}
+
 } // namespace tavro

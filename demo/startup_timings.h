@@ -20,6 +20,10 @@ public:
     // call does anything.
     void finish(const char* step, std::FILE* out = stdout);
 
+    // Prints at once when something that is not a step ended (work that goes
+    // on in the background after the first present).
+    void note(const char* what, std::FILE* out = stdout);
+
     bool enabled() const { return on; }
 
 private:

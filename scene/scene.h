@@ -8,6 +8,7 @@
 #include "scene/scene_records.h"
 #include "scene/shader_data.h"
 #include "scene/text.h"
+#include "scene/video_decode.h"
 #include "scene/video_stream.h"
 #include "tavroengine/buffer.h"
 
@@ -67,6 +68,9 @@ public:
     // The decoded video frames, one after another (scene/video_loader.cpp);
     // the streams point into it and never read outside it.
     FrameBlock videoFrames;
+    // Fills videoFrames while the show plays; declared after the block, so it
+    // is stopped before the block goes.
+    VideoDecodeOwner videoDecode;
     float glowThreshold = 0.0f;
 
     // The credits (scene/text.cpp).

@@ -5,6 +5,7 @@
 #include "scene/camera.h"
 #include "scene/fades.h"
 #include "scene/scene.h"
+#include "scene/video_loader.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/frame_loop.h"
 #include "tavroengine/renderpass/renderpass.h"
@@ -106,6 +107,11 @@ void Engine::advanceVideoStreams()
 {
     if (!scene)
         return;
+    // The video frames are decoded while the show plays, from the end of the
+    // first frame on: the first picture does not wait for them, and the
+    // video is needed long after they are all there.
+    startVideoDecode(*scene);
+    reportVideoDecode(*scene);
     // The video image is linear and sampled in place, and both frames in
     // flight may still be reading it. Before pixels are overwritten, every
     // frame's fence is waited for (at most once per call, only when a copy is
@@ -127,6 +133,9 @@ void Engine::advanceVideoStreams()
 
 void Engine::cleanup()
 {
+    // An early end does not wait for the frames not yet decoded.
+    if (scene)
+        stopVideoDecode(*scene);
     VkDevice device = deviceContext.device;
     vkDestroySwapchainKHR(device, swapChain, nullptr);
     swapChain = VK_NULL_HANDLE;

@@ -349,6 +349,7 @@ TEST_F(VideoScene, LoadMakesTheTextureThePausedStreamAndTheScreen)
 
     testing::internal::CaptureStderr();
     loadVideo(scene, folder.source(3));
+    waitForVideoDecode(scene);
     testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(registry.requests.size(), 2u);
@@ -432,6 +433,7 @@ TEST_F(VideoScene, AMissingFolderIsOneLineAndTheShowGoesOn)
 
     testing::internal::CaptureStderr();
     loadVideo(scene, source);
+    waitForVideoDecode(scene);
     const std::string printed = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;

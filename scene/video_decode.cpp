@@ -89,7 +89,7 @@ void VideoDecode::wait()
 
 void VideoDecode::stop()
 {
-    stopRequested.store(true, std::memory_order_relaxed);
+    requestStop();
     join();
 }
 

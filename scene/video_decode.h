@@ -49,8 +49,9 @@ public:
     // Starts on every core if it has not begun, and returns when all slots
     // are whole.
     void wait();
-    // Asks the threads to stop after the frame each is on and joins them;
-    // slots not reached stay unmarked.
+    // Asks the threads to stop after the frame each is on, without waiting.
+    void requestStop() { stopRequested.store(true, std::memory_order_relaxed); }
+    // Asks them and joins them; slots not reached stay unmarked.
     void stop();
 
     // One flag per slot, set (release) once the slot holds its picture.

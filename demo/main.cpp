@@ -11,6 +11,9 @@ tavro::Demo demo;
 int main(int, char**)
 {
     std::vector<tavro::SkyboxFace> faces(6);
+    // The credits' atlas bakes on the second core while the window, the
+    // device and the scene are made; the credits need it only at 1 s.
+    demo.sceneData.startFontBake();
     demo.init();
     demo.startupTimings.mark("window and device");
     faces[0].path = "assets/sky/front.png";

@@ -77,6 +77,8 @@ public:
     std::vector<TextEntry> texts;
     std::set<uint32_t> activeTexts;
     BakedChar bakedChars[kBakedCharCount]{};
+    // The atlas being baked by startFontBake, until createTextObjects takes it.
+    std::shared_future<BakedFont> fontBake;
     int32_t fontTexture = kNoTextureSlot;
     int32_t textMaterial = 0;
     // Bumped whenever updateTexts changes the vertex and index lists;
@@ -127,10 +129,13 @@ public:
     uint32_t registerTexture(const void* data, size_t size, int32_t width, int32_t height,
                              uint16_t channels, int32_t mipLevels, bool mapped);
 
-    // Bakes the font atlas and makes one instance and primitive per entry of
-    // texts. A missing or unreadable font prints one line and leaves the
-    // credits out.
+    // Bakes the font atlas (or takes the one startFontBake began) and makes
+    // one instance and primitive per entry of texts. A missing or unreadable
+    // font prints one line and leaves the credits out.
     void createTextObjects(const char* fontPath = kCreditsFontPath);
+    // Begins baking the atlas on a thread of its own, so that the start-up
+    // does not wait for it; createTextObjects with the same path takes it.
+    void startFontBake(const char* fontPath = kCreditsFontPath);
     // Starts at most one due line, retires expired ones (demo time in ms).
     void updateTexts(float demoTimeMs);
 

@@ -94,13 +94,19 @@ private:
 };
 
 // The decode filling a scene's frame block belongs to that scene alone: a
-// copy of the scene (tests take them) gets its own block and no decode.
+// copy of the scene (tests take them) gets its own block and no decode, and
+// a scene assigned to loses its decode. The assignment copies the block
+// before it comes here, so only scenes whose decode has ended are assigned.
 struct VideoDecodeOwner {
     std::unique_ptr<VideoDecode> decode;
 
     VideoDecodeOwner() = default;
     VideoDecodeOwner(const VideoDecodeOwner&) noexcept {}
-    VideoDecodeOwner& operator=(const VideoDecodeOwner&) = delete;
+    VideoDecodeOwner& operator=(const VideoDecodeOwner&)
+    {
+        decode.reset();
+        return *this;
+    }
     VideoDecode* get() const { return decode.get(); }
 };
 

@@ -40,6 +40,19 @@ void Demo::update(uint32_t frame)
         running = false;
 }
 
+void Demo::endFrame()
+{
+    Engine::endFrame();
+    startupTimings.finish("first frame");
+    if (startupTimings.enabled() && !videoDecodeNoted) {
+        const VideoDecode* decode = sceneData.videoDecode.get();
+        if (decode && decode->finished()) {
+            startupTimings.note("video decoded");
+            videoDecodeNoted = true;
+        }
+    }
+}
+
 void Demo::setupDemo()
 {
     std::string audioError;
@@ -47,10 +60,12 @@ void Demo::setupDemo()
         fatalError("demo/demo", 47, "%s failed to start the music: %s\n", "tavro::Demo::setupDemo",
                    audioError.c_str());
     buildContent();
+    startupTimings.mark("content");
     graph.wire(*this);
     graph.sortDrawLists(sceneData);
     prepare();
     resetCamera(swapChainExtent.width, swapChainExtent.height);
+    startupTimings.mark("prepare");
 }
 
 void Demo::buildContent()

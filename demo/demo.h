@@ -7,6 +7,7 @@
 
 #include "demo/frame_graph.h"
 #include "demo/overlay.h"
+#include "demo/startup_timings.h"
 #include "demo/timeline.h"
 #include "scene/scene.h"
 #include "scene/video_loader.h"
@@ -36,6 +37,9 @@ public:
     void handleInput() override;
     void animate(float demoTime, float deltaTime) override;
     void update(uint32_t currentFrame) override;
+    // The engine's, and the end of the start-up breakdown after the first
+    // present.
+    void endFrame() override;
 
     // Music, content, frame graph, GPU resources, camera start state.
     void setupDemo();
@@ -61,6 +65,8 @@ public:
     // Where the video frames come from; tools that need no pictures switch
     // decoding off.
     VideoSource videoSource;
+    StartupTimings startupTimings;
+    bool videoDecodeNoted = false;
 };
 
 } // namespace tavro

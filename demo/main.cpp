@@ -11,7 +11,11 @@ tavro::Demo demo;
 int main(int, char**)
 {
     std::vector<tavro::SkyboxFace> faces(6);
+    // The credits' atlas bakes on the second core while the window, the
+    // device and the scene are made; the credits need it only at 1 s.
+    demo.sceneData.startFontBake();
     demo.init();
+    demo.startupTimings.mark("window and device");
     faces[0].path = "assets/sky/front.png";
     faces[1].path = "assets/sky/back.png";
     faces[2].path = "assets/sky/top.png";
@@ -22,6 +26,7 @@ int main(int, char**)
     // A missing or broken scene shows up in the import's own messages.
     tavro::loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
     demo.keepResponsive();
+    demo.startupTimings.mark("import");
     demo.setupDemo();
     demo.running = true;
     demo.run();

@@ -8,6 +8,7 @@
 #include "scene/scene_records.h"
 #include "scene/shader_data.h"
 #include "scene/text.h"
+#include "scene/video_decode.h"
 #include "scene/video_stream.h"
 #include "tavroengine/buffer.h"
 
@@ -67,12 +68,17 @@ public:
     // The decoded video frames, one after another (scene/video_loader.cpp);
     // the streams point into it and never read outside it.
     FrameBlock videoFrames;
+    // Fills videoFrames while the show plays; declared after the block, so it
+    // is stopped before the block goes.
+    VideoDecodeOwner videoDecode;
     float glowThreshold = 0.0f;
 
     // The credits (scene/text.cpp).
     std::vector<TextEntry> texts;
     std::set<uint32_t> activeTexts;
     BakedChar bakedChars[kBakedCharCount]{};
+    // The atlas being baked by startFontBake, until createTextObjects takes it.
+    std::shared_future<BakedFont> fontBake;
     int32_t fontTexture = kNoTextureSlot;
     int32_t textMaterial = 0;
     // Bumped whenever updateTexts changes the vertex and index lists;
@@ -123,10 +129,13 @@ public:
     uint32_t registerTexture(const void* data, size_t size, int32_t width, int32_t height,
                              uint16_t channels, int32_t mipLevels, bool mapped);
 
-    // Bakes the font atlas and makes one instance and primitive per entry of
-    // texts. A missing or unreadable font prints one line and leaves the
-    // credits out.
+    // Bakes the font atlas (or takes the one startFontBake began) and makes
+    // one instance and primitive per entry of texts. A missing or unreadable
+    // font prints one line and leaves the credits out.
     void createTextObjects(const char* fontPath = kCreditsFontPath);
+    // Begins baking the atlas on a thread of its own, so that the start-up
+    // does not wait for it; createTextObjects with the same path takes it.
+    void startFontBake(const char* fontPath = kCreditsFontPath);
     // Starts at most one due line, retires expired ones (demo time in ms).
     void updateTexts(float demoTimeMs);
 

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <stb_truetype.h>
@@ -135,40 +138,65 @@ int bakeGlyphs(const unsigned char* font, int start, unsigned char* coverage, Ba
 
 } // namespace
 
+BakedFont bakeFontAtlas(const std::string& path)
+{
+    BakedFont baked;
+    baked.path = path;
+    std::vector<unsigned char> font;
+    long start = -1;
+    if (readWholeFile(path.c_str(), font, baked.problem))
+        start = checkedFontStart(font, baked.problem);
+    if (start < 0)
+        return baked;
+
+    std::vector<unsigned char> coverage(size_t(kFontAtlasSide) * kFontAtlasSide);
+    baked.fitted = bakeGlyphs(font.data(), int(start), coverage.data(), baked.chars);
+    font = {};
+    // The shaders sample RGBA; every channel carries the coverage so the
+    // alpha blends the glyph edges.
+    baked.pixels.resize(coverage.size() * 4);
+    for (size_t i = 0; i < coverage.size(); i++)
+        std::memset(&baked.pixels[4 * i], coverage[i], 4);
+    return baked;
+}
+
+void Scene::startFontBake(const char* fontPath)
+{
+    try {
+        fontBake = std::async(std::launch::async, bakeFontAtlas, std::string(fontPath)).share();
+    } catch (const std::system_error&) {
+        fontBake = {}; // no thread: createTextObjects bakes it itself
+    }
+}
+
 void Scene::createTextObjects(const char* fontPath)
 {
     if (texts.empty())
         return;
 
     {
-        std::vector<unsigned char> font;
-        std::string reason;
-        long start = -1;
-        if (readWholeFile(fontPath, font, reason))
-            start = checkedFontStart(font, reason);
-        if (start < 0) {
-            reportLine(messageLog, stderr, "Font %s: %s; the credits are left out\n", fontPath, reason.c_str());
+        BakedFont baked;
+        if (fontBake.valid() && fontBake.get().path == fontPath) {
+            // Moved out rather than copied: the handle is this scene's alone,
+            // and the 64 MiB are not kept beside the texture.
+            baked = std::move(const_cast<BakedFont&>(fontBake.get()));
+        } else {
+            baked = bakeFontAtlas(fontPath);
+        }
+        fontBake = {};
+        if (!baked.problem.empty()) {
+            reportLine(messageLog, stderr, "Font %s: %s; the credits are left out\n", fontPath,
+                       baked.problem.c_str());
             return;
         }
-
-        std::vector<unsigned char> coverage(size_t(kFontAtlasSide) * kFontAtlasSide);
-        const int fitted = bakeGlyphs(font.data(), int(start), coverage.data(), bakedChars);
-        font.clear();
-        font.shrink_to_fit();
+        std::copy(std::begin(baked.chars), std::end(baked.chars), bakedChars);
         // Characters that did not fit keep empty records: they draw as
         // zero-sized quads and do not move the pen.
-        if (fitted < kBakedCharCount)
-            reportLine(messageLog, stderr, "Font %s: only %d of %d characters fit the atlas\n", fontPath, fitted,
-                       kBakedCharCount);
-
-        // The shaders sample RGBA; every channel carries the coverage so the
-        // alpha blends the glyph edges.
-        std::vector<unsigned char> pixels(coverage.size() * 4);
-        for (size_t i = 0; i < coverage.size(); i++)
-            std::memset(&pixels[4 * i], coverage[i], 4);
-        coverage = {};
-        fontTexture = int32_t(registerTexture(pixels.data(), pixels.size(), kFontAtlasSide, kFontAtlasSide, 4, 12,
-                                              false));
+        if (baked.fitted < kBakedCharCount)
+            reportLine(messageLog, stderr, "Font %s: only %d of %d characters fit the atlas\n", fontPath,
+                       baked.fitted, kBakedCharCount);
+        fontTexture = int32_t(registerTexture(baked.pixels.data(), baked.pixels.size(), kFontAtlasSide,
+                                              kFontAtlasSide, 4, 12, false));
     }
 
     Material material;

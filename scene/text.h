@@ -3,7 +3,9 @@
 // line is one instance and one primitive of the scene; its glyph quads exist
 // only while the line is on screen and go through the dynamic buffers.
 #include <cstdint>
+#include <future>
 #include <string>
+#include <vector>
 
 namespace tavro {
 
@@ -38,6 +40,20 @@ struct BakedChar {
     uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     float xoff = 0.0f, yoff = 0.0f, xadvance = 0.0f;
 };
+
+// The font atlas as the GPU takes it: RGBA, every channel the glyph coverage,
+// with the glyphs' records; or why there is none.
+struct BakedFont {
+    std::string path;
+    std::vector<unsigned char> pixels; // kFontAtlasSide squared, 4 bytes each
+    BakedChar chars[kBakedCharCount]{};
+    int fitted = 0;            // characters that fit the atlas
+    std::string problem;       // set when the font could not be used
+};
+
+// Reads and bakes the font at path. Touches nothing but its result, so it
+// may run on a thread of its own.
+BakedFont bakeFontAtlas(const std::string& path);
 
 // Appends the glyph quads of text for primitive to the scene's vertex and
 // index lists and returns the primitive's index.

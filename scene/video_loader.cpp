@@ -43,14 +43,6 @@ uint64_t sourceFrameBytes(const VideoSource& source)
     return uint64_t(source.width) * uint64_t(source.height) * kVideoChannels;
 }
 
-// Zero colour, full alpha: black whether or not the screen blends.
-void paintOpaqueBlack(uint8_t* pixels, uint64_t bytes)
-{
-    std::memset(pixels, 0, bytes);
-    for (uint64_t i = 3; i < bytes; i += 4)
-        pixels[i] = 255;
-}
-
 // How many files of `folder` are named <m>.jpg with m above `missing`: the
 // frames a gap in the numbering leaves out.
 uint32_t countFramesAfterGap(const fs::path& folder, uint32_t missing)
@@ -126,37 +118,11 @@ std::vector<std::string> listFrameFiles(const VideoSource& source, std::vector<s
     return files;
 }
 
-// What decoding one slot found; only the thread that owns the slot writes it.
+// What the header of one frame file showed.
 struct SlotResult {
     std::vector<ImageWarning> warnings;
     std::string problem;
-    bool decoded = false;
 };
-
-void decodeSlot(const VideoSource& source, const std::string& file, uint32_t slot, uint8_t* target,
-                uint64_t frameSize, std::vector<uint8_t>& pixels, SlotResult& result)
-{
-    // An empty buffer: loadImageFile sizes it to the image, so what it reports
-    // does not depend on the file this thread decoded before.
-    pixels.clear();
-    int32_t width = 0, height = 0, channels = 0;
-    if (!loadImageFile(file.c_str(), pixels, width, height, channels, &result.warnings)) {
-        const char* reason = stbi_failure_reason();
-        result.problem = formatLine("%s: cannot be decoded (%s); frame %u stays black", file.c_str(),
-                                    reason ? reason : "unknown reason", slot);
-        paintOpaqueBlack(target, frameSize);
-        return;
-    }
-    if (width != source.width || height != source.height || channels != kVideoChannels ||
-        pixels.size() != frameSize) {
-        result.problem = formatLine("%s: %i x %i with %i channels instead of %i x %i RGBA; frame %u stays black",
-                                    file.c_str(), width, height, channels, source.width, source.height, slot);
-        paintOpaqueBlack(target, frameSize);
-        return;
-    }
-    std::memcpy(target, pixels.data(), frameSize);
-    result.decoded = true;
-}
 
 // Every distinct warning once, at its first file, with how many more files
 // had it; problems of single files as they are. In slot order.
@@ -183,6 +149,70 @@ void collectMessages(const std::vector<SlotResult>& results, std::vector<std::st
         messages.push_back(line.more ? formatLine("%s (and %u more frame%s)", line.text.c_str(), line.more,
                                                   line.more == 1 ? "" : "s")
                                      : line.text);
+}
+
+// What each file's header says, before anything is decoded: the image
+// loader's warnings, and the files that cannot be a frame (no image, or not
+// of the frame's size), whose slots stay black. Returns the files to decode,
+// by slot, empty where a slot stays black.
+std::vector<std::string> checkFrameHeaders(const VideoSource& source, const std::vector<std::string>& files,
+                                           std::vector<std::string>& messages)
+{
+    std::vector<SlotResult> results(files.size());
+    std::vector<std::string> toDecode(files.size());
+    for (uint32_t slot = 0; slot < files.size(); slot++) {
+        const std::string& file = files[slot];
+        int width = 0, height = 0, components = 0;
+        if (!stbi_info(file.c_str(), &width, &height, &components)) {
+            results[slot].problem = undecodableFrameLine(file, stbi_failure_reason(), slot);
+            continue;
+        }
+        imageFileWarnings(file.c_str(), width, height, components, &results[slot].warnings);
+        const int32_t channels = components == 3 ? kVideoChannels : components;
+        if (width != source.width || height != source.height || channels != kVideoChannels) {
+            results[slot].problem = wrongFrameLine(file, width, height, channels, source.width, source.height, slot);
+            continue;
+        }
+        toDecode[slot] = file;
+    }
+    collectMessages(results, messages);
+    return toDecode;
+}
+
+// Everything before the decode: the files, the block (not yet written) and
+// the lines about what the files' headers showed. Returns the files to
+// decode by slot, or false when there is nothing to decode into.
+bool planDecode(const VideoSource& source, FrameBlock& frames, std::vector<std::string>& files,
+                std::vector<std::string>& toDecode, std::vector<std::string>& messages)
+{
+    const uint64_t frameSize = sourceFrameBytes(source);
+    if (frameSize == 0 || source.slots == 0)
+        return false;
+    files = listFrameFiles(source, messages);
+    try {
+        frames.resize(frameSize * source.slots);
+    } catch (const std::exception& e) {
+        messages.push_back(formatLine("No memory for %u video frames of %llu bytes (%s); the video stays black",
+                                      source.slots, (unsigned long long)frameSize, e.what()));
+        return false;
+    }
+    toDecode = checkFrameHeaders(source, files, messages);
+    return true;
+}
+
+void printLines(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The lines about frames that could not be decoded, once the decode has
+// ended (or was stopped).
+void reportProblems(VideoDecode& decode)
+{
+    if (!decode.reported)
+        printLines(decode.problems());
+    decode.reported = true;
 }
 
 // The screen colours (160.5/255, 199/255, 253/255) with the video as its map.
@@ -212,56 +242,23 @@ void makeScreen(Scene& scene, uint32_t textureIndex)
 DecodedVideo decodeVideoFrames(const VideoSource& source, unsigned threads)
 {
     DecodedVideo video;
-    const uint64_t frameSize = sourceFrameBytes(source);
-    if (frameSize == 0 || source.slots == 0)
+    std::vector<std::string> toDecode;
+    if (!planDecode(source, video.frames, video.files, toDecode, video.messages))
         return video;
-    video.files = listFrameFiles(source, video.messages);
-    try {
-        video.frames.resize(frameSize * source.slots);
-    } catch (const std::exception& e) {
-        video.messages.push_back(formatLine("No memory for %u video frames of %llu bytes (%s); the video stays black",
-                                            source.slots, (unsigned long long)frameSize, e.what()));
-        return video;
-    }
-
-    // Each slot is written whole by exactly one thread (the one that took its
-    // number; the block starts uninitialised), and results are gathered in
-    // slot order afterwards, so the block and the messages come out the same
-    // for any number of threads.
-    std::vector<SlotResult> results(source.slots);
-    std::atomic<uint32_t> nextSlot{0};
-    auto work = [&] {
-        std::vector<uint8_t> pixels;
-        for (uint32_t slot; (slot = nextSlot.fetch_add(1, std::memory_order_relaxed)) < source.slots;) {
-            uint8_t* target = video.frames.data() + uint64_t(slot) * frameSize;
-            if (slot < video.files.size())
-                decodeSlot(source, video.files[slot], slot, target, frameSize, pixels, results[slot]);
-            else
-                paintOpaqueBlack(target, frameSize);
-        }
-    };
-    unsigned count = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-    count = std::min(count, source.slots);
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < count; i++) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // fewer threads only take longer
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-
-    for (const SlotResult& result : results)
-        video.decoded += result.decoded ? 1 : 0;
-    collectMessages(results, video.messages);
+    VideoDecode decode(video.frames.data(), source.slots, source.width, source.height, std::move(toDecode),
+                       source.decodeFile);
+    decode.start(threads ? threads : std::max(1u, std::thread::hardware_concurrency()));
+    decode.wait();
+    video.decoded = decode.decoded();
+    for (const std::string& line : decode.problems())
+        video.messages.push_back(line);
     return video;
 }
 
 void loadVideo(Scene& scene, const VideoSource& source)
 {
+    // A decode still filling the block must not outlive it.
+    scene.videoDecode.decode.reset();
     VideoStream stream;
     const size_t mappedBefore = scene.texturizer ? scene.texturizer->mappedTextures.size() : 0;
     const uint32_t textureIndex =
@@ -280,11 +277,15 @@ void loadVideo(Scene& scene, const VideoSource& source)
     // Without a texture (no registry, or the device refused it; the registry
     // has said so) nothing could show the frames.
     if (source.decode && stream.texture != kNoVideoTexture) {
-        DecodedVideo video = decodeVideoFrames(source);
-        for (const std::string& message : video.messages)
-            std::fprintf(stderr, "%s\n", message.c_str());
-        scene.videoFrames = std::move(video.frames);
-        stream.frames = scene.videoFrames.empty() ? nullptr : scene.videoFrames.data();
+        std::vector<std::string> files, toDecode, messages;
+        const bool planned = planDecode(source, scene.videoFrames, files, toDecode, messages);
+        printLines(messages);
+        if (planned) {
+            scene.videoDecode.decode = std::make_unique<VideoDecode>(
+                scene.videoFrames.data(), source.slots, source.width, source.height, std::move(toDecode),
+                source.decodeFile);
+            stream.frames = scene.videoFrames.data();
+        }
     }
 
     // The screen is in view before the video starts: it shows black, not
@@ -298,6 +299,37 @@ void loadVideo(Scene& scene, const VideoSource& source)
     stream.fps = 0;
     scene.videos.push_back(stream);
     makeScreen(scene, textureIndex);
+}
+
+void startVideoDecode(Scene& scene)
+{
+    if (VideoDecode* decode = scene.videoDecode.get())
+        decode->start(1);
+}
+
+void reportVideoDecode(Scene& scene)
+{
+    VideoDecode* decode = scene.videoDecode.get();
+    if (!decode || decode->reported || !decode->finished())
+        return;
+    decode->stop(); // ended already: only the join
+    reportProblems(*decode);
+}
+
+void waitForVideoDecode(Scene& scene)
+{
+    if (VideoDecode* decode = scene.videoDecode.get()) {
+        decode->wait();
+        reportProblems(*decode);
+    }
+}
+
+void stopVideoDecode(Scene& scene)
+{
+    if (VideoDecode* decode = scene.videoDecode.get()) {
+        decode->stop();
+        reportProblems(*decode);
+    }
 }
 
 } // namespace tavro

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/video_decode.h"
 #include "scene/video_stream.h"
 
 namespace tavro {
@@ -21,6 +22,8 @@ struct VideoSource {
     // false: the texture and the stream are made, nothing is read or decoded
     // (the show's logic without pictures).
     bool decode = true;
+    // How a frame file is decoded; empty: loadImageFile.
+    FrameFileDecoder decodeFile;
 };
 
 // The material that becomes the video screen.
@@ -46,14 +49,31 @@ struct DecodedVideo {
 };
 
 // Scans the source's subfolders and decodes the files found, spread over
-// `threads` threads (0: one per core). The result does not depend on the
-// number of threads.
+// `threads` threads (0: one per core), and returns when all are decoded. The
+// result does not depend on the number of threads. The messages are those of
+// the files' headers (the image loader's warnings and the files that cannot
+// be frames) in slot order, then those of files whose decode failed.
 DecodedVideo decodeVideoFrames(const VideoSource& source, unsigned threads = 0);
 
-// Makes the video texture, fills the frame block from the source's
-// subfolders, appends the (paused) stream to scene.videos and turns material
-// kScreenMaterial into the screen. Problems print one line each on standard
-// error and leave black frames; the show goes on.
+// Makes the video texture, lists the frame files and reads their headers,
+// appends the (paused) stream to scene.videos and turns material
+// kScreenMaterial into the screen. The frame block is allocated but not yet
+// filled: startVideoDecode fills it while the show plays, and until a slot is
+// whole the stream shows black for it. Problems print one line each on
+// standard error and leave black frames; the show goes on.
 void loadVideo(Scene& scene, const VideoSource& source = {});
+
+// Starts decoding the frames loadVideo found, on one thread, so that the
+// other core stays with the show; does nothing once started.
+void startVideoDecode(Scene& scene);
+// Once the decode has ended: prints the lines about frames that could not be
+// decoded (once). Returns at once while it still runs.
+void reportVideoDecode(Scene& scene);
+// Decodes every frame (on all cores, if the decode has not started) and
+// prints those lines: for tools that need every frame at once.
+void waitForVideoDecode(Scene& scene);
+// Stops the decode after the frames it is on (at the end of the show, which
+// does not wait for the rest) and prints those lines for the frames reached.
+void stopVideoDecode(Scene& scene);
 
 } // namespace tavro

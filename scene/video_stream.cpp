@@ -22,6 +22,18 @@ bool frameInBlock(const VideoStream& stream, uint64_t bytes, const VideoTarget& 
     return stream.offset <= target.blockBytes - start && bytes <= target.blockBytes - start - stream.offset;
 }
 
+// Whether the decode has finished the frame at the stream's offset (which
+// lies in the block). The acquire pairs with the decode's release: the
+// frame's bytes are all there before they are copied.
+bool frameIsWhole(const VideoStream& stream, uint64_t bytes, const VideoTarget& target)
+{
+    const uint64_t start = uint64_t(reinterpret_cast<uintptr_t>(stream.frames) -
+                                    reinterpret_cast<uintptr_t>(target.block)) + stream.offset;
+    if (start % bytes != 0 || start / bytes >= target.readyFlags)
+        return false;
+    return target.frameReady[start / bytes].load(std::memory_order_acquire);
+}
+
 } // namespace
 
 MappedTexture* streamTexture(const Scene& scene, const VideoStream& stream)
@@ -44,6 +56,11 @@ VideoTarget videoTarget(const Scene& scene, const VideoStream& stream)
     target.frameBytes = target.texture ? frameBytes(*target.texture) : 0;
     target.block = scene.videoFrames.data();
     target.blockBytes = scene.videoFrames.size();
+    if (const VideoDecode* decode = scene.videoDecode.get(); decode && decode->frameBytes() == target.frameBytes) {
+        target.frameReady = decode->readyFlags();
+        target.readyFlags = decode->slots();
+        target.blackFrame = decode->blackFrame();
+    }
     return target;
 }
 
@@ -59,9 +76,14 @@ bool advanceVideoStream(VideoStream& stream, int64_t nowNs, const VideoTarget& t
         stream.offset = 0;
     if (target.texture && target.texture->mapped && frameBytes(*target.texture) == frameSize &&
         frameInBlock(stream, frameSize, target)) {
-        if (beforeCopy)
-            beforeCopy();
-        writeMappedFrame(*target.texture, stream.frames + stream.offset);
+        const uint8_t* pixels = stream.frames + stream.offset;
+        if (target.frameReady && !frameIsWhole(stream, frameSize, target))
+            pixels = target.blackFrame;
+        if (pixels) {
+            if (beforeCopy)
+                beforeCopy();
+            writeMappedFrame(*target.texture, pixels);
+        }
     }
     stream.lastFrameTime = nowNs;
     stream.offset += frameSize;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,12 @@ struct VideoTarget {
     uint64_t frameBytes = 0;
     const uint8_t* block = nullptr;
     uint64_t blockBytes = 0;
+    // While the block is still being filled: one flag per frame of the block,
+    // set once that frame is whole, and the black frame shown in place of one
+    // that is not. Null: every frame is whole.
+    const std::atomic<bool>* frameReady = nullptr;
+    uint64_t readyFlags = 0;
+    const uint8_t* blackFrame = nullptr;
 };
 
 // The stream's texture record in the scene's registry, or null.
@@ -75,13 +82,15 @@ MappedTexture* streamTexture(const Scene& scene, const VideoStream& stream);
 // without a texture.
 uint64_t streamFrameBytes(const Scene& scene, const VideoStream& stream);
 
-// The stream's texture, frame size and the scene's frame block.
+// The stream's texture, frame size and the scene's frame block, with the
+// flags of the decode that fills it.
 VideoTarget videoTarget(const Scene& scene, const VideoStream& stream);
 
 // When a frame is due at nowNs, copies the frame at offset into the texture
 // and schedules the next one 1000 / fps whole milliseconds later; the frames
 // loop over totalBytes. An offset whose frame would end past totalBytes
-// starts the loop again at 0. The pixels are only written when the texture is
+// starts the loop again at 0. A frame the decode has not finished yet is
+// copied as black. The pixels are only written when the texture is
 // mapped and the whole frame lies in the block; otherwise the stream still
 // steps (the show's timing without pictures). beforeCopy runs right before
 // pixels are written, so a caller can wait until the GPU no longer reads

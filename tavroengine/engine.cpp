@@ -5,6 +5,7 @@
 #include "scene/camera.h"
 #include "scene/fades.h"
 #include "scene/scene.h"
+#include "scene/video_loader.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/frame_loop.h"
 #include "tavroengine/renderpass/renderpass.h"
@@ -119,6 +120,9 @@ void Engine::waitForFramesInFlight()
 
 void Engine::cleanup()
 {
+    // An early end does not wait for the frames not yet decoded.
+    if (scene)
+        stopVideoDecode(*scene);
     destroyDeviceObjects();
     destroyInstanceAndWindow();
 }

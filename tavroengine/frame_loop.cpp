@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "scene/scene.h"
+#include "scene/video_loader.h"
 #include "scene/video_stream.h"
 #include "tavroengine/engine.h"
 
@@ -60,6 +61,11 @@ void runFrameLoop(Engine& engine, FrameLoopHost& host)
 
 void advanceVideoStreams(Scene& scene, const std::function<void()>& waitForFramesInFlight)
 {
+    // The video frames are decoded while the show plays, from the end of the
+    // first frame on: the first picture does not wait for them, and the
+    // video is needed long after they are all there.
+    startVideoDecode(scene);
+    reportVideoDecode(scene);
     // One texture and no descriptor changes, at the price of letting the GPU
     // run dry at each video frame (25 per second at most).
     bool waited = false;

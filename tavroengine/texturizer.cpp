@@ -238,6 +238,17 @@ TAVRO_PRINTF_FORMAT(3, 4) void imageWarning(std::vector<ImageWarning>* warnings,
 
 } // namespace
 
+void imageFileWarnings(const char* path, int32_t width, int32_t height, int32_t components,
+                       std::vector<ImageWarning>* warnings)
+{
+    if (components != 4)
+        imageWarning(warnings, path, "channel number is %i", components);
+    if (width != height)
+        imageWarning(warnings, path, "width %i is not equal to height %i", width, height);
+    if (components == 3)
+        imageWarning(warnings, path, "assuming alpha channel");
+}
+
 bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
                    int32_t& channels, std::vector<ImageWarning>* warnings)
 {
@@ -246,15 +257,8 @@ bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, 
     if (!pixels)
         return false;
 
-    if (components != 4)
-        imageWarning(warnings, path, "channel number is %i", components);
-    if (width != height)
-        imageWarning(warnings, path, "width %i is not equal to height %i", width, height);
-    channels = components;
-    if (components == 3) {
-        imageWarning(warnings, path, "assuming alpha channel");
-        channels = 4;
-    }
+    imageFileWarnings(path, width, height, components, warnings);
+    channels = components == 3 ? 4 : components;
 
     const size_t size = size_t(width) * size_t(height) * size_t(channels);
     if (out.empty()) {

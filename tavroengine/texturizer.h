@@ -89,4 +89,10 @@ struct ImageWarning {
 bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
                    int32_t& channels, std::vector<ImageWarning>* warnings = nullptr);
 
+// The warnings loadImageFile gives about an image of this size and number of
+// components (the ones that come from the file, not from the buffer): a
+// loader that reads only the header can give them before decoding.
+void imageFileWarnings(const char* path, int32_t width, int32_t height, int32_t components,
+                       std::vector<ImageWarning>* warnings);
+
 } // namespace tavro

@@ -191,6 +191,41 @@ TEST_F(BakedCredits, AtlasMaterialAndOneObjectPerLine)
 
 // The records must be the baker's, field for field: compare them with the
 // font's own metrics at the baked size.
+// The show begins the bake before its window exists; what the credits get
+// must not depend on where the atlas was baked. A bake begun for another font
+// is not taken.
+TEST_F(BakedCredits, AnAtlasBakedInTheBackgroundIsTheOneBakedInPlace)
+{
+    const std::string other = writeTemp("other.ttf", readFile(kRealFont));
+    for (const std::string& begun : {std::string(kRealFont), other}) {
+        SCOPED_TRACE(begun);
+        Texturizer background;
+        background.headless = true;
+        Scene early;
+        early.texturizer = &background;
+        early.deviceContext = &context;
+        early.addMaterial(baked->materials[0]);
+        early.texts = creditEntries();
+        early.startFontBake(begun.c_str());
+        early.createTextObjects(kRealFont);
+
+        EXPECT_FALSE(early.fontBake.valid()) << "the atlas is not kept after the texture was made";
+        for (int i = 0; i < kBakedCharCount; i++) {
+            const BakedChar& a = early.bakedChars[i];
+            const BakedChar& b = baked->bakedChars[i];
+            EXPECT_TRUE(a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.xoff == b.xoff &&
+                        a.yoff == b.yoff && a.xadvance == b.xadvance)
+                << "character " << i + kFirstBakedChar;
+        }
+        ASSERT_EQ(background.requests.size(), registry.requests.size());
+        EXPECT_EQ(background.requests[0].firstBlockBytes, registry.requests[0].firstBlockBytes);
+        EXPECT_EQ(background.requests[0].mipLevels, registry.requests[0].mipLevels);
+        EXPECT_EQ(early.fontTexture, baked->fontTexture);
+        EXPECT_EQ(early.primitives.size(), baked->primitives.size());
+    }
+    std::filesystem::remove(other);
+}
+
 TEST_F(BakedCredits, GlyphRecordsMatchTheFontMetrics)
 {
     const std::vector<unsigned char> font = readFile(kRealFont);
@@ -534,8 +569,11 @@ TEST(CreditsFont, UnusableFontLeavesTheCreditsOut)
         {"no tables", writeTemp("notables.ttf", noTables), "lacks tables"},
         {"cut in half", writeTemp("cut.ttf", cut), "cut short"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Baked where it is needed, or begun on its own thread beforehand as the
+    // show does: the same line from the thread that makes the objects.
+    for (const Case& c : cases)
+      for (bool background : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (background ? ", baked in the background" : ""));
         Texturizer registry;
         registry.headless = true;
         DeviceContext context;
@@ -547,6 +585,8 @@ TEST(CreditsFont, UnusableFontLeavesTheCreditsOut)
         scene.texts = creditEntries();
 
         testing::internal::CaptureStderr();
+        if (background)
+            scene.startFontBake(c.path.c_str());
         scene.createTextObjects(c.path.c_str());
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
@@ -568,9 +608,10 @@ TEST(CreditsFont, UnusableFontLeavesTheCreditsOut)
         EXPECT_TRUE(scene.vertices.empty());
         EXPECT_EQ(scene.textGeometryVersion, 0u);
         EXPECT_EQ(log.lines.size(), 1u);
+      }
+    for (const Case& c : cases)
         if (c.path.find("lorvane_text_test_") != std::string::npos && c.path != directory.string())
             std::filesystem::remove(c.path);
-    }
     std::filesystem::remove(directory);
 }
 

@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <stb_image.h>
@@ -349,6 +353,7 @@ TEST_F(VideoScene, LoadMakesTheTextureThePausedStreamAndTheScreen)
 
     testing::internal::CaptureStderr();
     loadVideo(scene, folder.source(3));
+    waitForVideoDecode(scene);
     testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(registry.requests.size(), 2u);
@@ -432,6 +437,7 @@ TEST_F(VideoScene, AMissingFolderIsOneLineAndTheShowGoesOn)
 
     testing::internal::CaptureStderr();
     loadVideo(scene, source);
+    waitForVideoDecode(scene);
     const std::string printed = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
@@ -454,6 +460,231 @@ TEST_F(VideoScene, AScreenlessSceneGetsOneLineAndKeepsItsMaterials)
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_EQ(scene.materials.size(), 15u);
     EXPECT_EQ(scene.videos.size(), 1u);
+}
+
+// Decodes as the show does, except that frame files (by name, "2.jpg") can be
+// held back until the test lets them go, or fail.
+struct FrameGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::string> held;
+    std::set<std::string> entered;
+    std::set<std::string> failing;
+
+    FrameFileDecoder decoder()
+    {
+        return [this](const std::string& path, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height,
+                      int32_t& channels) {
+            const std::string name = fs::path(path).filename().string();
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                entered.insert(name);
+                changed.notify_all();
+                changed.wait(lock, [&] { return !held.count(name); });
+                if (failing.count(name))
+                    return false;
+            }
+            std::vector<ImageWarning> warnings;
+            return loadImageFile(path.c_str(), pixels, width, height, channels, &warnings);
+        };
+    }
+    void hold(std::set<std::string> names)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = std::move(names);
+    }
+    void letGo(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held.erase(name);
+        changed.notify_all();
+    }
+    void waitUntilEntered(const std::string& name)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return entered.count(name) > 0; });
+    }
+};
+
+// The video as the show plays it: frames decoded in the background while the
+// stream copies them into a texture whose "mapped" pixels are host memory.
+struct BackgroundVideo : VideoScene {
+    static constexpr uint32_t kFrames = 5;
+
+    BackgroundVideo() : folder("background")
+    {
+        folder.frames("a", 1, int(kFrames));
+        for (uint32_t k = 0; k < kFrames; k++)
+            frames.push_back(expectedPixels(folder.path("a/" + std::to_string(k + 1) + ".jpg")));
+    }
+
+    // A test that failed half-way leaves no thread waiting at the gate.
+    ~BackgroundVideo() override
+    {
+        gate.hold({});
+        gate.changed.notify_all();
+        scene.videoDecode.decode.reset();
+    }
+
+    void load()
+    {
+        VideoSource source = folder.source(kFrames);
+        source.decodeFile = gate.decoder();
+        testing::internal::CaptureStderr();
+        loadVideo(scene, source);
+        testing::internal::GetCapturedStderr();
+        registry.mappedTextures[0].mapped = texture.data();
+        VideoStream& stream = scene.videos[0];
+        stream.fps = 25;
+        stream.nextFrameTime = 0;
+    }
+    // Copies the frame at slot into the texture, as the frame loop would.
+    void play(uint32_t slot)
+    {
+        VideoStream& stream = scene.videos[0];
+        stream.offset = slot * kFrameBytes;
+        stream.nextFrameTime = 0;
+        ASSERT_TRUE(advanceVideoStream(scene, stream, 1));
+    }
+    bool shows(uint32_t slot) const { return texture == frames[slot]; }
+    bool showsBlack() const { return opaqueBlack(texture); }
+    bool ready(uint32_t slot) const
+    {
+        return scene.videoDecode.get()->readyFlags()[slot].load(std::memory_order_acquire);
+    }
+    void waitUntilReady(uint32_t slot) const
+    {
+        while (!ready(slot))
+            std::this_thread::yield();
+    }
+
+    VideoFolder folder;
+    FrameGate gate;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<uint8_t> texture = std::vector<uint8_t>(kFrameBytes, 0x55);
+};
+
+TEST_F(BackgroundVideo, NothingIsDecodedBeforeTheShowStartsIt)
+{
+    load();
+    play(0);
+    EXPECT_TRUE(showsBlack());
+    EXPECT_FALSE(scene.videoDecode.get()->started());
+    EXPECT_THAT(gate.entered, testing::IsEmpty());
+}
+
+// The copy runs while the decode writes other slots (the thread sanitizer
+// sees both): a frame held back shows black, never a part of a picture, and
+// its picture once it is whole.
+TEST_F(BackgroundVideo, AFrameHeldBackShowsBlackUntilItIsWhole)
+{
+    gate.hold({"2.jpg", "4.jpg"});
+    load();
+    startVideoDecode(scene);
+    waitUntilReady(0);
+    gate.waitUntilEntered("2.jpg");
+
+    play(0);
+    EXPECT_TRUE(shows(0));
+    play(1);
+    EXPECT_TRUE(showsBlack()) << "slot 1 is held back";
+    gate.letGo("2.jpg");
+    waitUntilReady(2);
+    play(1);
+    EXPECT_TRUE(shows(1));
+    play(2);
+    EXPECT_TRUE(shows(2));
+    for (int round = 0; round < 50; round++) {
+        play(3);
+        EXPECT_TRUE(showsBlack()) << "slot 3 is held back";
+    }
+    gate.letGo("4.jpg");
+    // Copies while the last frames are decoded: each is black or whole.
+    for (int round = 0; round < 200 && !scene.videoDecode.get()->finished(); round++) {
+        const uint32_t slot = 3 + round % 2;
+        play(slot);
+        EXPECT_TRUE(showsBlack() || shows(slot)) << "slot " << slot;
+    }
+    waitForVideoDecode(scene);
+    for (uint32_t slot = 0; slot < kFrames; slot++) {
+        play(slot);
+        EXPECT_TRUE(shows(slot)) << "slot " << slot;
+    }
+}
+
+TEST_F(BackgroundVideo, ADecodeFinishedEarlyPlaysEveryFrameAndHasNothingToReport)
+{
+    load();
+    startVideoDecode(scene);
+    waitForVideoDecode(scene);
+    ASSERT_TRUE(scene.videoDecode.get()->finished());
+    EXPECT_EQ(scene.videoDecode.get()->decoded(), kFrames);
+
+    testing::internal::CaptureStderr();
+    reportVideoDecode(scene);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (uint32_t slot = 0; slot < kFrames; slot++) {
+        play(slot);
+        EXPECT_TRUE(shows(slot)) << "slot " << slot;
+    }
+}
+
+// A frame whose decode fails (its header was fine) stays black; the line
+// about it comes once, from the thread that plays the show, when the decode
+// has ended.
+TEST_F(BackgroundVideo, AFailingFrameStaysBlackAndIsReportedOnceWhenTheDecodeEnds)
+{
+    gate.failing = {"3.jpg"};
+    gate.hold({"5.jpg"});
+    load();
+    startVideoDecode(scene);
+    gate.waitUntilEntered("5.jpg");
+
+    testing::internal::CaptureStderr();
+    reportVideoDecode(scene); // still running: nothing yet
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    gate.letGo("5.jpg");
+    while (!scene.videoDecode.get()->finished())
+        std::this_thread::yield();
+    testing::internal::CaptureStderr();
+    reportVideoDecode(scene);
+    reportVideoDecode(scene);
+    stopVideoDecode(scene);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(printed.rfind(folder.path("a/3.jpg") + ": cannot be decoded (", 0), 0u) << printed;
+    EXPECT_THAT(printed, testing::EndsWith("; frame 2 stays black\n"));
+
+    EXPECT_EQ(scene.videoDecode.get()->decoded(), kFrames - 1);
+    play(2);
+    EXPECT_TRUE(showsBlack());
+    play(3);
+    EXPECT_TRUE(shows(3));
+}
+
+// Esc while frames are still being decoded: the end waits for the frame the
+// decode is on, not for the rest.
+TEST_F(BackgroundVideo, StoppingWaitsOnlyForTheFrameBeingDecoded)
+{
+    gate.hold({"2.jpg"});
+    load();
+    startVideoDecode(scene);
+    gate.waitUntilEntered("2.jpg");
+    scene.videoDecode.get()->requestStop();
+    gate.letGo("2.jpg");
+
+    testing::internal::CaptureStderr();
+    stopVideoDecode(scene);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_EQ(scene.videoDecode.get()->decoded(), 2u);
+    EXPECT_FALSE(scene.videoDecode.get()->finished());
+    EXPECT_THAT(gate.entered, testing::ElementsAre("1.jpg", "2.jpg"));
+    play(1);
+    EXPECT_TRUE(shows(1));
+    play(2);
+    EXPECT_TRUE(showsBlack());
 }
 
 } // namespace

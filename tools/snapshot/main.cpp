@@ -206,8 +206,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < 6; i++)
         demo.skyboxFaces[size_t(i)].path = std::string("assets/sky/") + faces[i] + ".png";
     loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
-    // The show's set-up without its music.
+    // The show's set-up without its music. The show decodes the video while
+    // it plays; the chosen times may be anywhere, so every frame is decoded
+    // first.
     demo.buildContent();
+    waitForVideoDecode(demo.sceneData);
     demo.graph.wire(demo);
     demo.graph.sortDrawLists(demo.sceneData);
     demo.prepare();

@@ -6,7 +6,6 @@
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
-#include "tavroengine/fatal.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/renderpass/shadow_renderpass.h"
 #include "tavroengine/vkinit.h"
@@ -193,16 +192,13 @@ void InstancedPipeline::createDescriptorSets()
     // before the pipelines are made (the video changes its texture's pixels,
     // not the texture).
     materialSets.assign(materialSetCountFor(scene), VK_NULL_HANDLE);
-    const std::vector<VkDescriptorSetLayout> layouts(materialSets.size(), materialSetLayout);
-    const VkDescriptorSetAllocateInfo allocation =
-        vkinit::setAllocateInfo(descriptorPool, uint32_t(materialSets.size()), layouts.data());
-    checkVk(vkAllocateDescriptorSets(device, &allocation, materialSets.data()), kFile, 431,
-            "%s failed to allocate descriptor sets!\n", name);
+    allocateSets(descriptorPool, materialSetLayout, uint32_t(materialSets.size()), materialSets.data(),
+                 {kFile, name, 431});
+    // The last set belongs to no material: every map a placeholder.
+    Material none;
+    none.colorTexture = none.diffuseTexture = none.specularTexture = int32_t(NoTexture);
+    none.samplerIndex = kColorSampler;
     for (size_t k = 0; k < materialSets.size(); k++) {
-        // The last set belongs to no material: every map a placeholder.
-        Material none;
-        none.colorTexture = none.diffuseTexture = none.specularTexture = int32_t(NoTexture);
-        none.samplerIndex = kColorSampler;
         const Material& material = k + 1 < materialSets.size() ? scene.materials[k] : none;
         const MaterialMaps maps = materialMaps(registry, material);
         VkWriteDescriptorSet writes[kMaterialMaps];

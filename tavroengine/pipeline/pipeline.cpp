@@ -1,5 +1,7 @@
 #include "tavroengine/pipeline/pipeline.h"
 
+#include <vector>
+
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/renderpass/renderpass.h"
@@ -68,10 +70,14 @@ VkDescriptorPool IPipeline::createPool(uint32_t maxSets, uint32_t sizeCount, con
 void IPipeline::allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets,
                              FatalSite site)
 {
-    VkDescriptorSetLayout layouts[MAX_FRAMES_IN_FLIGHT];
-    for (VkDescriptorSetLayout& each : layouts)
-        each = layout;
-    VkDescriptorSetAllocateInfo info = vkinit::setAllocateInfo(pool, MAX_FRAMES_IN_FLIGHT, layouts);
+    allocateSets(pool, layout, MAX_FRAMES_IN_FLIGHT, sets, site);
+}
+
+void IPipeline::allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, uint32_t count,
+                             VkDescriptorSet* sets, FatalSite site)
+{
+    const std::vector<VkDescriptorSetLayout> layouts(count, layout);
+    VkDescriptorSetAllocateInfo info = vkinit::setAllocateInfo(pool, count, layouts.data());
     checkVk(vkAllocateDescriptorSets(engine->deviceContext.device, &info, sets), site.file, site.line,
             "%s failed to allocate descriptor sets!\n", site.name);
 }

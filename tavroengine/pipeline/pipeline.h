@@ -54,6 +54,9 @@ protected:
                                 FatalSite site);
     // Allocates one set per frame in flight into sets[0..1].
     void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets, FatalSite site);
+    // Allocates `count` sets of one layout into sets[0..count-1].
+    void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, uint32_t count, VkDescriptorSet* sets,
+                      FatalSite site);
 
     // vkDestroyPipeline and vkDestroyPipelineLayout; handles become null.
     void destroyPipelineAndLayout();

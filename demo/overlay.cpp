@@ -59,7 +59,7 @@ void buildOverlay(DebugOverlay& overlay, const char* text)
 
 void publishOverlay(DebugOverlay& overlay, TextPipeline& pipeline, uint32_t frame)
 {
-    if (overlay.version == 0 || frame >= uint32_t(kFramesInFlight) || overlay.published[frame] == overlay.version)
+    if (overlay.version == 0 || frame >= uint32_t(MAX_FRAMES_IN_FLIGHT) || overlay.published[frame] == overlay.version)
         return;
     if (!pipeline.textVertices[frame] || !pipeline.textIndices[frame])
         return;

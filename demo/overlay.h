@@ -22,7 +22,7 @@ struct DebugOverlay {
     // Every built text gets a new version; a frame's buffers are rewritten
     // when they hold an older one, so both frames in flight draw the same.
     uint64_t version = 0;
-    uint64_t published[kFramesInFlight]{};
+    uint64_t published[MAX_FRAMES_IN_FLIGHT]{};
 };
 
 // The status line for demo time t (ms), the frame rate and the camera.

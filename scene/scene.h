@@ -38,10 +38,10 @@ public:
     Buffer materialBuffer;
     // One copy per frame in flight: frame f's descriptor sets and draws use
     // copy f, so the CPU never writes what the GPU may still be reading.
-    MappedBuffer sceneUniformBuffer[kFramesInFlight];
-    MappedBuffer nodeMatrixBuffer[kFramesInFlight];
-    MappedBuffer dynamicVertexBuffer[kFramesInFlight];
-    MappedBuffer dynamicIndexBuffer[kFramesInFlight];
+    MappedBuffer sceneUniformBuffer[MAX_FRAMES_IN_FLIGHT];
+    MappedBuffer nodeMatrixBuffer[MAX_FRAMES_IN_FLIGHT];
+    MappedBuffer dynamicVertexBuffer[MAX_FRAMES_IN_FLIGHT];
+    MappedBuffer dynamicIndexBuffer[MAX_FRAMES_IN_FLIGHT];
 
     // What the per-frame updates write; publishFrame copies it into the
     // frame's own buffers right before that frame is recorded.
@@ -85,7 +85,7 @@ public:
     // publishFrame copies them into a frame's dynamic buffers when that
     // frame's copy is older.
     uint64_t textGeometryVersion = 0;
-    uint64_t publishedTextVersion[kFramesInFlight]{};
+    uint64_t publishedTextVersion[MAX_FRAMES_IN_FLIGHT]{};
 
     // Fog, written into the uniform block every frame.
     float fogDensity = 0.0f;

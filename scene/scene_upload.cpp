@@ -78,7 +78,7 @@ void Scene::uploadToGpu(DeviceContext& context)
     std::copy_n(materials.begin(), std::min<size_t>(materials.size(), kMaxMaterials), materialBlock.begin());
     materialBuffer = uploadList(context, materialBlock, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
 
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         nodeMatrixBuffer[f].createMapped(context, kNodeMatrixBytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
         sceneUniformBuffer[f].createMapped(context, kSceneUniformsBytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
         dynamicVertexBuffer[f].createMapped(context, kDynamicVertexBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
@@ -96,7 +96,7 @@ void Scene::destroyGpuBuffers(DeviceContext& context)
     indexBuffer.destroy(context);
     vertexBuffer.destroy(context);
     materialBuffer.destroy(context);
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         sceneUniformBuffer[f].destroy(context);
         nodeMatrixBuffer[f].destroy(context);
         dynamicVertexBuffer[f].destroy(context);
@@ -106,7 +106,7 @@ void Scene::destroyGpuBuffers(DeviceContext& context)
 
 void Scene::publishFrame(uint32_t frame)
 {
-    if (frame >= uint32_t(kFramesInFlight))
+    if (frame >= uint32_t(MAX_FRAMES_IN_FLIGHT))
         return;
     if (sceneUniformBuffer[frame].mapped)
         std::memcpy(sceneUniformBuffer[frame].mapped, &uniforms, sizeof uniforms);

@@ -7,7 +7,7 @@ namespace tavro {
 
 // Frames the CPU may prepare while the GPU still works on the previous one.
 // Everything the CPU writes per frame exists once per frame in flight.
-constexpr int kFramesInFlight = 2;
+constexpr int MAX_FRAMES_IN_FLIGHT = 2;
 
 // The four handles every resource operation needs. The engine owns it
 // (filled after device creation); resource operations take it by reference.

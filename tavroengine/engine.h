@@ -20,8 +20,6 @@ namespace tavro {
 class Scene;
 class IRenderPass;
 
-constexpr int MAX_FRAMES_IN_FLIGHT = kFramesInFlight;
-
 // The fixed frame graph. The final pass draws into the swapchain image, keeps
 // the swapchain views and is the one pass recorded with the acquired image
 // index; the pipelines find the images they sample at the other positions.

@@ -151,10 +151,10 @@ void InstancedPipeline::createDescriptorPool()
 {
     const uint32_t materialSetCount = materialSetCountFor(*engine->scene);
     const VkDescriptorPoolSize sizes[2] = {
-        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kFramesInFlight * 3},
-        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kFramesInFlight * 2 + materialSetCount * kMaterialMaps},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, MAX_FRAMES_IN_FLIGHT * 3},
+        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, MAX_FRAMES_IN_FLIGHT * 2 + materialSetCount * kMaterialMaps},
     };
-    descriptorPool = createPool(kFramesInFlight + materialSetCount, 2, sizes,
+    descriptorPool = createPool(MAX_FRAMES_IN_FLIGHT + materialSetCount, 2, sizes,
                                 {kFile, "tavro::InstancedPipeline::createDescriptorPool", 415});
 }
 
@@ -174,7 +174,7 @@ void InstancedPipeline::createDescriptorSets()
     // The whole fixed array of materials the shader declares.
     const VkDescriptorBufferInfo materials{scene.materialBuffer.buffer, 0, scene.materialBuffer.size};
 
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo nodes{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
         const VkDescriptorSet set = descriptorSets[f];

@@ -29,7 +29,7 @@ public:
     uint32_t topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
     int32_t specialization[3] = {0, 0, 0}; // screenSpace, reflective, refractive
     bool useDynamicGeometry = false;
-    VkDescriptorSet descriptorSets[kFramesInFlight]{};
+    VkDescriptorSet descriptorSets[MAX_FRAMES_IN_FLIGHT]{};
     // Set 1: each material's textures with its sampler, one set per material
     // and a last one for a primitive without a known material. A draw binds
     // its material's set, so the fragment shader samples only the textures

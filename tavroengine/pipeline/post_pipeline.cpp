@@ -58,7 +58,7 @@ void PostPipeline::createDescriptorSets()
         {registry.samplers[2], colorPass[0], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
         {registry.samplers[3], glowSource, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
     };
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkWriteDescriptorSet writes[2] = {
             vkinit::imageWrite(descriptorSets[f], 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &images[0]),
             vkinit::imageWrite(descriptorSets[f], 1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &images[1]),

@@ -30,7 +30,7 @@ public:
 
     VkDescriptorSetLayout descriptorSetLayout = VK_NULL_HANDLE;
     VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    VkDescriptorSet descriptorSets[kFramesInFlight]{};
+    VkDescriptorSet descriptorSets[MAX_FRAMES_IN_FLIGHT]{};
     int32_t finalPass = 0;
 };
 

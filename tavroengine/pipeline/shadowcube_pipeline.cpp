@@ -104,7 +104,7 @@ void ShadowCubePipeline::createDescriptorSets()
     allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
                  {kFile, "tavro::ShadowCubePipeline::createDescriptorSets", 136});
     const Scene& scene = *engine->scene;
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo matrices{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
         const VkWriteDescriptorSet writes[2] = {

@@ -31,7 +31,7 @@ public:
     std::vector<uint64_t> drawList; // primitive indices, filled by the demo setup
     VkDescriptorSetLayout descriptorSetLayout = VK_NULL_HANDLE;
     VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    VkDescriptorSet descriptorSets[kFramesInFlight]{};
+    VkDescriptorSet descriptorSets[MAX_FRAMES_IN_FLIGHT]{};
 };
 
 } // namespace tavro

@@ -67,7 +67,7 @@ void SkyboxPipeline::createDescriptorSets()
     VkDescriptorImageInfo sky = registry.imageInfosCube[cube];
     sky.sampler = registry.samplers[2];
     sky.imageLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
         const VkWriteDescriptorSet writes[2] = {
             vkinit::imageWrite(descriptorSets[f], 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &sky),

@@ -20,7 +20,7 @@ public:
 
     VkDescriptorSetLayout descriptorSetLayout = VK_NULL_HANDLE;
     VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    VkDescriptorSet descriptorSets[kFramesInFlight]{};
+    VkDescriptorSet descriptorSets[MAX_FRAMES_IN_FLIGHT]{};
 };
 
 } // namespace tavro

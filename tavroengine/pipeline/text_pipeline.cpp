@@ -17,7 +17,7 @@ void TextPipeline::init(IRenderPass* pass)
 {
     attach(pass);
     DeviceContext& context = engine->deviceContext;
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         vertexBuffer[f].createMapped(context, kTextVertexBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
         textVertices[f] = static_cast<TextVertex*>(vertexBuffer[f].mapped);
         indexBuffer[f].createMapped(context, kTextIndexBytes, VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
@@ -69,7 +69,7 @@ void TextPipeline::destroy()
         return;
     destroyPipelineAndLayout();
     DeviceContext& context = engine->deviceContext;
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         vertexBuffer[f].destroy(context);
         indexBuffer[f].destroy(context);
         textVertices[f] = nullptr;

@@ -32,10 +32,10 @@ public:
     void createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes);
 
     int32_t quadCount = 0;
-    MappedBuffer vertexBuffer[kFramesInFlight];
-    TextVertex* textVertices[kFramesInFlight]{};
-    MappedBuffer indexBuffer[kFramesInFlight];
-    uint32_t* textIndices[kFramesInFlight]{};
+    MappedBuffer vertexBuffer[MAX_FRAMES_IN_FLIGHT];
+    TextVertex* textVertices[MAX_FRAMES_IN_FLIGHT]{};
+    MappedBuffer indexBuffer[MAX_FRAMES_IN_FLIGHT];
+    uint32_t* textIndices[MAX_FRAMES_IN_FLIGHT]{};
 };
 
 } // namespace tavro

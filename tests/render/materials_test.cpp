@@ -226,7 +226,7 @@ TEST_F(Materials, ScreenSpaceVariantDrawsUnlitAtTheClipPosition)
         corners[i].materialIndex = int32_t(text);
     }
     const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
-    for (int f = 0; f < tavro::kFramesInFlight; f++) {
+    for (int f = 0; f < tavro::MAX_FRAMES_IN_FLIGHT; f++) {
         std::memcpy(scene.dynamicVertexBuffer[f].mapped, corners, sizeof corners);
         std::memcpy(scene.dynamicIndexBuffer[f].mapped, indices, sizeof indices);
     }
@@ -253,7 +253,7 @@ TEST_F(Materials, TextQuadsAtMinusOneAreAtTheTop)
                                        {1.0f, -0.8f, 0.0f, {255, 255, 255, 255}},
                                        {-1.0f, -0.8f, 0.0f, {255, 255, 255, 255}}};
     const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    for (int f = 0; f < tavro::kFramesInFlight; f++) {
+    for (int f = 0; f < tavro::MAX_FRAMES_IN_FLIGHT; f++) {
         std::memcpy(text.textVertices[f], quad, sizeof quad);
         std::memcpy(text.textIndices[f], indices, sizeof indices);
     }

@@ -60,7 +60,7 @@ TEST_F(SceneUpload, ImportedSceneGoesToTheDevice)
     EXPECT_EQ(std::abs(prepared.vertices[0].normal.y), 1.0f);
     EXPECT_EQ(std::abs(prepared.vertices[3].normal.z), 1.0f);
     EXPECT_EQ(scene.materialBuffer.size, 20u * 112u);
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         EXPECT_EQ(scene.nodeMatrixBuffer[f].size, 49152u);
         EXPECT_EQ(scene.sceneUniformBuffer[f].size, 38352u);
         EXPECT_EQ(scene.dynamicVertexBuffer[f].size, 0x130000u);
@@ -89,7 +89,7 @@ TEST_F(SceneUpload, ImportedSceneGoesToTheDevice)
     EXPECT_TRUE(scene.instances[0].flags & kInstanceChanged);
 
     // The mapped buffers take writes over their whole size.
-    for (int f = 0; f < kFramesInFlight; f++) {
+    for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         std::memset(scene.nodeMatrixBuffer[f].mapped, 0, scene.nodeMatrixBuffer[f].size);
         std::memset(scene.dynamicVertexBuffer[f].mapped, 0, scene.dynamicVertexBuffer[f].size);
     }

@@ -426,12 +426,12 @@ TEST_F(BakedCredits, LinesThatWouldOverflowTheDynamicBuffersAreRefused)
 
 // Host memory stands in for the mapped buffers of both frames in flight.
 struct HostFrames {
-    std::vector<unsigned char> vertexBytes[kFramesInFlight];
-    std::vector<unsigned char> indexBytes[kFramesInFlight];
+    std::vector<unsigned char> vertexBytes[MAX_FRAMES_IN_FLIGHT];
+    std::vector<unsigned char> indexBytes[MAX_FRAMES_IN_FLIGHT];
 
     explicit HostFrames(Scene& scene)
     {
-        for (int f = 0; f < kFramesInFlight; f++) {
+        for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
             vertexBytes[f].assign(kDynamicVertexBytes, 0xAB);
             indexBytes[f].assign(kDynamicIndexBytes, 0xAB);
             scene.dynamicVertexBuffer[f].mapped = vertexBytes[f].data();
@@ -491,7 +491,7 @@ TEST_F(BakedCredits, EachFrameCopiesTheGeometryOncePerChange)
     EXPECT_TRUE(frames.untouched(0));
     EXPECT_TRUE(frames.untouched(1));
 
-    scene.publishFrame(kFramesInFlight); // not a frame: ignored
+    scene.publishFrame(MAX_FRAMES_IN_FLIGHT); // not a frame: ignored
 }
 
 TEST_F(BakedCredits, PublishingAFullLineStaysInsideTheBuffers)

@@ -15,12 +15,10 @@ win_build_dir=${LORVANE_WIN_BUILD_DIR:-$root/build-win}
 install_deps windows
 
 # The content generator runs here, so it comes from the Linux build.
-cmake -S "$root" -B "$build_dir" -G Ninja
+configure default "$build_dir"
 cmake --build "$build_dir" --target assets
 
-cmake -S "$root" -B "$win_build_dir" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DLORVANE_BENCH=OFF
+configure windows "$win_build_dir"
 cmake --build "$win_build_dir"
 
 # A fresh copy, so nothing the generator no longer makes stays behind.

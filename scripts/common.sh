@@ -1,5 +1,5 @@
-# Shared by play.sh, test.sh and the sanitizer scripts: install what is
-# missing, configure, build.
+# Shared by the scripts: install what is missing, configure (from the
+# presets), build, virtual screens, Wine.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LORVANE_BUILD_DIR:-$root/build}
 
@@ -11,10 +11,43 @@ install_deps() {
   fi
 }
 
+# Configures a build folder from one of the presets in CMakePresets.json
+# (default, asan, tsan, fuzz, windows); further arguments go to cmake. The
+# folder is given, so that the LORVANE_*BUILD_DIR variables still choose it.
+configure() {
+  local preset=$1 dir=$2
+  shift 2
+  cmake -S "$root" --preset "$preset" -B "$dir" "$@"
+}
+
 build_everything() {
   install_deps
-  cmake -S "$root" -B "$build_dir" -G Ninja
+  configure default "$build_dir"
   cmake --build "$build_dir"
+}
+
+# The two builds of the show, by their screen size.
+resolutions=(800x600 1920x1080)
+
+# Fails (status 2, with a message that starts with what) unless value is one
+# of the resolutions.
+check_resolution() {
+  local what=$1 value=$2 r
+  for r in "${resolutions[@]}"; do
+    [ "$value" = "$r" ] && return 0
+  done
+  echo "$what must be ${resolutions[0]} or ${resolutions[1]}, not '$value'" >&2
+  return 2
+}
+
+# The sanitizers' run-time options, unless the caller set them.
+# allocator_may_return_null: a test asks for an impossible song buffer on
+# purpose and checks that the failure is reported; without it the sanitizer's
+# allocator aborts there instead of returning null as new (nothrow) must.
+export_sanitizer_options() {
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1}
 }
 
 # Starts an Xvfb of the given size (e.g. 1920x1080) and exports DISPLAY.

@@ -3,7 +3,7 @@
 # one of the closing credits with lorvane-snapshot and puts them on one
 # labelled picture: docs/contact-sheet.png (the README shows it).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/common.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$root/scripts/snapshot.sh" --dt 20 --out "$out" --sheet "$root/docs/contact-sheet.png" \

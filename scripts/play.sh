@@ -5,10 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 resolution=${LORVANE_RESOLUTION:-800x600}
-case "$resolution" in
-  800x600|1920x1080) ;;
-  *) echo "LORVANE_RESOLUTION must be 800x600 or 1920x1080, not '$resolution'" >&2; exit 2 ;;
-esac
+check_resolution LORVANE_RESOLUTION "$resolution" || exit 2
 
 build_everything
 if [ -z "${DISPLAY:-}" ]; then

@@ -9,22 +9,15 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 build_dir=${LORVANE_TSAN_BUILD_DIR:-$root/build-tsan}
 tests=(synth_test builtin_song_test audio_test video_test)
-flags="-fsanitize=thread -fno-omit-frame-pointer"
 
 install_deps
-cmake -S "$root" -B "$build_dir" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVANE_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+configure tsan "$build_dir"
 cmake --build "$build_dir" --target "${tests[@]}" -- -j2
 
 # Run directly rather than through ctest, which would also look for every
 # other test program of the build. The audio tests use SDL's disk driver and
 # need no screen; the video tests need no GPU.
-# allocator_may_return_null: a test asks for an impossible song buffer on
-# purpose and checks that the failure is reported; without it the sanitizer's
-# allocator aborts there instead of returning null as new (nothrow) must.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1}
+export_sanitizer_options
 cd "$build_dir"
 for t in "${tests[@]}"; do
   echo "== $t"

@@ -30,11 +30,10 @@ while [ $# -gt 0 ]; do
     *) args+=("$1"); shift ;;
   esac
 done
-case "$size" in
-  800x600) tool=lorvane-snapshot ;;
-  1920x1080) tool=lorvane-snapshot-1920x1080 ;;
-  *) echo "snapshot.sh: --size must be 800x600 or 1920x1080, not '$size'" >&2; exit 2 ;;
-esac
+check_resolution "snapshot.sh: --size" "$size" || exit 2
+# The tool of the default size has no suffix.
+tool=lorvane-snapshot
+[ "$size" = "${resolutions[0]}" ] || tool=lorvane-snapshot-$size
 
 build_everything >&2 # the tool's own output (the files it wrote) stays on stdout
 start_xvfb "$size"

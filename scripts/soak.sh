@@ -26,7 +26,7 @@ after_escape_limit=90
 bytes_per_second=$((44100 * 2 * 4))
 
 install_deps
-cmake -S "$root" -B "$build_dir" -G Ninja >/dev/null
+configure default "$build_dir" >/dev/null
 cmake --build "$build_dir" --target "$program"
 start_xvfb 800x600
 
@@ -109,12 +109,7 @@ run_case() {
   mkdir -p "$dir"
   cp -r "$build_dir/assets" "$dir/assets"
   (cd "$dir" && eval "$fault")
-  cat >"$dir/vk_layer_settings.txt" <<EOF
-khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG
-khronos_validation.log_filename = $dir/validation.log
-khronos_validation.report_flags = error,warn,perf
-khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT
-EOF
+  bash "$root/scripts/write-layer-settings.sh" "$dir" "$dir/validation.log"
   : >"$dir/validation.log"
 
   local escape_after=""

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -216,11 +217,13 @@ VirtualScreen::~VirtualScreen()
 
 void writeValidationSettings(const std::string& folder, const std::string& logPath)
 {
-    writeFile(folder + "/vk_layer_settings.txt",
-              "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
-              "khronos_validation.log_filename = " + logPath + "\n"
-              "khronos_validation.report_flags = error,warn,perf\n"
-              "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n");
+    // The settings have one writer, shared with the tests' CMake and the soak
+    // script.
+    const pid_t pid = spawn({"bash", std::string(LORVANE_SOURCE_DIR) + "/scripts/write-layer-settings.sh", folder, logPath},
+                            {}, folder, "/dev/null");
+    const ExitResult result = waitForExit(pid);
+    if (!result.exited || result.code != 0)
+        throw std::runtime_error("scripts/write-layer-settings.sh failed for " + folder);
 }
 
 } // namespace testsupport

@@ -2,9 +2,8 @@
 #include "tavroengine/engine.h"
 
 #include "platform/platform.h"
-#include "scene/camera.h"
-#include "scene/fades.h"
 #include "scene/scene.h"
+#include "scene/scene_animation.h"
 #include "scene/video_loader.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/frame_loop.h"
@@ -80,17 +79,8 @@ void Engine::update(uint32_t)
     }
     deltaTime = float(now - previousUpdateTime) / 1000000.0f;
     animate(demoTime, deltaTime);
-    if (scene) {
-        scene->updateTexts(demoTime);
-        scene->uploadInstances();
-        moveCamera(deltaTime, *scene);
-        sequenceShots(demoTime, *scene);
-        updateCamera(*scene);
-        updateSkyView(*scene, deltaTime);
-        scene->uniforms.fogDensity = scene->fogDensity;
-        scene->uniforms.fogColor = scene->fogColor;
-        evaluateFades(*scene, demoTime);
-    }
+    if (scene)
+        animateScene(*scene, demoTime, deltaTime);
     previousUpdateTime = now;
 }
 

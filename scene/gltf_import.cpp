@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <tuple>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +23,26 @@ const float kDefaultAspect = float(SCREEN_WIDTH) / float(SCREEN_HEIGHT);
 
 constexpr size_t kReservedVertices = 0x200000;
 constexpr size_t kReservedIndices = 0xA00000;
+
+// One accessor of a vertex attribute, and whether the primitive has it.
+struct AttributeView {
+    AccessorView view;
+    bool present = false;
+};
+
+// A primitive whose accessors passed every check: all that its conversion
+// reads.
+struct CheckedPrimitive {
+    AttributeView position, normal, uv, tangent;
+    AccessorView indices;
+    uint32_t topology = 3; // VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, or 1 for line lists
+    bool hasMaterial = false;
+    uint32_t colorMaterial = 0; // the scene material its vertices take their colour from
+};
+
+enum class PrimitiveVerdict { Load, Skip, StopImport };
+
+struct VertexAttribute;
 
 struct Importer {
     Scene& scene;
@@ -52,6 +71,14 @@ struct Importer {
     bool loadGeometry();
     // Returns false when the import must stop (unsupported index type).
     bool loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, uint32_t instanceCount);
+    // Says on stderr why a primitive is skipped or the import stops.
+    PrimitiveVerdict checkPrimitive(int meshIndex, size_t k, CheckedPrimitive& checked);
+    std::string viewAttribute(const tinygltf::Primitive& source, const VertexAttribute& attribute,
+                              size_t neededCount, AttributeView& out) const;
+    // Appends the vertices and indices; the primitive returned has their ranges.
+    Primitive appendGeometry(const CheckedPrimitive& checked, const Material& colorMaterial);
+    // Appends the primitive with its blend flags and material.
+    void appendPrimitive(Primitive primitive, const tinygltf::Primitive& source, const CheckedPrimitive& checked);
     void loadLights();
     void placeMeshNodes(const NodeTransformEvaluator& evaluator);
     void placeLightNodes(const NodeTransformEvaluator& evaluator);
@@ -229,63 +256,66 @@ bool Importer::loadGeometry()
     return true;
 }
 
-bool Importer::loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, uint32_t instanceCount)
+// The vertex attributes a primitive may carry, as the vertices read them.
+struct VertexAttribute {
+    const char* name;
+    int type;
+    size_t elementSize;
+};
+constexpr VertexAttribute kPosition{"POSITION", TINYGLTF_TYPE_VEC3, 12};
+constexpr VertexAttribute kNormal{"NORMAL", TINYGLTF_TYPE_VEC3, 12};
+constexpr VertexAttribute kTexcoord{"TEXCOORD_0", TINYGLTF_TYPE_VEC2, 8};
+constexpr VertexAttribute kTangent{"TANGENT", TINYGLTF_TYPE_VEC4, 16};
+
+std::string Importer::viewAttribute(const tinygltf::Primitive& source, const VertexAttribute& attribute,
+                                    size_t neededCount, AttributeView& out) const
+{
+    auto found = source.attributes.find(attribute.name);
+    out.present = found != source.attributes.end();
+    if (!out.present)
+        return {};
+    std::string problem = viewAccessor(model, found->second, TINYGLTF_COMPONENT_TYPE_FLOAT, attribute.type,
+                                       attribute.elementSize, out.view);
+    if (problem.empty() && out.view.count < neededCount)
+        problem = "accessor " + std::to_string(found->second) + " has fewer elements than POSITION";
+    return problem.empty() ? std::string() : std::string(attribute.name) + " " + problem;
+}
+
+// Every accessor is checked before anything is appended, so a skipped
+// primitive leaves no vertices or indices behind.
+PrimitiveVerdict Importer::checkPrimitive(int meshIndex, size_t k, CheckedPrimitive& checked)
 {
     const tinygltf::Mesh& mesh = model.meshes[size_t(meshIndex)];
     const tinygltf::Primitive& source = mesh.primitives[k];
     const char* meshName = orEmpty(mesh.name);
     auto skip = [&](const std::string& problem) {
         reportLine(log, stderr, "%s primitive %lu: %s, skipping\n", meshName, (unsigned long)k, problem.c_str());
-        return true;
+        return PrimitiveVerdict::Skip;
     };
 
-    Primitive primitive;
-    primitive.firstIndex = uint32_t(scene.indices.size());
-    primitive.vertexOffset = uint32_t(scene.vertices.size());
-    primitive.firstInstance = firstInstance;
-    primitive.topology = 3;
     if (source.mode == TINYGLTF_MODE_LINE) {
-        primitive.topology = 1;
+        checked.topology = 1;
     } else if (source.mode != TINYGLTF_MODE_TRIANGLES) {
         reportLine(log, stderr, "%s primitive %lu: topology is not supported (%i), skipping, sorry\n", meshName,
                    (unsigned long)k, source.mode);
-        return true;
+        return PrimitiveVerdict::Skip;
     }
 
-    const bool hasMaterial = source.material >= 0 && size_t(source.material) < model.materials.size();
+    checked.hasMaterial = source.material >= 0 && size_t(source.material) < model.materials.size();
     // Without any material there is nothing to take the vertex colour from.
     if (scene.materials.empty())
         return skip("no material to use");
-    const Material& colorMaterial = scene.materials[hasMaterial ? materialMap[source.material] : 0];
+    checked.colorMaterial = checked.hasMaterial ? materialMap[source.material] : 0;
 
-    // Every accessor is checked before anything is appended, so a skipped
-    // primitive leaves no vertices or indices behind.
-    AccessorView position, normal, uv, tangent;
-    bool hasNormal = false, hasUv = false, hasTangent = false;
-    auto attribute = [&](const char* name, int type, size_t elementSize, AccessorView& view, bool& present,
-                         size_t neededCount) -> std::string {
-        auto found = source.attributes.find(name);
-        present = found != source.attributes.end();
-        if (!present)
-            return {};
-        std::string problem = viewAccessor(model, found->second, TINYGLTF_COMPONENT_TYPE_FLOAT, type,
-                                           elementSize, view);
-        if (problem.empty() && view.count < neededCount)
-            problem = "accessor " + std::to_string(found->second) + " has fewer elements than POSITION";
-        return problem.empty() ? std::string() : std::string(name) + " " + problem;
-    };
-    bool hasPosition = false;
-    std::string problem = attribute("POSITION", TINYGLTF_TYPE_VEC3, 12, position, hasPosition, 0);
+    std::string problem = viewAttribute(source, kPosition, 0, checked.position);
     if (!problem.empty())
         return skip(problem);
-    if (!hasPosition)
+    if (!checked.position.present)
         return skip("no POSITION");
-    const size_t vertexCount = position.count;
-    for (auto [name, type, size, view, present] :
-         {std::tuple{"NORMAL", TINYGLTF_TYPE_VEC3, size_t(12), &normal, &hasNormal},
-          std::tuple{"TEXCOORD_0", TINYGLTF_TYPE_VEC2, size_t(8), &uv, &hasUv},
-          std::tuple{"TANGENT", TINYGLTF_TYPE_VEC4, size_t(16), &tangent, &hasTangent}}) {
-        problem = attribute(name, type, size, *view, *present, vertexCount);
+    const size_t vertexCount = checked.position.view.count;
+    for (auto [attribute, view] : {std::pair{&kNormal, &checked.normal}, std::pair{&kTexcoord, &checked.uv},
+                                   std::pair{&kTangent, &checked.tangent}}) {
+        problem = viewAttribute(source, *attribute, vertexCount, *view);
         if (!problem.empty())
             return skip(problem);
     }
@@ -298,48 +328,66 @@ bool Importer::loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, ui
     const size_t indexSize = indexComponentSize(indexType);
     if (indexSize == 0) {
         reportLine(log, stderr, "Index component type %i not supported!\n", indexType);
-        return false;
+        return PrimitiveVerdict::StopImport;
     }
-    AccessorView indexView;
-    problem = viewAccessor(model, source.indices, indexType, TINYGLTF_TYPE_SCALAR, indexSize, indexView);
+    problem = viewAccessor(model, source.indices, indexType, TINYGLTF_TYPE_SCALAR, indexSize, checked.indices);
     if (!problem.empty())
         return skip("index " + problem);
-    for (size_t i = 0; i < indexView.count; i++) {
-        const uint32_t value = readIndex(indexView, i);
+    for (size_t i = 0; i < checked.indices.count; i++) {
+        const uint32_t value = readIndex(checked.indices, i);
         if (value >= vertexCount)
             return skip("index " + std::to_string(value) + " at " + std::to_string(i) + " is not below the " +
                         std::to_string(vertexCount) + " vertices");
     }
+    return PrimitiveVerdict::Load;
+}
 
-    auto readFloats = [](const AccessorView& view, size_t i, float* out, size_t count) {
-        std::memcpy(out, view.data + i * view.stride, count * sizeof(float));
-    };
-    for (size_t i = 0; i < vertexCount; i++) {
-        SceneVertex vertex;
-        readFloats(position, i, &vertex.position.x, 3);
-        if (hasNormal) {
-            glm::vec3 n;
-            readFloats(normal, i, &n.x, 3);
-            const float length = glm::length(n);
-            vertex.normal = length > 0.0f && std::isfinite(length) ? n / length : glm::vec3(0.0f);
-        }
-        vertex.color = colorMaterial.baseColorFactor;
-        if (hasUv)
-            readFloats(uv, i, &vertex.uv.x, 2);
-        if (hasTangent)
-            readFloats(tangent, i, &vertex.tangent.x, 3);
-        scene.vertices.push_back(vertex);
+void readFloats(const AccessorView& view, size_t i, float* out, size_t count)
+{
+    std::memcpy(out, view.data + i * view.stride, count * sizeof(float));
+}
+
+// Vertex i of a checked primitive in the scene's vertex format: unit normals
+// (a zero or broken one stays zero for the normal generation to fill), the
+// material's colour.
+SceneVertex convertVertex(const CheckedPrimitive& checked, size_t i, const glm::vec4& color)
+{
+    SceneVertex vertex;
+    readFloats(checked.position.view, i, &vertex.position.x, 3);
+    if (checked.normal.present) {
+        glm::vec3 n;
+        readFloats(checked.normal.view, i, &n.x, 3);
+        const float length = glm::length(n);
+        vertex.normal = length > 0.0f && std::isfinite(length) ? n / length : glm::vec3(0.0f);
     }
+    vertex.color = color;
+    if (checked.uv.present)
+        readFloats(checked.uv.view, i, &vertex.uv.x, 2);
+    if (checked.tangent.present)
+        readFloats(checked.tangent.view, i, &vertex.tangent.x, 3);
+    return vertex;
+}
+
+Primitive Importer::appendGeometry(const CheckedPrimitive& checked, const Material& colorMaterial)
+{
+    Primitive primitive;
+    primitive.firstIndex = uint32_t(scene.indices.size());
+    primitive.vertexOffset = uint32_t(scene.vertices.size());
+    primitive.topology = checked.topology;
+    const size_t vertexCount = checked.position.view.count;
+    for (size_t i = 0; i < vertexCount; i++)
+        scene.vertices.push_back(convertVertex(checked, i, colorMaterial.baseColorFactor));
     primitive.vertexCount = uint32_t(vertexCount);
-    primitive.flags = (hasNormal || colorMaterial.normalTexture != kNoTextureSlot) ? KeepNormals : SmoothNormals;
+    for (size_t i = 0; i < checked.indices.count; i++)
+        scene.indices.push_back(readIndex(checked.indices, i));
+    primitive.indexCount = uint32_t(checked.indices.count);
+    return primitive;
+}
 
-    for (size_t i = 0; i < indexView.count; i++)
-        scene.indices.push_back(readIndex(indexView, i));
-    primitive.indexCount = uint32_t(indexView.count);
+void Importer::appendPrimitive(Primitive primitive, const tinygltf::Primitive& source, const CheckedPrimitive& checked)
+{
     primitive.index = uint32_t(scene.primitives.size());
-    primitive.name = mesh.name;
-
-    if (!hasMaterial) {
+    if (!checked.hasMaterial) {
         reportLine(log, stderr, "%s: no material\n", orEmpty(primitive.name));
         scene.primitives.push_back(primitive);
         scene.setPrimitiveMaterial(primitive.index, 0);
@@ -351,6 +399,27 @@ bool Importer::loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, ui
         scene.primitives.push_back(primitive);
         scene.setPrimitiveMaterial(primitive.index, materialMap[source.material]);
     }
+}
+
+bool Importer::loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, uint32_t instanceCount)
+{
+    CheckedPrimitive checked;
+    switch (checkPrimitive(meshIndex, k, checked)) {
+    case PrimitiveVerdict::Skip:
+        return true;
+    case PrimitiveVerdict::StopImport:
+        return false;
+    case PrimitiveVerdict::Load:
+        break;
+    }
+    const tinygltf::Mesh& mesh = model.meshes[size_t(meshIndex)];
+    const Material& colorMaterial = scene.materials[checked.colorMaterial];
+    Primitive primitive = appendGeometry(checked, colorMaterial);
+    primitive.firstInstance = firstInstance;
+    primitive.flags =
+        (checked.normal.present || colorMaterial.normalTexture != kNoTextureSlot) ? KeepNormals : SmoothNormals;
+    primitive.name = mesh.name;
+    appendPrimitive(std::move(primitive), mesh.primitives[k], checked);
     scene.primitives.back().instanceCount = instanceCount;
     return true;
 }

@@ -4,7 +4,7 @@
 // resolutions; validation is off while measuring.
 #include <benchmark/benchmark.h>
 
-#include "tests/gpu_support/render_harness.h"
+#include "tests/support/render_harness.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -64,9 +64,9 @@ void recordCommandBuffer(benchmark::State& state)
     uint64_t allocated = 0;
     for (auto _ : state) {
         vkResetCommandBuffer(commandBuffer, 0);
-        const uint64_t before = testsupport::allocationCount();
+        const uint64_t before = lorvane::test::allocationCount();
         engine.recordCommandBuffer(commandBuffer, 0);
-        allocated += testsupport::allocationCount() - before;
+        allocated += lorvane::test::allocationCount() - before;
     }
     state.counters["allocations_per_frame"] = double(allocated) / double(state.iterations());
     harness.finish();

@@ -18,11 +18,12 @@
 #include "audio/audio_thread.h"
 #include "platform/platform.h"
 #include "synth/song.h"
+#include "tests/support/temp_folder.h"
 #include "tests/synth/tiny_song.h"
 
 namespace {
 
-using namespace synth_test;
+using namespace lorvane::test;
 
 std::vector<float> readFloats(const std::string& path)
 {
@@ -99,8 +100,8 @@ struct FirstFrameGate {
 
 class PlaybackTest : public testing::Test {
 protected:
-    std::string outputFile = testing::TempDir() + "lorvane_playback_" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+    const lorvane::test::TempFolder folder{"playback"};
+    std::string outputFile = (folder.path / "music.raw").string();
     ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
     ScopedEnv file{"SDL_DISKAUDIOFILE", outputFile};
     FirstFrameGate gate;
@@ -110,7 +111,6 @@ protected:
     void TearDown() override
     {
         platform::setClock(nullptr);
-        std::remove(outputFile.c_str());
     }
 };
 

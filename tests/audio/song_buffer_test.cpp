@@ -96,7 +96,7 @@ TEST_F(SongBufferTest, SilenceAfterTheEndIsNotAnUnderrun)
 // and has not touched the rest of the buffer.
 TEST(SongRenderer, StopsBeforeTheNextChunkWhenAsked)
 {
-    using namespace synth_test;
+    using namespace lorvane::test;
     constexpr std::array<Instrument, 1> voices = {Instrument{
         envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
         oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};

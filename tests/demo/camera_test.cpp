@@ -7,7 +7,7 @@
 #include "scene/camera.h"
 #include "tests/demo/show_fixture.h"
 
-namespace lorvane_test {
+namespace lorvane::test {
 namespace {
 
 void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-5f)
@@ -138,4 +138,4 @@ TEST(ShowCamera, FreeLookTurnsTheViewAndTheSkyOrbits)
 }
 
 } // namespace
-} // namespace lorvane_test
+} // namespace lorvane::test

@@ -6,7 +6,7 @@
 
 #include "tests/demo/show_fixture.h"
 
-namespace lorvane_test {
+namespace lorvane::test {
 namespace {
 
 TEST_F(ShowLogic, SectionFourCyclesThePointColoursAndDropsTheTubes)
@@ -81,4 +81,4 @@ TEST_F(ShowLogic, OnlyMovedLightsRefreshTheirBlocksAndInvalidateShadows)
 }
 
 } // namespace
-} // namespace lorvane_test
+} // namespace lorvane::test

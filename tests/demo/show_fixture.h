@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "platform/stepped_clock.h"
 
-namespace lorvane_test {
+namespace lorvane::test {
 
 // Where the followed instances of the camera path stand in the fixture scene.
 inline const glm::vec3 kKnobPlace{0.3f, 0.5f, 0.05f};
@@ -77,4 +77,4 @@ protected:
     std::unique_ptr<tavro::Demo> demo;
 };
 
-} // namespace lorvane_test
+} // namespace lorvane::test

@@ -8,7 +8,7 @@
 #include "tests/demo/show_fixture.h"
 #include "tools/song/song_analysis.h"
 
-namespace lorvane_test {
+namespace lorvane::test {
 namespace {
 
 using tavro::Demo;
@@ -181,4 +181,4 @@ TEST_F(ShowLogic, WithoutCreditsNothingIsDrawnAfterTheTimeline)
 }
 
 } // namespace
-} // namespace lorvane_test
+} // namespace lorvane::test

@@ -4,7 +4,7 @@
 
 #include "tavroengine/engine.h"
 #include "tavroengine/renderpass/renderpass.h"
-#include "tests/gpu_support/headless_vulkan.h"
+#include "tests/support/headless_vulkan.h"
 
 namespace {
 

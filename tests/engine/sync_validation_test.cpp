@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "tavroengine/vkutil.h"
-#include "tests/gpu_support/headless_vulkan.h"
+#include "tests/support/headless_vulkan.h"
 
 namespace {
 

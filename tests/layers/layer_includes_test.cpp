@@ -5,6 +5,7 @@
 // Project includes are written from the source root ("scene/scene.h"), so one
 // include path names the layer it reaches into.
 #include "tests/support/process.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -161,18 +162,19 @@ TEST(LayerIncludes, EachPathBelongsToItsLayer)
 // The check itself, on a tree of a few files with one fault of each kind.
 TEST(LayerIncludes, ReportsIncludesThatPointUpOrEscape)
 {
-    const fs::path root = testsupport::makeTempDir();
+    const lorvane::test::TempFolder folder("layers");
+    const fs::path& root = folder.path;
     fs::create_directories(root / "scene");
     fs::create_directories(root / "tavroengine");
-    testsupport::writeFile(root / "scene/scene.cpp",
+    lorvane::test::writeFile(root / "scene/scene.cpp",
                            "#include \"scene/scene.h\"\n"
                            "#include \"tavroengine/buffer.h\"\n"
                            "#include <vector>\n"
                            "  #  include \"tavroengine/engine.h\"\n");
-    testsupport::writeFile(root / "tavroengine/buffer.cpp",
+    lorvane::test::writeFile(root / "tavroengine/buffer.cpp",
                            "#include \"scene/scene.h\"\n"
                            "#include \"buffer.h\"\n");
-    testsupport::writeFile(root / "tavroengine/engine.cpp",
+    lorvane::test::writeFile(root / "tavroengine/engine.cpp",
                            "#include \"scene/scene.h\"\n"
                            "#include \"tests/support/process.h\"\n");
 
@@ -184,7 +186,6 @@ TEST(LayerIncludes, ReportsIncludesThatPointUpOrEscape)
               "tavroengine/buffer.cpp:2: includes \"buffer.h\" (not written from the source root)\n"
               "tavroengine/engine.cpp:2: includes \"tests/support/process.h\" (tools and tests; engine may use "
               "scene, gpu, shaders, platform)\n");
-    fs::remove_all(root);
 }
 
 TEST(LayerIncludes, TheSourceTreeIncludesOnlyDownwards)

@@ -221,7 +221,7 @@ namespace {
 // The window of the harness as the window system knows it.
 std::string testWindowId()
 {
-    const std::string found = testsupport::run("xdotool search --name '^lorvane-render-test$' 2>/dev/null | head -n1");
+    const std::string found = lorvane::test::run("xdotool search --name '^lorvane-render-test$' 2>/dev/null | head -n1");
     return found.substr(0, found.find('\n'));
 }
 
@@ -237,7 +237,7 @@ TEST_F(FrameGraphPasses, EscWhileMinimisedEndsTheWaitForTheWindow)
     ASSERT_FALSE(id.empty()) << "the test window is not on the screen";
     // No window manager runs on the virtual screen: the hidden state is set
     // on the window the way one would, and the window system reports it.
-    testsupport::run("xprop -id " + id + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+    lorvane::test::run("xprop -id " + id + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
     // Blocks until the window system reports it; nothing the engine needs is
     // queued before the Esc below.
     SDL_Event event;
@@ -248,7 +248,7 @@ TEST_F(FrameGraphPasses, EscWhileMinimisedEndsTheWaitForTheWindow)
     platform::clientSize(harness.engine.window, width, height);
     ASSERT_EQ(width, 0u) << "the window did not report itself minimised";
 
-    testsupport::run("xdotool key --window " + id + " Escape");
+    lorvane::test::run("xdotool key --window " + id + " Escape");
     harness.engine.running = true;
     harness.engine.recreateSwapChain();
     EXPECT_FALSE(harness.engine.running);
@@ -260,7 +260,7 @@ protected:
     // news reach the engine's window; false if it never does.
     bool resizeWindow(const std::string& id, uint32_t width, uint32_t height)
     {
-        testsupport::run("xdotool windowsize --sync " + id + " " + std::to_string(width) + " " +
+        lorvane::test::run("xdotool windowsize --sync " + id + " " + std::to_string(width) + " " +
                          std::to_string(height));
         // Blocks until the window system's news has been taken in (a hang is
         // CTest's to end); the events stay queued for the engine.

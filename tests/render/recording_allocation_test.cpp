@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gpu_support/render_harness.h"
+#include "tests/support/render_harness.h"
 #include "tests/support/allocation_counter.h"
 
 namespace lorvane::test {
@@ -38,9 +38,9 @@ TEST_P(RecordingAllocations, RecordingAFrameAllocatesNothing)
             harness.graph.shadowCubePass.invalidate();
         }
         vkResetCommandBuffer(commandBuffer, 0);
-        const uint64_t before = testsupport::allocationCount();
+        const uint64_t before = lorvane::test::allocationCount();
         engine.recordCommandBuffer(commandBuffer, 0);
-        EXPECT_EQ(testsupport::allocationCount() - before, 0u) << "frame " << frame;
+        EXPECT_EQ(lorvane::test::allocationCount() - before, 0u) << "frame " << frame;
     }
     harness.finish();
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gpu_support/render_harness.h"
+#include "tests/support/render_harness.h"
 
 namespace lorvane::test {
 

@@ -9,7 +9,7 @@
 #include "scene/gltf_import.h"
 #include "scene/light_attenuation.h"
 #include "tavroengine/texturizer.h"
-#include "tests/scene/gltf_fixture.h"
+#include "tests/support/gltf_fixture.h"
 
 using lorvane::test::GltfFixture;
 using nlohmann::json;

@@ -7,8 +7,8 @@
 #include "scene/gltf_import.h"
 #include "scene/normal_generation.h"
 #include "tavroengine/texturizer.h"
-#include "tests/gpu_support/headless_vulkan.h"
-#include "tests/scene/gltf_fixture.h"
+#include "tests/support/headless_vulkan.h"
+#include "tests/support/gltf_fixture.h"
 
 using namespace tavro;
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 
 #include "scene/scene.h"
 #include "tavroengine/texturizer.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tavro;
 using testing::HasSubstr;
@@ -61,11 +61,16 @@ std::vector<unsigned char> readFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The test program's files, in one temporary folder for the whole run.
+const lorvane::test::TempFolder& scratch()
+{
+    static const lorvane::test::TempFolder folder("text");
+    return folder;
+}
+
 std::string writeTemp(const std::string& name, const std::vector<unsigned char>& bytes)
 {
-    // The process id keeps test programs of other build trees apart.
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("lorvane_text_test_" + std::to_string(getpid()) + "_" + name);
+    const std::filesystem::path path = scratch().path / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
@@ -552,8 +557,7 @@ TEST(CreditsFont, UnusableFontLeavesTheCreditsOut)
     const std::vector<unsigned char> garbage(4096, 0x5A);
     std::vector<unsigned char> cut(real.begin(), real.begin() + long(real.size() / 2));
 
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("lorvane_text_test_" + std::to_string(getpid()) + "_dir");
+    const std::filesystem::path directory = scratch().path / "dir";
     std::filesystem::create_directories(directory);
     struct Case {
         const char* name;
@@ -609,10 +613,6 @@ TEST(CreditsFont, UnusableFontLeavesTheCreditsOut)
         EXPECT_EQ(scene.textGeometryVersion, 0u);
         EXPECT_EQ(log.lines.size(), 1u);
       }
-    for (const Case& c : cases)
-        if (c.path.find("lorvane_text_test_") != std::string::npos && c.path != directory.string())
-            std::filesystem::remove(c.path);
-    std::filesystem::remove(directory);
 }
 
 TEST(CreditsFont, NoTextsNoFontNeeded)

@@ -22,9 +22,11 @@
 #include "scene/scene.h"
 #include "scene/video_loader.h"
 #include "tavroengine/texturizer.h"
-#include "tests/assets/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using lorvane::test::TempFolder;
 
 using namespace tavro;
 namespace fs = std::filesystem;

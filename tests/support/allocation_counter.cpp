@@ -10,7 +10,7 @@ std::atomic<uint64_t> allocations{0};
 
 } // namespace
 
-uint64_t testsupport::allocationCount()
+uint64_t lorvane::test::allocationCount()
 {
     return allocations.load(std::memory_order_relaxed);
 }

@@ -6,8 +6,8 @@
 // the same operators and are counted with it.
 #include <cstdint>
 
-namespace testsupport {
+namespace lorvane::test {
 
 uint64_t allocationCount();
 
-} // namespace testsupport
+} // namespace lorvane::test

@@ -19,7 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace testsupport {
+namespace lorvane::test {
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& cwd, const std::string& outputPath)
@@ -161,13 +161,6 @@ void writeFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string makeTempDir()
-{
-    std::string pattern = "/tmp/lorvane-test-XXXXXX";
-    char* dir = mkdtemp(pattern.data());
-    return dir ? std::string(dir) : std::string();
-}
-
 VirtualScreen::VirtualScreen(int width, int height)
 {
     int fds[2];
@@ -226,4 +219,4 @@ void writeValidationSettings(const std::string& folder, const std::string& logPa
         throw std::runtime_error("scripts/write-layer-settings.sh failed for " + folder);
 }
 
-} // namespace testsupport
+} // namespace lorvane::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace lorvane::test {
 
 // Nothing here has a deadline: a child that hangs is left to the test
 // runner's timeout, which ends the test and the children with it.
@@ -45,9 +45,6 @@ std::string run(const std::string& command);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 
-// A fresh directory under the system's temporary folder.
-std::string makeTempDir();
-
 // Writes vk_layer_settings.txt into folder: the validation layer, with its
 // synchronisation checks, logs every error, warning and performance message to
 // logPath. A child started with VK_LAYER_SETTINGS_PATH=folder reads it.
@@ -69,4 +66,4 @@ private:
     std::string display_;
 };
 
-} // namespace testsupport
+} // namespace lorvane::test

@@ -145,7 +145,7 @@ TEST_F(BuiltInSong, BodyIsLoudBrightAndWideButClean)
 // pinned. Only a deliberate change of the song or of the sound may update it.
 TEST_F(BuiltInSong, MatchesThePinnedOutputBitForBit)
 {
-    EXPECT_EQ(synth_test::sampleHash(*samples), 0xab94bc185b610cfaull);
+    EXPECT_EQ(lorvane::test::sampleHash(*samples), 0xab94bc185b610cfaull);
 }
 
 // Chunk boundaries fall anywhere: inside a row, on one, past a delay time.

@@ -13,7 +13,7 @@
 #include "tests/synth/sample_hash.h"
 #include "tests/synth/tiny_song.h"
 
-namespace synth_test {
+namespace lorvane::test {
 namespace {
 
 #if SYNTH_HAS_MXCSR
@@ -126,4 +126,4 @@ INSTANTIATE_TEST_SUITE_P(Synth, FlushDenormalsWhileRendering,
 #endif
 
 } // namespace
-} // namespace synth_test
+} // namespace lorvane::test

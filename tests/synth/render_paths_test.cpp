@@ -15,7 +15,7 @@
 #include "tests/synth/sample_hash.h"
 #include "tests/synth/tiny_song.h"
 
-namespace synth_test {
+namespace lorvane::test {
 namespace {
 
 constexpr Pattern kMelody = pattern("A-3 ... C-4 === E-4 ... ... A-2 ... === ... G#3 D-4 ... === B-5");
@@ -269,4 +269,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace synth_test
+} // namespace lorvane::test

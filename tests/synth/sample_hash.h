@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace synth_test {
+namespace lorvane::test {
 
 inline uint64_t sampleHash(std::span<const float> samples)
 {
@@ -21,4 +21,4 @@ inline uint64_t sampleHash(std::span<const float> samples)
     return hash;
 }
 
-} // namespace synth_test
+} // namespace lorvane::test

@@ -4,7 +4,7 @@
 
 #include "synth/song_checks.h"
 
-namespace synth_test {
+namespace lorvane::test {
 namespace {
 
 using namespace synth;
@@ -91,4 +91,4 @@ TEST(SongChecks, EveryInstrumentMustPass)
 }
 
 } // namespace
-} // namespace synth_test
+} // namespace lorvane::test

@@ -8,7 +8,7 @@
 #include "synth/song.h"
 #include "tests/synth/tiny_song.h"
 
-namespace synth_test {
+namespace lorvane::test {
 namespace {
 
 // --- Row update -------------------------------------------------------------
@@ -238,4 +238,4 @@ TEST(SongFormat, BuiltInSongStreamsAgree)
 }
 
 } // namespace
-} // namespace synth_test
+} // namespace lorvane::test

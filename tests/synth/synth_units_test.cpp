@@ -8,7 +8,7 @@
 
 #include "tests/synth/tiny_song.h"
 
-namespace synth_test {
+namespace lorvane::test {
 namespace {
 
 // Left and right of frame k.
@@ -505,4 +505,4 @@ TEST(SynthDistort, ShapesTheTop)
 }
 
 } // namespace
-} // namespace synth_test
+} // namespace lorvane::test

@@ -6,7 +6,7 @@
 #include "synth/song_format.h"
 #include "synth/synth.h"
 
-namespace synth_test {
+namespace lorvane::test {
 
 using namespace synth;
 using namespace synth::format;
@@ -73,4 +73,4 @@ struct Player {
     UnitSlot& unit(uint32_t v, uint32_t slot) { return synth->state.voices[v].units[slot - 1]; }
 };
 
-} // namespace synth_test
+} // namespace lorvane::test

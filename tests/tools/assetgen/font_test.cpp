@@ -10,10 +10,12 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
-#include "tests/assets/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assetgen/font.h"
 
 namespace {
+
+using lorvane::test::TempFolder;
 
 const char* const kFontSource = LORVANE_FONT_SOURCE;
 

@@ -9,13 +9,15 @@
 #include <ostream>
 #include <string>
 
-#include "tests/assets/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assetgen/font.h"
 #include "tools/assetgen/scene_layout.h"
 #include "tools/assetgen/sky.h"
 #include "tools/assetgen/video.h"
 
 namespace {
+
+using lorvane::test::TempFolder;
 
 // Relative path -> file contents, for every file under `root`.
 std::map<std::string, std::string> readTree(const std::filesystem::path& root) {

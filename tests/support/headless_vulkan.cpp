@@ -1,4 +1,4 @@
-#include "tests/gpu_support/headless_vulkan.h"
+#include "tests/support/headless_vulkan.h"
 
 #include <cstring>
 

@@ -2,10 +2,13 @@
 // Builds small glTF files for the import tests: a JSON document and one
 // binary buffer, written side by side into a temporary folder.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/temp_folder.h"
 
 namespace lorvane::test {
 
@@ -31,8 +34,12 @@ public:
     int addNode(nlohmann::json node);
     int addMaterial(nlohmann::json material);
 
-    // Writes NAME.gltf and NAME.bin into a fresh temporary folder; returns the .gltf path.
+    // Writes NAME.gltf and NAME.bin into a fresh temporary folder, which
+    // lasts as long as the fixture; returns the .gltf path.
     std::string write(const std::string& name);
+
+private:
+    std::vector<std::shared_ptr<TempFolder>> folders;
 };
 
 } // namespace lorvane::test

@@ -1,10 +1,8 @@
-#include "tests/scene/gltf_fixture.h"
+#include "tests/support/gltf_fixture.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace lorvane::test {
 
@@ -84,8 +82,8 @@ int GltfFixture::addMaterial(nlohmann::json material)
 
 std::string GltfFixture::write(const std::string& name)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lorvane-gltf-XXXXXX").string();
-    const std::filesystem::path folder = mkdtemp(pattern.data());
+    folders.push_back(std::make_shared<TempFolder>("gltf"));
+    const std::filesystem::path& folder = folders.back()->path;
     nlohmann::json out = doc;
     // glTF allows no empty top-level arrays.
     for (auto it = out.begin(); it != out.end();)

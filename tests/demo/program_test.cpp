@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/process.h"
+#include "tests/support/temp_folder.h"
 
 // Last: Xlib's macros (None, Bool, Status) would reach into the headers above.
 #include <X11/Xlib.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-using namespace testsupport;
+using namespace lorvane::test;
 
 const std::string kBuildDir = LORVANE_BUILD_DIR;
 
@@ -123,7 +124,8 @@ public:
 
 private:
     VirtualScreen screen;
-    std::string dir = makeTempDir();
+    const TempFolder folder{"program"};
+    const std::string dir = folder.path;
     pid_t pid = -1;
     bool ended = false;
     ExitResult result;
@@ -221,7 +223,8 @@ TEST(ProgramWithoutUsableDriver, ShowsTheDeviceFailureWithItsSourceSiteAndFails)
 {
     VirtualScreen screen(800, 600);
     ASSERT_TRUE(screen.ok());
-    const std::string dir = makeTempDir();
+    const TempFolder folder("program");
+    const std::string dir = folder.path;
     // Mesa's Intel driver on a machine without Intel graphics: the instance
     // comes up with its surface extensions, but there is no device at all.
     const std::string driver = "/usr/share/vulkan/icd.d/intel_icd.x86_64.json";

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tests/assets/image_decoding.h"
-#include "tests/assets/temp_folder.h"
+#include "tests/tools/assetgen/image_decoding.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assetgen/sky.h"
 
 namespace {
+
+using lorvane::test::TempFolder;
 
 // File of each cube layer as the show loads them: +X, -X, +Y, -Y, +Z, -Z.
 constexpr std::array<const char*, 6> kLayerFiles = {"right.png", "left.png", "top.png",

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shaders/embedded_shaders.h"
+#include "tests/shaders/test_shaders.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 
 #include "tavroengine/texturizer.h"
 #include "tavroengine/vkutil.h"
-#include "tests/gpu_support/headless_vulkan.h"
+#include "tests/support/headless_vulkan.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tavro;
 
@@ -246,7 +247,8 @@ TEST_F(GpuResources, HostWrittenTexturesStayWithinTheLinearLimits)
 TEST_F(GpuResources, SkyboxIsAlwaysASixLayerCube)
 {
     std::vector<uint8_t> face(16 * 16 * 4, 77);
-    const std::string folder = testing::TempDir();
+    const lorvane::test::TempFolder temp("sky");
+    const std::string folder = temp.path.string() + "/";
     std::vector<SkyboxFace> faces(6);
     const char* names[] = {"front", "back", "top", "bottom", "left", "right"};
     for (size_t i = 0; i < 6; i++) {
@@ -280,7 +282,8 @@ TEST_F(GpuResources, NonSquareSkyFaceBecomesThePlaceholder)
 {
     // A wide front face must not become the reference: the cube is made from
     // the square faces, and the front is grey.
-    const std::string folder = testing::TempDir();
+    const lorvane::test::TempFolder temp("sky");
+    const std::string folder = temp.path.string() + "/";
     std::vector<SkyboxFace> faces(6);
     const char* names[] = {"front", "back", "top", "bottom", "left", "right"};
     for (size_t i = 0; i < 6; i++) {

@@ -3,8 +3,8 @@
 // sections compared with golden frames, and the same frame twice gives the
 // same picture.
 //
-// The golden frames (tests/demo/golden/) are the show's frames box-filtered
-// to 200 x 150; tests/demo/golden_frames.cpp says which parts of each one
+// The golden frames (tests/tools/snapshot/golden/) are the show's frames box-filtered
+// to 200 x 150; tests/tools/snapshot/golden_frames.cpp says which parts of each one
 // guard which feature and how far they may move. LORVANE_UPDATE_GOLDENS=1
 // writes new ones after a wanted change of the look (look at them before
 // committing); the test then compares nothing and reports itself skipped.
@@ -20,16 +20,17 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include "tests/demo/golden_frames.h"
+#include "tests/tools/snapshot/golden_frames.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_folder.h"
 #include "tools/snapshot/contact_sheet.h"
 
 namespace {
 
-using namespace testsupport;
-using lorvane::golden::goldenFrames;
-using lorvane::golden::Image;
-using lorvane::golden::kScale;
+using namespace lorvane::test;
+using lorvane::test::goldenFrames;
+using lorvane::test::Image;
+using lorvane::test::kScale;
 
 const std::string kBuildDir = LORVANE_BUILD_DIR;
 
@@ -48,7 +49,8 @@ bool fileExists(const std::string& path)
 
 Snapshot takeSnapshots(const VirtualScreen& screen, const std::string& folder, const std::string& times)
 {
-    const std::string settings = makeTempDir();
+    const TempFolder settingsFolder("snapshot-settings");
+    const std::string settings = settingsFolder.path;
     const std::string log = settings + "/validation.log";
     writeValidationSettings(settings, log);
     const pid_t pid = spawn({kBuildDir + "/lorvane-snapshot", "--at", times, "--dt", "100", "--out", folder},
@@ -105,7 +107,8 @@ TEST(SnapshotTool, RendersTheShowValidationCleanAndTheSameTwice)
     std::string times;
     for (const auto& golden : goldenFrames())
         times += (times.empty() ? "" : ",") + std::string(golden.time);
-    const std::string first = makeTempDir(), second = makeTempDir();
+    const TempFolder firstFolder("snapshot"), secondFolder("snapshot");
+    const std::string first = firstFolder.path, second = secondFolder.path;
     const Snapshot a = takeSnapshots(screen, first, times);
     ASSERT_TRUE(a.result.finished && a.result.exited) << a.output;
     EXPECT_EQ(a.result.code, 0) << a.output;
@@ -141,7 +144,7 @@ TEST(SnapshotTool, RendersTheShowValidationCleanAndTheSameTwice)
         Image expected;
         expected.rgb = loadPicture(goldenPath, expected.width, expected.height, 3);
         ASSERT_FALSE(expected.rgb.empty()) << goldenPath;
-        for (const std::string& finding : lorvane::golden::compareWithGolden(frame, expected, golden.regions))
+        for (const std::string& finding : lorvane::test::compareWithGolden(frame, expected, golden.regions))
             ADD_FAILURE() << finding << "; see " << shown;
     }
 
@@ -167,7 +170,8 @@ TEST(SnapshotTool, RefusesBadOptions)
 // of the show's fatal box about the engine's window class.
 TEST(SnapshotTool, WithoutADisplayPointsToTheScript)
 {
-    const std::string folder = makeTempDir();
+    const TempFolder tempFolder("snapshot");
+    const std::string folder = tempFolder.path;
     const std::string output = run("cd '" + kBuildDir + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./lorvane-snapshot --at 1000 --out '" +
                                    folder + "' 2>&1; echo \"exit $?\"");
     EXPECT_NE(output.find("no display"), std::string::npos) << output;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace lorvane::golden {
+namespace lorvane::test {
 
 inline constexpr int kScale = 4;
 
@@ -46,4 +46,4 @@ const std::vector<GoldenFrame>& goldenFrames();
 std::vector<std::string> compareWithGolden(const Image& frame, const Image& golden,
                                            const std::vector<Region>& regions);
 
-} // namespace lorvane::golden
+} // namespace lorvane::test

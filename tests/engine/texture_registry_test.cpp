@@ -10,6 +10,7 @@
 
 #include "tavroengine/texture.h"
 #include "tavroengine/texturizer.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tavro;
 using testing::HasSubstr;
@@ -203,12 +204,14 @@ TEST(MappedFrames, AFrameIsReadOnlyToItsOwnSize)
 
 class ImageFiles : public testing::Test {
 protected:
+    const lorvane::test::TempFolder folder{"images"};
+
     std::string writePng(const char* name, int width, int height, int components)
     {
         std::vector<uint8_t> pixels(size_t(width) * height * components);
         for (size_t i = 0; i < pixels.size(); i++)
             pixels[i] = uint8_t(i * 7);
-        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        const std::string path = (folder.path / name).string();
         stbi_write_png(path.c_str(), width, height, components, pixels.data(), width * components);
         return path;
     }

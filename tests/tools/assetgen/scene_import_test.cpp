@@ -8,10 +8,12 @@
 #include "scene/gltf_import.h"
 #include "scene/scene.h"
 #include "tavroengine/texturizer.h"
-#include "tests/assets/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assetgen/scene_layout.h"
 
 namespace {
+
+using lorvane::test::TempFolder;
 
 class SceneImport : public testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "tests/assets/image_decoding.h"
+#include "tests/tools/assetgen/image_decoding.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "tests/demo/golden_frames.h"
+#include "tests/tools/snapshot/golden_frames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
-namespace lorvane::golden {
+namespace lorvane::test {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::vector<std::string> compareWithGolden(const Image& frame, const Image& gold
     return out;
 }
 
-} // namespace lorvane::golden
+} // namespace lorvane::test

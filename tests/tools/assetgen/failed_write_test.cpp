@@ -9,12 +9,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/assets/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assetgen/gltf_document.h"
 #include "tools/assetgen/image_files.h"
 #include "tools/assetgen/mesh_shapes.h"
 
 namespace {
+
+using lorvane::test::TempFolder;
 
 // Writes into `folder`; the file named `full` there leads to /dev/full.
 struct Writer {

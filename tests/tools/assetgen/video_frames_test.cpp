@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/assets/image_decoding.h"
-#include "tests/assets/temp_folder.h"
+#include "tests/tools/assetgen/image_decoding.h"
+#include "tests/support/temp_folder.h"
 #include "tools/assetgen/video.h"
 
 namespace {
+
+using lorvane::test::TempFolder;
 
 constexpr int kFrameSlots = 869;
 

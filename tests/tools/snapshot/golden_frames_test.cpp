@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include "tests/demo/golden_frames.h"
+#include "tests/tools/snapshot/golden_frames.h"
 
-namespace lorvane::golden {
+namespace lorvane::test {
 namespace {
 
 const GoldenFrame& frameAt(const std::string& time)
@@ -302,4 +302,4 @@ TEST(GoldenFrames, AFrameOfAnotherSizeIsReported)
 }
 
 } // namespace
-} // namespace lorvane::golden
+} // namespace lorvane::test

@@ -1,4 +1,4 @@
-#include "tests/gpu_support/render_harness.h"
+#include "tests/support/render_harness.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "scene/camera.h"
 #include "tavroengine/frame_capture.h"
-#include "tests/gpu_support/headless_vulkan.h"
+#include "tests/support/headless_vulkan.h"
 #include "tests/support/process.h"
 
 namespace lorvane::test {
@@ -20,11 +20,11 @@ namespace {
 
 // One virtual screen of the build's size for the whole test program: the
 // window must match it, as the show's window matches the display.
-const testsupport::VirtualScreen& screen()
+const VirtualScreen& screen()
 {
-    static std::unique_ptr<testsupport::VirtualScreen> instance;
+    static std::unique_ptr<VirtualScreen> instance;
     if (!instance) {
-        instance = std::make_unique<testsupport::VirtualScreen>(SCREEN_WIDTH, SCREEN_HEIGHT);
+        instance = std::make_unique<VirtualScreen>(SCREEN_WIDTH, SCREEN_HEIGHT);
         if (instance->ok())
             setenv("DISPLAY", instance->display().c_str(), 1);
     }

@@ -331,7 +331,7 @@ bool Importer::loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, ui
         scene.vertices.push_back(vertex);
     }
     primitive.vertexCount = uint32_t(vertexCount);
-    primitive.flags = (hasNormal || colorMaterial.normalTexture != kNoTextureSlot) ? KeepNormals : SmoothNormals;
+    primitive.flags = (hasNormal || colorMaterial.normalTexture != int32_t(NoTexture)) ? KeepNormals : SmoothNormals;
 
     for (size_t i = 0; i < indexView.count; i++)
         scene.indices.push_back(readIndex(indexView, i));

@@ -63,7 +63,7 @@ public:
     std::vector<Material> materials;
     std::vector<SceneVertex> vertices;
     std::vector<uint32_t> indices;
-    int32_t skyboxTexture = kNoTextureSlot;
+    int32_t skyboxTexture = int32_t(NoTexture);
     std::vector<VideoStream> videos;
     // The decoded video frames, one after another (scene/video_loader.cpp);
     // the streams point into it and never read outside it.
@@ -79,7 +79,7 @@ public:
     BakedChar bakedChars[kBakedCharCount]{};
     // The atlas being baked by startFontBake, until createTextObjects takes it.
     std::shared_future<BakedFont> fontBake;
-    int32_t fontTexture = kNoTextureSlot;
+    int32_t fontTexture = int32_t(NoTexture);
     int32_t textMaterial = 0;
     // Bumped whenever updateTexts changes the vertex and index lists;
     // publishFrame copies them into a frame's dynamic buffers when that

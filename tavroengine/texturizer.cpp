@@ -165,18 +165,19 @@ void Texturizer::createColorSampler(DeviceContext& context, VkSampler& out)
 
 void Texturizer::createSamplers(DeviceContext& context)
 {
-    samplers.assign(4, VK_NULL_HANDLE);
+    samplers.assign(kSamplerCount, VK_NULL_HANDLE);
     if (headless)
         return;
-    createSampler(context, samplers[0], true);
-    // Sampler 1 reads the 16-bit shadow cubes without a comparison: where the
-    // device cannot filter that format linearly it takes the nearest texel.
+    createSampler(context, samplers[kShadowMapSampler], true);
+    // The shadow cubes' sampler reads 16-bit depths without a comparison:
+    // where the device cannot filter that format linearly it takes the
+    // nearest texel.
     VkFormatProperties shadowFormat;
     vkGetPhysicalDeviceFormatProperties(context.physicalDevice, VK_FORMAT_D16_UNORM, &shadowFormat);
     const bool linear = shadowFormat.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT;
-    createSampler(context, samplers[1], false, linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST);
-    createColorSampler(context, samplers[2]);
-    createSampler(context, samplers[3], false);
+    createSampler(context, samplers[kShadowCubeSampler], false, linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST);
+    createColorSampler(context, samplers[kColorSampler]);
+    createSampler(context, samplers[kBrightSampler], false);
 }
 
 void Texturizer::init(DeviceContext& context)

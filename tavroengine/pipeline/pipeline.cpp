@@ -46,19 +46,19 @@ void IPipeline::buildPipeline(const PipelineState& state, const VkPipelineLayout
     vkDestroyShaderModule(device, vertexModule, nullptr);
 }
 
-VkDescriptorSetLayout IPipeline::createSetLayout(uint32_t bindingCount, const VkDescriptorSetLayoutBinding* bindings,
-                                                 const FatalSite& site)
+VkDescriptorSetLayout IPipeline::createSetLayout(std::span<const DescriptorBinding> table, const FatalSite& site)
 {
-    VkDescriptorSetLayoutCreateInfo info = vkinit::setLayoutInfo(bindingCount, bindings);
+    const std::vector<VkDescriptorSetLayoutBinding> bindings = layoutBindings(table);
+    VkDescriptorSetLayoutCreateInfo info = vkinit::setLayoutInfo(uint32_t(bindings.size()), bindings.data());
     VkDescriptorSetLayout layout = VK_NULL_HANDLE;
     checkVk(vkCreateDescriptorSetLayout(engine->deviceContext.device, &info, nullptr, &layout), site);
     return layout;
 }
 
-VkDescriptorPool IPipeline::createPool(uint32_t maxSets, uint32_t sizeCount, const VkDescriptorPoolSize* sizes,
+VkDescriptorPool IPipeline::createPool(uint32_t maxSets, std::span<const VkDescriptorPoolSize> sizes,
                                        const FatalSite& site)
 {
-    VkDescriptorPoolCreateInfo info = vkinit::poolInfo(maxSets, sizeCount, sizes);
+    VkDescriptorPoolCreateInfo info = vkinit::poolInfo(maxSets, uint32_t(sizes.size()), sizes.data());
     VkDescriptorPool pool = VK_NULL_HANDLE;
     checkVk(vkCreateDescriptorPool(engine->deviceContext.device, &info, nullptr, &pool), site);
     return pool;

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include <vulkan/vulkan.h>
 
 #include "tavroengine/fatal.h"
+#include "tavroengine/pipeline/descriptor_table.h"
 #include "tavroengine/pipeline/pipeline_state.h"
 
 namespace tavro {
@@ -40,11 +42,10 @@ protected:
     void buildPipeline(const PipelineState& state, const VkPipelineLayoutCreateInfo& layoutInfo,
                        const FatalSite& layoutSite, const FatalSite& pipelineSite);
 
-    // Descriptor plumbing; a failure is reported at the pipeline's own site.
-    VkDescriptorSetLayout createSetLayout(uint32_t bindingCount, const VkDescriptorSetLayoutBinding* bindings,
-                                          const FatalSite& site);
-    VkDescriptorPool createPool(uint32_t maxSets, uint32_t sizeCount, const VkDescriptorPoolSize* sizes,
-                                const FatalSite& site);
+    // Descriptor plumbing from the pipeline's set tables; a failure is
+    // reported at the pipeline's own site.
+    VkDescriptorSetLayout createSetLayout(std::span<const DescriptorBinding> table, const FatalSite& site);
+    VkDescriptorPool createPool(uint32_t maxSets, std::span<const VkDescriptorPoolSize> sizes, const FatalSite& site);
     // Allocates one set per frame in flight into sets[0..1].
     void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets,
                       const FatalSite& site);

@@ -12,6 +12,18 @@
 
 namespace tavro {
 
+namespace {
+
+constexpr uint32_t kSceneColorBinding = 0;
+constexpr uint32_t kGlowSourceBinding = 1;
+constexpr DescriptorTable<2> kPostSet{{
+    {kSceneColorBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kGlowSourceBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+}};
+static_assert(bindingsAreDistinct(kPostSet));
+
+} // namespace
+
 void PostPipeline::init(IRenderPass* pass)
 {
     attach(pass);
@@ -26,24 +38,18 @@ void PostPipeline::init(IRenderPass* pass)
 
 void PostPipeline::createDescriptorSetLayout()
 {
-    const VkDescriptorSetLayoutBinding bindings[2] = {
-        vkinit::binding(0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
-        vkinit::binding(1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
-    };
-    descriptorSetLayout = createSetLayout(2, bindings, fatal_sites::kPostSetLayout);
+    descriptorSetLayout = createSetLayout(kPostSet, fatal_sites::kPostSetLayout);
 }
 
 void PostPipeline::createDescriptorPool()
 {
-    const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
-                                           {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2}};
-    descriptorPool = createPool(2, 2, sizes, fatal_sites::kPostPool);
+    descriptorPool =
+        createPool(MAX_FRAMES_IN_FLIGHT, poolSizes(kPostSet, MAX_FRAMES_IN_FLIGHT), fatal_sites::kPostPool);
 }
 
 void PostPipeline::createDescriptorSets()
 {
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
-                 fatal_sites::kPostSets);
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kPostSets);
     const std::vector<IRenderPass*>& graph = engine->renderPasses;
     if (graph.size() <= kFirstPostPassPosition || graph[kColorPassPosition]->attachments.size() < 2 ||
         (finalPass && graph[kFirstPostPassPosition]->attachments.empty()))
@@ -52,15 +58,14 @@ void PostPipeline::createDescriptorSets()
     const VkImageView glowSource = finalPass ? graph[kFirstPostPassPosition]->attachments[0] : colorPass[1];
     const Texturizer& registry = engine->texturizer;
     const VkDescriptorImageInfo images[2] = {
-        {registry.samplers[2], colorPass[0], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
-        {registry.samplers[3], glowSource, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+        {registry.samplers[kColorSampler], colorPass[0], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+        {registry.samplers[kBrightSampler], glowSource, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
     };
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
-        const VkWriteDescriptorSet writes[2] = {
-            vkinit::imageWrite(descriptorSets[f], 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &images[0]),
-            vkinit::imageWrite(descriptorSets[f], 1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &images[1]),
-        };
-        vkUpdateDescriptorSets(engine->deviceContext.device, 2, writes, 0, nullptr);
+        const auto writes = wholeSetWrites<kPostSet>(
+            imageWrite<kPostSet, kSceneColorBinding>(descriptorSets[f], &images[0]),
+            imageWrite<kPostSet, kGlowSourceBinding>(descriptorSets[f], &images[1]));
+        vkUpdateDescriptorSets(engine->deviceContext.device, uint32_t(writes.size()), writes.data(), 0, nullptr);
     }
 }
 

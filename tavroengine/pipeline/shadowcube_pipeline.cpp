@@ -6,11 +6,21 @@
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
 #include "tavroengine/pipeline/pipeline_fatal_sites.h"
+#include "tavroengine/pipeline/shadow_caster_draw.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
 
 namespace {
+
+constexpr uint32_t kNodeMatricesBinding = 0;
+constexpr uint32_t kUniformsBinding = 1;
+constexpr DescriptorTable<2> kShadowCubeSet{{
+    {kNodeMatricesBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT},
+    {kUniformsBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT},
+}};
+static_assert(bindingsAreDistinct(kShadowCubeSet));
+
 struct CubePush {
     glm::mat4 faceMvp;
     glm::vec3 lightCenter;
@@ -66,13 +76,7 @@ void ShadowCubePipeline::init(IRenderPass* pass)
 
 void ShadowCubePipeline::createDescriptorSetLayout()
 {
-    const VkDescriptorSetLayoutBinding bindings[2] = {
-        vkinit::binding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT),
-        vkinit::binding(1, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
-                        VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT),
-    };
-    descriptorSetLayout =
-        createSetLayout(2, bindings, fatal_sites::kShadowCubeSetLayout);
+    descriptorSetLayout = createSetLayout(kShadowCubeSet, fatal_sites::kShadowCubeSetLayout);
 }
 
 void ShadowCubePipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
@@ -92,24 +96,21 @@ void ShadowCubePipeline::createGraphicsPipeline(const uint32_t* const* codes, co
 
 void ShadowCubePipeline::createDescriptorPool()
 {
-    const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
-                                           {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2}};
-    descriptorPool = createPool(2, 2, sizes, fatal_sites::kShadowCubePool);
+    descriptorPool = createPool(MAX_FRAMES_IN_FLIGHT, poolSizes(kShadowCubeSet, MAX_FRAMES_IN_FLIGHT),
+                                fatal_sites::kShadowCubePool);
 }
 
 void ShadowCubePipeline::createDescriptorSets()
 {
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
-                 fatal_sites::kShadowCubeSets);
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kShadowCubeSets);
     const Scene& scene = *engine->scene;
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo matrices{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
-        const VkWriteDescriptorSet writes[2] = {
-            vkinit::bufferWrite(descriptorSets[f], 0, &matrices),
-            vkinit::bufferWrite(descriptorSets[f], 1, &uniforms),
-        };
-        vkUpdateDescriptorSets(engine->deviceContext.device, 2, writes, 0, nullptr);
+        const auto writes = wholeSetWrites<kShadowCubeSet>(
+            bufferWrite<kShadowCubeSet, kNodeMatricesBinding>(descriptorSets[f], &matrices),
+            bufferWrite<kShadowCubeSet, kUniformsBinding>(descriptorSets[f], &uniforms));
+        vkUpdateDescriptorSets(engine->deviceContext.device, uint32_t(writes.size()), writes.data(), 0, nullptr);
     }
 }
 
@@ -134,23 +135,11 @@ bool ShadowCubePipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
     const glm::mat4 faceViewProjection = projection * faceView;
 
     vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-    const VkDeviceSize offset = 0;
-    vkCmdBindVertexBuffers(commandBuffer, 0, 1, &scene.vertexBuffer.buffer, &offset);
-    vkCmdBindIndexBuffer(commandBuffer, scene.indexBuffer.buffer, 0, VK_INDEX_TYPE_UINT32);
     vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelineLayout, 0, 1,
                             &descriptorSets[engine->currentFrame], 0, nullptr);
-    for (uint64_t p : drawList) {
-        const Primitive& primitive = scene.primitives[p];
-        if (primitive.flags & Hidden)
-            continue;
-        for (uint32_t j = 0; j < primitive.instanceCount; j++) {
-            const uint32_t instance = primitive.firstInstance + j;
-            const CubePush push{faceViewProjection * scene.instances[instance].model, centre, 0.0f};
-            vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof push, &push);
-            vkCmdDrawIndexed(commandBuffer, primitive.indexCount, 1, primitive.firstIndex,
-                             int32_t(primitive.vertexOffset), instance);
-        }
-    }
+    drawShadowCasters(commandBuffer, pipelineLayout, scene, drawList, [&](const MeshInstance& instance) {
+        return CubePush{faceViewProjection * instance.model, centre, 0.0f};
+    });
     return true;
 }
 

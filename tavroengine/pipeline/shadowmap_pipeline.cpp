@@ -4,6 +4,7 @@
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
 #include "tavroengine/pipeline/pipeline_fatal_sites.h"
+#include "tavroengine/pipeline/shadow_caster_draw.h"
 #include "tavroengine/renderpass/shadow_renderpass.h"
 #include "tavroengine/vkinit.h"
 
@@ -55,22 +56,8 @@ bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
         return false;
 
     vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-    const VkDeviceSize offset = 0;
-    vkCmdBindVertexBuffers(commandBuffer, 0, 1, &scene.vertexBuffer.buffer, &offset);
-    vkCmdBindIndexBuffer(commandBuffer, scene.indexBuffer.buffer, 0, VK_INDEX_TYPE_UINT32);
-    for (uint64_t p : drawList) {
-        const Primitive& primitive = scene.primitives[p];
-        if (primitive.flags & Hidden)
-            continue;
-        for (uint32_t j = 0; j < primitive.instanceCount; j++) {
-            const uint32_t instance = primitive.firstInstance + j;
-            const glm::mat4 lightMvp = *lightSpace * scene.instances[instance].model;
-            vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof lightMvp,
-                               &lightMvp);
-            vkCmdDrawIndexed(commandBuffer, primitive.indexCount, 1, primitive.firstIndex,
-                             int32_t(primitive.vertexOffset), instance);
-        }
-    }
+    drawShadowCasters(commandBuffer, pipelineLayout, scene, drawList,
+                      [&](const MeshInstance& instance) { return glm::mat4(*lightSpace * instance.model); });
     return true;
 }
 

@@ -19,8 +19,12 @@ class Texturizer;
 // Size of the per-frame buffers the CPU writes in place.
 constexpr VkDeviceSize kSceneUniformsBytes = sizeof(SceneUniforms);
 constexpr VkDeviceSize kNodeMatrixBytes = sizeof(NodeMatrices);
-constexpr VkDeviceSize kDynamicVertexBytes = 0x130000;
-constexpr VkDeviceSize kDynamicIndexBytes = 0x10000;
+// The run-time geometry (the credits) has room for this many vertices and as
+// many 32-bit indices.
+constexpr VkDeviceSize kDynamicVertexCount = 16384;
+constexpr VkDeviceSize kDynamicVertexBytes = kDynamicVertexCount * sizeof(SceneVertex);
+constexpr VkDeviceSize kDynamicIndexBytes = kDynamicVertexCount * sizeof(uint32_t);
+static_assert(kDynamicVertexBytes == 1245184 && kDynamicIndexBytes == 65536);
 
 // The flat in-memory scene the renderer draws and lights. Filled by the glTF
 // import and the demo setup, uploaded once, then only transforms, lights and

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
 #include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
-#include "tavroengine/renderpass/shadow_renderpass.h"
+#include "tavroengine/renderpass/shadow_pass_base.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
@@ -23,6 +24,16 @@ struct Specialization {
     int32_t textureCount2D;
     int32_t textureCountCube;
     int32_t samplerCount;
+};
+
+// The shaders' constant_id of each value.
+enum SpecializationId : uint32_t {
+    kScreenSpaceId = 0,
+    kReflectiveId = 1,
+    kRefractiveId = 2,
+    kTextureCount2DId = 3,
+    kTextureCountCubeId = 4,
+    kSamplerCountId = 5,
 };
 
 // Set 0, one per frame in flight, with the shaders' binding numbers.
@@ -130,15 +141,16 @@ void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
 {
     const Specialization values{{specialization[0], specialization[1], specialization[2]},
                                 int32_t(textureCount2D), int32_t(textureCountCube), int32_t(samplerCount)};
-    const VkSpecializationMapEntry entries[6] = {
-        {0, offsetof(Specialization, switches), 4},
-        {1, offsetof(Specialization, switches) + 4, 4},
-        {2, offsetof(Specialization, switches) + 8, 4},
-        {3, offsetof(Specialization, textureCount2D), 4},
-        {4, offsetof(Specialization, textureCountCube), 4},
-        {5, offsetof(Specialization, samplerCount), 4},
+    constexpr uint32_t kInt = sizeof(int32_t);
+    const VkSpecializationMapEntry entries[] = {
+        {kScreenSpaceId, offsetof(Specialization, switches), kInt},
+        {kReflectiveId, offsetof(Specialization, switches) + kInt, kInt},
+        {kRefractiveId, offsetof(Specialization, switches) + 2 * kInt, kInt},
+        {kTextureCount2DId, offsetof(Specialization, textureCount2D), kInt},
+        {kTextureCountCubeId, offsetof(Specialization, textureCountCube), kInt},
+        {kSamplerCountId, offsetof(Specialization, samplerCount), kInt},
     };
-    const VkSpecializationInfo specializationInfo{6, entries, sizeof values, &values};
+    const VkSpecializationInfo specializationInfo{uint32_t(std::size(entries)), entries, sizeof values, &values};
 
     PipelineState state;
     state.vertexShader = {codes[0], byteSizes[0]};
@@ -265,7 +277,7 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void InstancedPipeline::destroy()
 {
-    if (!engine)
+    if (pipeline == VK_NULL_HANDLE)
         return;
     destroyPipelineAndLayout();
     destroyDescriptors(descriptorPool, descriptorSetLayout);

@@ -21,6 +21,10 @@ public:
 
     virtual void init(IRenderPass* owner) = 0;
     virtual bool record(VkCommandBuffer commandBuffer, uint32_t index) = 0;
+    // Every pipeline does nothing here unless it was built (pipeline not
+    // null): decided by what was made, not by the enabled flag, so one
+    // switched off after its init still releases its objects before the
+    // device goes, and a second call finds nothing to release.
     virtual void destroy() = 0;
 
     // code: SPIR-V words with entry point "main"; byteSize: their size in bytes.

@@ -71,7 +71,8 @@ void PostPipeline::createDescriptorSets()
 
 void PostPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
 {
-    const VkSpecializationMapEntry entry{0, 0, sizeof finalPass};
+    constexpr uint32_t kFinalPassId = 0; // the fragment shader's constant_id
+    const VkSpecializationMapEntry entry{kFinalPassId, 0, sizeof finalPass};
     const VkSpecializationInfo specializationInfo{1, &entry, sizeof finalPass, &finalPass};
     PipelineState state;
     state.vertexShader = {codes[0], byteSizes[0]};
@@ -109,7 +110,7 @@ bool PostPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void PostPipeline::destroy()
 {
-    if (!engine)
+    if (pipeline == VK_NULL_HANDLE)
         return;
     destroyPipelineAndLayout();
     destroyDescriptors(descriptorPool, descriptorSetLayout);

@@ -7,6 +7,7 @@
 #include "tavroengine/engine.h"
 #include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/pipeline/shadow_caster_draw.h"
+#include "tavroengine/renderpass/shadow_cube_faces.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
@@ -28,27 +29,16 @@ struct CubePush {
 };
 static_assert(sizeof(CubePush) == 80);
 
-struct CubeFace {
-    glm::vec3 direction;
-    glm::vec3 up;
-};
-const CubeFace kFaces[6] = {
-    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}, {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-    {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},  {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
-    {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}}, {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
-};
-
-// The light's shadow centre for the face code; false when the code names no
-// light of the scene.
-bool shadowCentre(const Scene& scene, uint32_t faceCode, glm::vec3& centre)
+// The light's shadow centre; false when the code names no light of the scene.
+bool shadowCentre(const Scene& scene, const CubeFaceCode& code, glm::vec3& centre)
 {
-    const size_t light = (faceCode >> 8) & 0x3fffffu;
-    if (faceCode & 0x80000000u) {
+    const size_t light = code.light;
+    if (code.kind == CubeLightKind::Tube) {
         if (light >= scene.tubeLights.size())
             return false;
         const TubeLight& tube = scene.tubeLights[light];
         centre = tube.start + 0.5f * tube.axis;
-    } else if (faceCode & 0x40000000u) {
+    } else if (code.kind == CubeLightKind::Quad) {
         if (light >= scene.quadLights.size())
             return false;
         const glm::vec4* corners = scene.quadLights[light].corners;
@@ -117,9 +107,9 @@ void ShadowCubePipeline::createDescriptorSets()
 bool ShadowCubePipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
 {
     const Scene& scene = *engine->scene;
-    const uint32_t face = index & 0xffu;
+    const CubeFaceCode code = unpackCubeFaceCode(index);
     glm::vec3 centre;
-    if (face >= 6 || !shadowCentre(scene, index, centre))
+    if (code.face >= 6 || !shadowCentre(scene, code, centre))
         return false;
 
     // 90° square perspective, depth 0..1, no y flip: 1 / tan(π/4) = 1.
@@ -131,7 +121,8 @@ bool ShadowCubePipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
     projection[2][2] = zFar / (zNear - zFar);
     projection[2][3] = -1.0f;
     projection[3][2] = -(zFar * zNear) / (zFar - zNear);
-    const glm::mat4 faceView = glm::lookAtRH(centre, centre + kFaces[face].direction, kFaces[face].up);
+    const CubeFace& face = kCubeFaces[code.face];
+    const glm::mat4 faceView = glm::lookAtRH(centre, centre + face.direction, face.up);
     const glm::mat4 faceViewProjection = projection * faceView;
 
     vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);

@@ -5,7 +5,7 @@
 #include "tavroengine/engine.h"
 #include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/pipeline/shadow_caster_draw.h"
-#include "tavroengine/renderpass/shadow_renderpass.h"
+#include "tavroengine/renderpass/shadow_pass_base.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {

@@ -90,8 +90,6 @@ bool SkyboxPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void SkyboxPipeline::destroy()
 {
-    // Decided by what was made, not by the enabled flag: a sky switched off
-    // after its init still releases its objects before the device goes.
     if (pipeline == VK_NULL_HANDLE)
         return;
     destroyPipelineAndLayout();

@@ -62,7 +62,7 @@ bool TextPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void TextPipeline::destroy()
 {
-    if (!engine)
+    if (pipeline == VK_NULL_HANDLE)
         return;
     destroyPipelineAndLayout();
     DeviceContext& context = engine->deviceContext;

@@ -40,7 +40,7 @@ void ShadowMapRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void ShadowMapRenderpass::createOffscreenRenderpass()
 {
-    renderPass = createShadowRenderPass(engine->deviceContext.device, fatal_sites::kShadowMapRenderPass);
+    renderPass = createShadowVkRenderPass(engine->deviceContext.device, fatal_sites::kShadowMapRenderPass);
 }
 
 void ShadowMapRenderpass::createOffscreenFramebuffer()

@@ -39,7 +39,7 @@ bool isPostponed(const Scene& scene, glm::vec3 direction);
 
 // One D16 attachment cleared on load and left depth-read-only for the
 // colour pass to sample. Failure is fatal, reported at the calling pass's site.
-VkRenderPass createShadowRenderPass(VkDevice device, const FatalSite& site);
+VkRenderPass createShadowVkRenderPass(VkDevice device, const FatalSite& site);
 
 // Clears layers 0..layerCount-1 to depth 1.0 (nothing occludes) and leaves
 // them in the layout the colour pass samples them in: that pass reads the
@@ -56,7 +56,7 @@ void beginShadowTarget(VkCommandBuffer commandBuffer, VkRenderPass renderPass, V
 // all layers (attachments[0]), one view and framebuffer per layer
 // (attachments[i + 1], framebuffers[i]), and one target per layer that stays
 // drawn until invalidated.
-class ShadowRenderPass : public IRenderPass {
+class ShadowPassBase : public IRenderPass {
 public:
     void invalidate() override;
     // Nothing here follows the swapchain.

@@ -1,6 +1,7 @@
 #include "demo/demo.h"
 
 #include "audio/audio_thread.h"
+#include "demo/demo_fatal_sites.h"
 #include "demo/show_content.h"
 #include "platform/platform.h"
 #include "scene/camera.h"
@@ -57,8 +58,7 @@ void Demo::setupDemo()
 {
     std::string audioError;
     if (!audio::startAudioThread(&firstFrameSubmitted, audioError))
-        fatalError("demo/demo", 47, "%s failed to start the music: %s\n", "tavro::Demo::setupDemo",
-                   audioError.c_str());
+        fatalError(fatal_sites::kStartMusic, audioError.c_str());
     buildContent();
     startupTimings.mark("content");
     graph.wire(*this);

@@ -417,7 +417,7 @@ bool Importer::loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, ui
     Primitive primitive = appendGeometry(checked, colorMaterial);
     primitive.firstInstance = firstInstance;
     primitive.flags =
-        (checked.normal.present || colorMaterial.normalTexture != kNoTextureSlot) ? KeepNormals : SmoothNormals;
+        (checked.normal.present || colorMaterial.normalTexture != int32_t(NoTexture)) ? KeepNormals : SmoothNormals;
     primitive.name = mesh.name;
     appendPrimitive(std::move(primitive), mesh.primitives[k], checked);
     scene.primitives.back().instanceCount = instanceCount;

@@ -69,7 +69,7 @@ uint64_t materialHash(const Material& m)
 uint32_t Scene::addMaterial(Material material)
 {
     // A material with only a diffuse map uses it as its colour map.
-    if (material.colorTexture == kNoTextureSlot && material.diffuseTexture != kNoTextureSlot)
+    if (material.colorTexture == int32_t(NoTexture) && material.diffuseTexture != int32_t(NoTexture))
         std::swap(material.colorTexture, material.diffuseTexture);
     const uint64_t hash = materialHash(material);
     auto found = materialIndexByHash.find(hash);

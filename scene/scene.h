@@ -19,8 +19,12 @@ class Texturizer;
 // Size of the per-frame buffers the CPU writes in place.
 constexpr VkDeviceSize kSceneUniformsBytes = sizeof(SceneUniforms);
 constexpr VkDeviceSize kNodeMatrixBytes = sizeof(NodeMatrices);
-constexpr VkDeviceSize kDynamicVertexBytes = 0x130000;
-constexpr VkDeviceSize kDynamicIndexBytes = 0x10000;
+// The run-time geometry (the credits) has room for this many vertices and as
+// many 32-bit indices.
+constexpr VkDeviceSize kDynamicVertexCount = 16384;
+constexpr VkDeviceSize kDynamicVertexBytes = kDynamicVertexCount * sizeof(SceneVertex);
+constexpr VkDeviceSize kDynamicIndexBytes = kDynamicVertexCount * sizeof(uint32_t);
+static_assert(kDynamicVertexBytes == 1245184 && kDynamicIndexBytes == 65536);
 
 // The flat in-memory scene the renderer draws and lights. Filled by the glTF
 // import and the demo setup, uploaded once, then only transforms, lights and
@@ -63,7 +67,7 @@ public:
     std::vector<Material> materials;
     std::vector<SceneVertex> vertices;
     std::vector<uint32_t> indices;
-    int32_t skyboxTexture = kNoTextureSlot;
+    int32_t skyboxTexture = int32_t(NoTexture);
     std::vector<VideoStream> videos;
     // The decoded video frames, one after another (scene/video_loader.cpp);
     // the streams point into it and never read outside it.
@@ -79,7 +83,7 @@ public:
     BakedChar bakedChars[kBakedCharCount]{};
     // The atlas being baked by startFontBake, until createTextObjects takes it.
     std::shared_future<BakedFont> fontBake;
-    int32_t fontTexture = kNoTextureSlot;
+    int32_t fontTexture = int32_t(NoTexture);
     int32_t textMaterial = 0;
     // Bumped whenever updateTexts changes the vertex and index lists;
     // publishFrame copies them into a frame's dynamic buffers when that

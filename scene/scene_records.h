@@ -8,14 +8,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "tavroengine/texture_slots.h"
+
 namespace tavro {
-
-// Texture slot without a texture (same value as the registry's NoTexture).
-constexpr int32_t kNoTextureSlot = 20;
-
-// The registry's sampler for colour textures (filtered, repeating). Sampler 0
-// compares depths and must never read a colour texture.
-constexpr int32_t kColorSampler = 2;
 
 // Fixed capacities of the GPU side: the shader's material array, the model
 // matrix buffer and the light arrays of the uniform block.
@@ -57,10 +52,10 @@ struct Material {
     float reflectivity = 0.0f;
     float refractiveIndex = 0.0f;
     int32_t samplerIndex = 0;
-    int32_t colorTexture = kNoTextureSlot;
-    int32_t normalTexture = kNoTextureSlot;
-    int32_t diffuseTexture = kNoTextureSlot;
-    int32_t specularTexture = kNoTextureSlot;
+    int32_t colorTexture = int32_t(NoTexture);
+    int32_t normalTexture = int32_t(NoTexture);
+    int32_t diffuseTexture = int32_t(NoTexture);
+    int32_t specularTexture = int32_t(NoTexture);
     uint8_t unused[12] = {};
 };
 static_assert(sizeof(Material) == 112);

@@ -31,7 +31,7 @@ struct SceneUniforms {
     int32_t tubeLightCount = 0;
     int32_t quadLightCount = 0;
     float shadowFar = 0.0f;
-    float glowThresholdCopy = 0.0f; // not read by any shader
+    float glowThresholdCopy = 0.0f; // never written (stays 0) and not read by any shader
     float fogDensity = 0.0f;
     glm::vec3 fogColor{0.0f};
     float pad0 = 0.0f;

@@ -211,9 +211,9 @@ void Scene::createTextObjects(const char* fontPath)
     material.refractiveIndex = 0.0f;
     material.samplerIndex = kColorSampler; // the atlas is a colour texture
     material.colorTexture = fontTexture;
-    material.normalTexture = kNoTextureSlot;
-    material.diffuseTexture = kNoTextureSlot;
-    material.specularTexture = kNoTextureSlot;
+    material.normalTexture = int32_t(NoTexture);
+    material.diffuseTexture = int32_t(NoTexture);
+    material.specularTexture = int32_t(NoTexture);
     textMaterial = int32_t(addMaterial(material));
 
     for (TextEntry& entry : texts) {

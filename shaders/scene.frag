@@ -150,7 +150,12 @@ void main()
     } else {
         vec3 I = normalize(P - scene.cameraPosition);
         vec3 R = reflective != 0 ? reflect(I, inNormal) : refract(I, inNormal, 1.0 / m.refractiveIndex);
-        // Back through the sky's rotations, so the environment matches the sky.
+        // Not the lookup that matches the visible sky. The sky shows cube
+        // direction d in world direction orbit * skyRotation * d (skyView is
+        // the camera's view rotation times the orbit), so the matching lookup
+        // would be transpose(skyRotation3()) * transpose(orbit) * R. This one
+        // also undoes the camera's view rotation, which R never had, so the
+        // reflected and refracted environment turns with the camera.
         vec3 dir = transpose(mat3(scene.skyView)) * transpose(skyRotation3()) * R;
         base = sampleCube(m.colorTexture, m.samplerIndex, dir);
     }

@@ -118,7 +118,7 @@ layout(std140, set = 0, binding = SCENE_UNIFORMS_BINDING) uniform SceneUniforms 
     int tubeLightCount;                         // 12
     int quadLightCount;                         // 16
     float shadowFar;                            // 20
-    float glowThresholdCopy;                    // 24, written by the CPU, never read
+    float glowThresholdCopy;                    // 24, never written by the CPU (stays 0), never read
     float fogDensity;                           // 28
     vec3 fogColor;                              // 32
     float unused0;                              // 44

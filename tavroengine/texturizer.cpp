@@ -9,12 +9,12 @@
 
 #include "platform/printf_format.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/resource_fatal_sites.h"
 
 namespace tavro {
 
 namespace {
 
-const char* const kFile = "tavroengine/texturizer";
 constexpr int32_t kPlaceholderSide = 64;
 constexpr size_t kPlaceholderBytes = size_t(kPlaceholderSide) * kPlaceholderSide * 4;
 
@@ -133,8 +133,7 @@ void Texturizer::createSampler(DeviceContext& context, VkSampler& out, bool comp
         info.minFilter = filter;
         info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
     }
-    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), kFile, 189,
-            "%s failed to create sampler!\n", "tavro::Texturizer::createSampler");
+    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), fatal_sites::kCreateSampler);
 }
 
 void Texturizer::createColorSampler(DeviceContext& context, VkSampler& out)
@@ -161,24 +160,24 @@ void Texturizer::createColorSampler(DeviceContext& context, VkSampler& out)
     info.maxLod = 11.0f;
     info.borderColor = VK_BORDER_COLOR_INT_OPAQUE_BLACK;
     info.unnormalizedCoordinates = VK_FALSE;
-    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), kFile, 159,
-            "%s failed to create texture sampler!\n", "tavro::Texturizer::createColorSampler");
+    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), fatal_sites::kCreateColorSampler);
 }
 
 void Texturizer::createSamplers(DeviceContext& context)
 {
-    samplers.assign(4, VK_NULL_HANDLE);
+    samplers.assign(kSamplerCount, VK_NULL_HANDLE);
     if (headless)
         return;
-    createSampler(context, samplers[0], true);
-    // Sampler 1 reads the 16-bit shadow cubes without a comparison: where the
-    // device cannot filter that format linearly it takes the nearest texel.
+    createSampler(context, samplers[kShadowMapSampler], true);
+    // The shadow cubes' sampler reads 16-bit depths without a comparison:
+    // where the device cannot filter that format linearly it takes the
+    // nearest texel.
     VkFormatProperties shadowFormat;
     vkGetPhysicalDeviceFormatProperties(context.physicalDevice, VK_FORMAT_D16_UNORM, &shadowFormat);
     const bool linear = shadowFormat.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT;
-    createSampler(context, samplers[1], false, linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST);
-    createColorSampler(context, samplers[2]);
-    createSampler(context, samplers[3], false);
+    createSampler(context, samplers[kShadowCubeSampler], false, linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST);
+    createColorSampler(context, samplers[kColorSampler]);
+    createSampler(context, samplers[kBrightSampler], false);
 }
 
 void Texturizer::init(DeviceContext& context)

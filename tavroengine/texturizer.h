@@ -11,11 +11,9 @@
 
 #include "tavroengine/buffer.h"
 #include "tavroengine/texture.h"
+#include "tavroengine/texture_slots.h"
 
 namespace tavro {
-
-// Marks an empty texture slot everywhere.
-constexpr uint32_t NoTexture = 20;
 
 // One registration as it was asked for; kept so that tools and tests can see
 // what the registry was given, also when it runs without a GPU.

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
-#include "tavroengine/renderpass/shadow_renderpass.h"
+#include "tavroengine/renderpass/shadow_pass_base.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
 
 namespace {
-
-const char* const kFile = "tavroengine/pipeline/instanced_pipeline";
 
 // What both shader stages are specialised with: the object's three switches,
 // then the lengths of the texture and sampler arrays (the shaders size those
@@ -26,12 +26,56 @@ struct Specialization {
     int32_t samplerCount;
 };
 
-// Set 1's bindings: the material's maps, as the fragment shader names them.
+// The shaders' constant_id of each value.
+enum SpecializationId : uint32_t {
+    kScreenSpaceId = 0,
+    kReflectiveId = 1,
+    kRefractiveId = 2,
+    kTextureCount2DId = 3,
+    kTextureCountCubeId = 4,
+    kSamplerCountId = 5,
+};
+
+// Set 0, one per frame in flight, with the shaders' binding numbers.
+constexpr uint32_t kNodeMatricesBinding = 2;
+constexpr uint32_t kUniformsBinding = 3;
+constexpr uint32_t kShadowMapsBinding = 4;
+constexpr uint32_t kShadowCubesBinding = 6;
+constexpr uint32_t kMaterialsBinding = 7;
+constexpr VkShaderStageFlags kBothStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+constexpr DescriptorTable<5> kFrameSet{{
+    {kNodeMatricesBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT},
+    {kUniformsBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, kBothStages},
+    {kShadowMapsBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kShadowCubesBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kMaterialsBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+}};
+static_assert(bindingsAreDistinct(kFrameSet));
+
+// Set 1, one per material: the material's maps, as the fragment shader
+// names them; binding b holds map b.
 constexpr uint32_t kColorMap = 0;
 constexpr uint32_t kDiffuseMap = 1;
 constexpr uint32_t kSpecularMap = 2;
 constexpr uint32_t kCubeMap = 3; // the colour texture in the cube index space (reflective, refractive)
 constexpr uint32_t kMaterialMaps = 4;
+constexpr DescriptorTable<kMaterialMaps> kMaterialSet{{
+    {kColorMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kDiffuseMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kSpecularMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kCubeMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+}};
+static_assert(bindingsAreDistinct(kMaterialSet));
+
+constexpr bool oneImagePerMap(const DescriptorTable<kMaterialMaps>& table)
+{
+    for (uint32_t b = 0; b < kMaterialMaps; b++)
+        if (table[b].binding != b || !takesImages(table[b].type) || table[b].count != 1)
+            return false;
+    return true;
+}
+// The material writes walk the maps by binding number.
+static_assert(oneImagePerMap(kMaterialSet));
 
 // One set per material the shader can read, and one for no material.
 uint32_t materialSetCountFor(const Scene& scene)
@@ -50,7 +94,7 @@ MaterialMaps materialMaps(const Texturizer& registry, const Material& material)
 {
     const bool samplerKnown =
         material.samplerIndex >= 0 && size_t(material.samplerIndex) < registry.samplers.size();
-    const VkSampler sampler = registry.samplers[size_t(samplerKnown ? material.samplerIndex : kColorSampler)];
+    const VkSampler sampler = registry.samplers[samplerKnown ? size_t(material.samplerIndex) : size_t(kColorSampler)];
     auto image = [&](const std::vector<VkDescriptorImageInfo>& infos, int32_t index) {
         const VkDescriptorImageInfo& chosen = index >= 0 && size_t(index) < infos.size() ? infos[size_t(index)]
                                                                                            : infos[0];
@@ -89,39 +133,24 @@ void InstancedPipeline::createDescriptorSetLayout()
     textureCountCube = uint32_t(registry.imageInfosCube.size());
     samplerCount = uint32_t(registry.samplerInfos.size());
 
-    const VkShaderStageFlags both = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
-    const VkShaderStageFlags fragment = VK_SHADER_STAGE_FRAGMENT_BIT;
-    const char* name = "tavro::InstancedPipeline::createDescriptorSetLayout";
-    const VkDescriptorSetLayoutBinding bindings[5] = {
-        vkinit::binding(2, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT),
-        vkinit::binding(3, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, both),
-        vkinit::binding(4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
-        vkinit::binding(6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
-        vkinit::binding(7, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, fragment),
-    };
-    descriptorSetLayout = createSetLayout(5, bindings, {kFile, name, 149});
-    const VkDescriptorSetLayoutBinding materialBindings[kMaterialMaps] = {
-        vkinit::binding(kColorMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
-        vkinit::binding(kDiffuseMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
-        vkinit::binding(kSpecularMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
-        vkinit::binding(kCubeMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
-    };
-    materialSetLayout = createSetLayout(kMaterialMaps, materialBindings, {kFile, name, 149});
+    descriptorSetLayout = createSetLayout(kFrameSet, fatal_sites::kInstancedSetLayout);
+    materialSetLayout = createSetLayout(kMaterialSet, fatal_sites::kInstancedSetLayout);
 }
 
 void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
 {
     const Specialization values{{specialization[0], specialization[1], specialization[2]},
                                 int32_t(textureCount2D), int32_t(textureCountCube), int32_t(samplerCount)};
-    const VkSpecializationMapEntry entries[6] = {
-        {0, offsetof(Specialization, switches), 4},
-        {1, offsetof(Specialization, switches) + 4, 4},
-        {2, offsetof(Specialization, switches) + 8, 4},
-        {3, offsetof(Specialization, textureCount2D), 4},
-        {4, offsetof(Specialization, textureCountCube), 4},
-        {5, offsetof(Specialization, samplerCount), 4},
+    constexpr uint32_t kInt = sizeof(int32_t);
+    const VkSpecializationMapEntry entries[] = {
+        {kScreenSpaceId, offsetof(Specialization, switches), kInt},
+        {kReflectiveId, offsetof(Specialization, switches) + kInt, kInt},
+        {kRefractiveId, offsetof(Specialization, switches) + 2 * kInt, kInt},
+        {kTextureCount2DId, offsetof(Specialization, textureCount2D), kInt},
+        {kTextureCountCubeId, offsetof(Specialization, textureCountCube), kInt},
+        {kSamplerCountId, offsetof(Specialization, samplerCount), kInt},
     };
-    const VkSpecializationInfo specializationInfo{6, entries, sizeof values, &values};
+    const VkSpecializationInfo specializationInfo{uint32_t(std::size(entries)), entries, sizeof values, &values};
 
     PipelineState state;
     state.vertexShader = {codes[0], byteSizes[0]};
@@ -143,34 +172,32 @@ void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
     const VkDescriptorSetLayout setLayouts[2] = {descriptorSetLayout, materialSetLayout};
     VkPipelineLayoutCreateInfo layoutInfo = vkinit::pipelineLayoutInfo(setLayouts, &range);
     layoutInfo.setLayoutCount = 2;
-    const char* name = "tavro::InstancedPipeline::createGraphicsPipeline";
-    buildPipeline(state, layoutInfo, {kFile, name, 333}, {kFile, name, 355});
+    buildPipeline(state, layoutInfo, fatal_sites::kInstancedLayout, fatal_sites::kInstancedPipeline);
 }
 
 void InstancedPipeline::createDescriptorPool()
 {
     const uint32_t materialSetCount = materialSetCountFor(*engine->scene);
-    const VkDescriptorPoolSize sizes[2] = {
-        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, MAX_FRAMES_IN_FLIGHT * 3},
-        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, MAX_FRAMES_IN_FLIGHT * 2 + materialSetCount * kMaterialMaps},
-    };
-    descriptorPool = createPool(MAX_FRAMES_IN_FLIGHT + materialSetCount, 2, sizes,
-                                {kFile, "tavro::InstancedPipeline::createDescriptorPool", 415});
+    std::vector<VkDescriptorPoolSize> sizes = poolSizes(kFrameSet, MAX_FRAMES_IN_FLIGHT);
+    const std::vector<VkDescriptorPoolSize> materialSizes = poolSizes(kMaterialSet, materialSetCount);
+    sizes.insert(sizes.end(), materialSizes.begin(), materialSizes.end());
+    descriptorPool = createPool(MAX_FRAMES_IN_FLIGHT + materialSetCount, sizes,
+                                fatal_sites::kInstancedPool);
 }
 
 void InstancedPipeline::createDescriptorSets()
 {
-    const char* name = "tavro::InstancedPipeline::createDescriptorSets";
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, {kFile, name, 431});
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kInstancedSets);
     const Texturizer& registry = engine->texturizer;
     const Scene& scene = *engine->scene;
     const VkDevice device = engine->deviceContext.device;
     // The shadow passes leave their images in the depth read-only layout.
     const VkImageLayout shadowLayout = kShadowSampledLayout;
-    const VkDescriptorImageInfo shadowMap{registry.samplers[0],
+    const VkDescriptorImageInfo shadowMap{registry.samplers[kShadowMapSampler],
                                           engine->renderPasses[kShadowMapPassPosition]->attachments[0], shadowLayout};
-    const VkDescriptorImageInfo shadowCube{
-        registry.samplers[1], engine->renderPasses[kShadowCubePassPosition]->attachments[0], shadowLayout};
+    const VkDescriptorImageInfo shadowCube{registry.samplers[kShadowCubeSampler],
+                                           engine->renderPasses[kShadowCubePassPosition]->attachments[0],
+                                           shadowLayout};
     // The whole fixed array of materials the shader declares.
     const VkDescriptorBufferInfo materials{scene.materialBuffer.buffer, 0, scene.materialBuffer.size};
 
@@ -178,14 +205,12 @@ void InstancedPipeline::createDescriptorSets()
         const VkDescriptorBufferInfo nodes{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
         const VkDescriptorSet set = descriptorSets[f];
-        const VkWriteDescriptorSet writes[5] = {
-            vkinit::bufferWrite(set, 2, &nodes),
-            vkinit::bufferWrite(set, 3, &uniforms),
-            vkinit::imageWrite(set, 4, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &shadowMap),
-            vkinit::imageWrite(set, 6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &shadowCube),
-            vkinit::bufferWrite(set, 7, &materials),
-        };
-        vkUpdateDescriptorSets(device, 5, writes, 0, nullptr);
+        const auto writes = wholeSetWrites<kFrameSet>(bufferWrite<kFrameSet, kNodeMatricesBinding>(set, &nodes),
+                                                      bufferWrite<kFrameSet, kUniformsBinding>(set, &uniforms),
+                                                      imageWrite<kFrameSet, kShadowMapsBinding>(set, &shadowMap),
+                                                      imageWrite<kFrameSet, kShadowCubesBinding>(set, &shadowCube),
+                                                      bufferWrite<kFrameSet, kMaterialsBinding>(set, &materials));
+        vkUpdateDescriptorSets(device, uint32_t(writes.size()), writes.data(), 0, nullptr);
     }
 
     // The material sets never change: materials and textures are fixed
@@ -193,7 +218,7 @@ void InstancedPipeline::createDescriptorSets()
     // not the texture).
     materialSets.assign(materialSetCountFor(scene), VK_NULL_HANDLE);
     allocateSets(descriptorPool, materialSetLayout, uint32_t(materialSets.size()), materialSets.data(),
-                 {kFile, name, 431});
+                 fatal_sites::kInstancedSets);
     // The last set belongs to no material: every map a placeholder.
     Material none;
     none.colorTexture = none.diffuseTexture = none.specularTexture = int32_t(NoTexture);
@@ -202,9 +227,9 @@ void InstancedPipeline::createDescriptorSets()
         const Material& material = k + 1 < materialSets.size() ? scene.materials[k] : none;
         const MaterialMaps maps = materialMaps(registry, material);
         VkWriteDescriptorSet writes[kMaterialMaps];
-        for (uint32_t b = 0; b < kMaterialMaps; b++)
-            writes[b] = vkinit::imageWrite(materialSets[k], b, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
-                                           &maps.images[b]);
+        for (const DescriptorBinding& entry : kMaterialSet)
+            writes[entry.binding] = vkinit::imageWrite(materialSets[k], entry.binding, entry.type, entry.count,
+                                                       &maps.images[entry.binding]);
         vkUpdateDescriptorSets(device, kMaterialMaps, writes, 0, nullptr);
     }
 }
@@ -252,7 +277,7 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void InstancedPipeline::destroy()
 {
-    if (!engine)
+    if (pipeline == VK_NULL_HANDLE)
         return;
     destroyPipelineAndLayout();
     destroyDescriptors(descriptorPool, descriptorSetLayout);

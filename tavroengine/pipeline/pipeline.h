@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include <vulkan/vulkan.h>
 
+#include "tavroengine/fatal.h"
+#include "tavroengine/pipeline/descriptor_table.h"
 #include "tavroengine/pipeline/pipeline_state.h"
 
 namespace tavro {
@@ -18,6 +21,10 @@ public:
 
     virtual void init(IRenderPass* owner) = 0;
     virtual bool record(VkCommandBuffer commandBuffer, uint32_t index) = 0;
+    // Every pipeline does nothing here unless it was built (pipeline not
+    // null): decided by what was made, not by the enabled flag, so one
+    // switched off after its init still releases its objects before the
+    // device goes, and a second call finds nothing to release.
     virtual void destroy() = 0;
 
     // code: SPIR-V words with entry point "main"; byteSize: their size in bytes.
@@ -30,14 +37,6 @@ public:
     Engine* engine = nullptr;
 
 protected:
-    // Where a pipeline's fatal messages point: its source file and the
-    // qualified name of the operation that failed.
-    struct FatalSite {
-        const char* file;
-        const char* name;
-        int line;
-    };
-
     // Remembers the owner and its engine (the first step of every init).
     void attach(IRenderPass* owner);
 
@@ -45,18 +44,18 @@ protected:
     // the layout, the pipeline for subpass 0 of the owner's render pass, then
     // the modules are destroyed again (fragment first).
     void buildPipeline(const PipelineState& state, const VkPipelineLayoutCreateInfo& layoutInfo,
-                       FatalSite layoutSite, FatalSite pipelineSite);
+                       const FatalSite& layoutSite, const FatalSite& pipelineSite);
 
-    // Descriptor plumbing with the pipeline's own fatal messages.
-    VkDescriptorSetLayout createSetLayout(uint32_t bindingCount, const VkDescriptorSetLayoutBinding* bindings,
-                                          FatalSite site);
-    VkDescriptorPool createPool(uint32_t maxSets, uint32_t sizeCount, const VkDescriptorPoolSize* sizes,
-                                FatalSite site);
+    // Descriptor plumbing from the pipeline's set tables; a failure is
+    // reported at the pipeline's own site.
+    VkDescriptorSetLayout createSetLayout(std::span<const DescriptorBinding> table, const FatalSite& site);
+    VkDescriptorPool createPool(uint32_t maxSets, std::span<const VkDescriptorPoolSize> sizes, const FatalSite& site);
     // Allocates one set per frame in flight into sets[0..1].
-    void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets, FatalSite site);
+    void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets,
+                      const FatalSite& site);
     // Allocates `count` sets of one layout into sets[0..count-1].
     void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, uint32_t count, VkDescriptorSet* sets,
-                      FatalSite site);
+                      const FatalSite& site);
 
     // vkDestroyPipeline and vkDestroyPipelineLayout; handles become null.
     void destroyPipelineAndLayout();

@@ -6,14 +6,23 @@
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
 
 namespace {
-const char* const kFile = "tavroengine/pipeline/post_pipeline";
-}
+
+constexpr uint32_t kSceneColorBinding = 0;
+constexpr uint32_t kGlowSourceBinding = 1;
+constexpr DescriptorTable<2> kPostSet{{
+    {kSceneColorBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kGlowSourceBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+}};
+static_assert(bindingsAreDistinct(kPostSet));
+
+} // namespace
 
 void PostPipeline::init(IRenderPass* pass)
 {
@@ -29,47 +38,41 @@ void PostPipeline::init(IRenderPass* pass)
 
 void PostPipeline::createDescriptorSetLayout()
 {
-    const VkDescriptorSetLayoutBinding bindings[2] = {
-        vkinit::binding(0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
-        vkinit::binding(1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
-    };
-    descriptorSetLayout = createSetLayout(2, bindings, {kFile, "tavro::PostPipeline::createDescriptorSetLayout", 80});
+    descriptorSetLayout = createSetLayout(kPostSet, fatal_sites::kPostSetLayout);
 }
 
 void PostPipeline::createDescriptorPool()
 {
-    const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
-                                           {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2}};
-    descriptorPool = createPool(2, 2, sizes, {kFile, "tavro::PostPipeline::createDescriptorPool", 51});
+    descriptorPool =
+        createPool(MAX_FRAMES_IN_FLIGHT, poolSizes(kPostSet, MAX_FRAMES_IN_FLIGHT), fatal_sites::kPostPool);
 }
 
 void PostPipeline::createDescriptorSets()
 {
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
-                 {kFile, "tavro::PostPipeline::createDescriptorSets", 96});
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kPostSets);
     const std::vector<IRenderPass*>& graph = engine->renderPasses;
     if (graph.size() <= kFirstPostPassPosition || graph[kColorPassPosition]->attachments.size() < 2 ||
         (finalPass && graph[kFirstPostPassPosition]->attachments.empty()))
-        fatalError(kFile, 96, "%s failed to allocate descriptor sets!\n", "tavro::PostPipeline::createDescriptorSets");
+        fatalError(fatal_sites::kPostSets);
     const std::vector<VkImageView>& colorPass = graph[kColorPassPosition]->attachments;
     const VkImageView glowSource = finalPass ? graph[kFirstPostPassPosition]->attachments[0] : colorPass[1];
     const Texturizer& registry = engine->texturizer;
     const VkDescriptorImageInfo images[2] = {
-        {registry.samplers[2], colorPass[0], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
-        {registry.samplers[3], glowSource, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+        {registry.samplers[kColorSampler], colorPass[0], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+        {registry.samplers[kBrightSampler], glowSource, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
     };
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
-        const VkWriteDescriptorSet writes[2] = {
-            vkinit::imageWrite(descriptorSets[f], 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &images[0]),
-            vkinit::imageWrite(descriptorSets[f], 1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &images[1]),
-        };
-        vkUpdateDescriptorSets(engine->deviceContext.device, 2, writes, 0, nullptr);
+        const auto writes = wholeSetWrites<kPostSet>(
+            imageWrite<kPostSet, kSceneColorBinding>(descriptorSets[f], &images[0]),
+            imageWrite<kPostSet, kGlowSourceBinding>(descriptorSets[f], &images[1]));
+        vkUpdateDescriptorSets(engine->deviceContext.device, uint32_t(writes.size()), writes.data(), 0, nullptr);
     }
 }
 
 void PostPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
 {
-    const VkSpecializationMapEntry entry{0, 0, sizeof finalPass};
+    constexpr uint32_t kFinalPassId = 0; // the fragment shader's constant_id
+    const VkSpecializationMapEntry entry{kFinalPassId, 0, sizeof finalPass};
     const VkSpecializationInfo specializationInfo{1, &entry, sizeof finalPass, &finalPass};
     PipelineState state;
     state.vertexShader = {codes[0], byteSizes[0]};
@@ -78,9 +81,8 @@ void PostPipeline::createGraphicsPipeline(const uint32_t* const* codes, const ui
     state.samples = VkSampleCountFlagBits(engine->msaaSamples);
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(false, kWriteRGBA));
     const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(PostParams));
-    const char* name = "tavro::PostPipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), {kFile, name, 263},
-                  {kFile, name, 285});
+    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), fatal_sites::kPostLayout,
+                  fatal_sites::kPostPipeline);
 }
 
 bool PostPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
@@ -108,7 +110,7 @@ bool PostPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void PostPipeline::destroy()
 {
-    if (!engine)
+    if (pipeline == VK_NULL_HANDLE)
         return;
     destroyPipelineAndLayout();
     destroyDescriptors(descriptorPool, descriptorSetLayout);

@@ -3,14 +3,12 @@
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
-#include "tavroengine/renderpass/shadow_renderpass.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
+#include "tavroengine/pipeline/shadow_caster_draw.h"
+#include "tavroengine/renderpass/shadow_pass_base.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/pipeline/shadowmap_pipeline";
-}
 
 void ShadowmapPipeline::init(IRenderPass* pass)
 {
@@ -32,8 +30,8 @@ void ShadowmapPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
     state.depthBias = true;
     state.dynamicStates.push_back(VK_DYNAMIC_STATE_DEPTH_BIAS);
     const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(glm::mat4));
-    const char* name = "tavro::ShadowmapPipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, &range), {kFile, name, 148}, {kFile, name, 170});
+    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, &range), fatal_sites::kShadowmapLayout,
+                  fatal_sites::kShadowmapPipeline);
 }
 
 bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
@@ -58,22 +56,8 @@ bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
         return false;
 
     vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-    const VkDeviceSize offset = 0;
-    vkCmdBindVertexBuffers(commandBuffer, 0, 1, &scene.vertexBuffer.buffer, &offset);
-    vkCmdBindIndexBuffer(commandBuffer, scene.indexBuffer.buffer, 0, VK_INDEX_TYPE_UINT32);
-    for (uint64_t p : drawList) {
-        const Primitive& primitive = scene.primitives[p];
-        if (primitive.flags & Hidden)
-            continue;
-        for (uint32_t j = 0; j < primitive.instanceCount; j++) {
-            const uint32_t instance = primitive.firstInstance + j;
-            const glm::mat4 lightMvp = *lightSpace * scene.instances[instance].model;
-            vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof lightMvp,
-                               &lightMvp);
-            vkCmdDrawIndexed(commandBuffer, primitive.indexCount, 1, primitive.firstIndex,
-                             int32_t(primitive.vertexOffset), instance);
-        }
-    }
+    drawShadowCasters(commandBuffer, pipelineLayout, scene, drawList,
+                      [&](const MeshInstance& instance) { return glm::mat4(*lightSpace * instance.model); });
     return true;
 }
 

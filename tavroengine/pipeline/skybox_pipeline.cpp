@@ -3,14 +3,26 @@
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
 
 namespace {
-const char* const kFile = "tavroengine/pipeline/skybox_pipeline";
-}
+
+constexpr uint32_t kSkyBinding = 0;
+constexpr uint32_t kUniformsBinding = 1;
+constexpr DescriptorTable<2> kSkyboxSet{{
+    {kSkyBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kUniformsBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT},
+}};
+static_assert(bindingsAreDistinct(kSkyboxSet));
+
+// Room for more sets than the two it allocates.
+constexpr uint32_t kSkyboxPoolSets = 4;
+
+} // namespace
 
 void SkyboxPipeline::init(IRenderPass* pass)
 {
@@ -25,13 +37,7 @@ void SkyboxPipeline::init(IRenderPass* pass)
 
 void SkyboxPipeline::createDescriptorSetLayout()
 {
-    const VkDescriptorSetLayoutBinding bindings[2] = {
-        vkinit::binding(0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
-        vkinit::binding(1, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
-                        VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT),
-    };
-    descriptorSetLayout =
-        createSetLayout(2, bindings, {kFile, "tavro::SkyboxPipeline::createDescriptorSetLayout", 158});
+    descriptorSetLayout = createSetLayout(kSkyboxSet, fatal_sites::kSkyboxSetLayout);
 }
 
 void SkyboxPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
@@ -44,36 +50,32 @@ void SkyboxPipeline::createGraphicsPipeline(const uint32_t* const* codes, const 
     state.depthWrite = true;
     state.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(true, kWriteRGB));
-    const char* name = "tavro::SkyboxPipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, nullptr), {kFile, name, 323},
-                  {kFile, name, 345});
+    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, nullptr), fatal_sites::kSkyboxLayout,
+                  fatal_sites::kSkyboxPipeline);
 }
 
 void SkyboxPipeline::createDescriptorPool()
 {
-    const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
-                                           {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2}};
-    descriptorPool = createPool(4, 2, sizes, {kFile, "tavro::SkyboxPipeline::createDescriptorPool", 125});
+    descriptorPool =
+        createPool(kSkyboxPoolSets, poolSizes(kSkyboxSet, MAX_FRAMES_IN_FLIGHT), fatal_sites::kSkyboxPool);
 }
 
 void SkyboxPipeline::createDescriptorSets()
 {
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
-                 {kFile, "tavro::SkyboxPipeline::createDescriptorSets", 174});
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kSkyboxSets);
     Texturizer& registry = engine->texturizer;
     Scene& scene = *engine->scene;
     // A scene without a sky shows the registry's placeholder cube.
     const size_t cube = size_t(scene.skyboxTexture) < registry.imageInfosCube.size() ? size_t(scene.skyboxTexture) : 0;
     VkDescriptorImageInfo sky = registry.imageInfosCube[cube];
-    sky.sampler = registry.samplers[2];
+    sky.sampler = registry.samplers[kColorSampler];
     sky.imageLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
-        const VkWriteDescriptorSet writes[2] = {
-            vkinit::imageWrite(descriptorSets[f], 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, &sky),
-            vkinit::bufferWrite(descriptorSets[f], 1, &uniforms),
-        };
-        vkUpdateDescriptorSets(engine->deviceContext.device, 2, writes, 0, nullptr);
+        const auto writes = wholeSetWrites<kSkyboxSet>(
+            imageWrite<kSkyboxSet, kSkyBinding>(descriptorSets[f], &sky),
+            bufferWrite<kSkyboxSet, kUniformsBinding>(descriptorSets[f], &uniforms));
+        vkUpdateDescriptorSets(engine->deviceContext.device, uint32_t(writes.size()), writes.data(), 0, nullptr);
     }
 }
 
@@ -88,8 +90,6 @@ bool SkyboxPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void SkyboxPipeline::destroy()
 {
-    // Decided by what was made, not by the enabled flag: a sky switched off
-    // after its init still releases its objects before the device goes.
     if (pipeline == VK_NULL_HANDLE)
         return;
     destroyPipelineAndLayout();

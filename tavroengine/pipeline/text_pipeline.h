@@ -15,8 +15,12 @@ struct TextVertex {
 };
 static_assert(sizeof(TextVertex) == 16);
 
-constexpr uint32_t kTextVertexBytes = 131072;
-constexpr uint32_t kTextIndexBytes = 8192;
+// Room for 2048 quads of four vertices, and 2048 32-bit indices.
+constexpr uint32_t kTextVertexCount = 2048 * 4;
+constexpr uint32_t kTextIndexCount = 2048;
+constexpr uint32_t kTextVertexBytes = kTextVertexCount * sizeof(TextVertex);
+constexpr uint32_t kTextIndexBytes = kTextIndexCount * sizeof(uint32_t);
+static_assert(kTextVertexBytes == 131072 && kTextIndexBytes == 8192);
 // The index memory is the limit: six 32-bit indices a quad.
 constexpr int32_t kMaxTextQuads = kTextIndexBytes / (6 * sizeof(uint32_t));
 

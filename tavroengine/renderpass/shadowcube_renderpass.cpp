@@ -2,20 +2,10 @@
 
 #include "scene/scene.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/renderpass/renderpass_fatal_sites.h"
+#include "tavroengine/renderpass/shadow_cube_faces.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/renderpass/shadowcube_renderpass";
-
-// Face directions in Vulkan cube layer order.
-const glm::vec3 kFaceDirections[6] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
-                                      {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f},  {0.0f, 0.0f, -1.0f}};
-
-// Light kind in the face code; neither bit: a point light.
-constexpr uint32_t kTubeLightBit = 0x80000000u;
-constexpr uint32_t kQuadLightBit = 0x40000000u;
-} // namespace
 
 void ShadowCubeRenderpass::init(Engine& owner)
 {
@@ -45,8 +35,8 @@ void ShadowCubeRenderpass::assignLayers()
         cubes = 1;
     shadowTargets.clear();
     for (int32_t c = 0; c < cubes; c++) {
-        for (const glm::vec3& direction : kFaceDirections)
-            shadowTargets.push_back({false, direction});
+        for (const CubeFace& face : kCubeFaces)
+            shadowTargets.push_back({false, face.direction});
     }
 }
 
@@ -59,40 +49,41 @@ void ShadowCubeRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
     for (uint32_t p = 0; p < scene.pointLights.size(); p++) {
         if (scene.pointLights[p].shadowSlot == -1)
             continue;
-        recordCube(commandBuffer, base, p << 8);
+        recordCube(commandBuffer, base, CubeLightKind::Point, p);
         base += 6;
     }
     for (uint32_t p = 0; p < scene.tubeLights.size(); p++) {
         if (scene.tubeLights[p].shadowSlot == -1)
             continue;
-        recordCube(commandBuffer, base, (p << 8) | kTubeLightBit);
+        recordCube(commandBuffer, base, CubeLightKind::Tube, p);
         base += 6;
     }
     for (uint32_t p = 0; p < scene.quadLights.size(); p++) {
         if (scene.quadLights[p].shadowSlot == -1)
             continue;
-        recordCube(commandBuffer, base, (p << 8) | kQuadLightBit);
+        recordCube(commandBuffer, base, CubeLightKind::Quad, p);
         base += 6;
     }
 }
 
-void ShadowCubeRenderpass::recordCube(VkCommandBuffer commandBuffer, uint32_t base, uint32_t lightCode)
+void ShadowCubeRenderpass::recordCube(VkCommandBuffer commandBuffer, uint32_t base, CubeLightKind kind,
+                                      uint32_t light)
 {
     if (base + 6 > framebuffers.size())
         return;
     for (uint32_t k = 0; k < 6; k++)
-        renderTarget(commandBuffer, base + k, lightCode | k, false);
+        renderTarget(commandBuffer, base + k, packCubeFaceCode({kind, light, k}), false);
 }
 
 void ShadowCubeRenderpass::createOffscreenRenderpass()
 {
-    renderPass = createShadowRenderPass(engine->deviceContext.device, kFile, 115,
-                                        "tavro::ShadowCubeRenderpass::createOffscreenRenderpass");
+    renderPass = createShadowVkRenderPass(engine->deviceContext.device, fatal_sites::kShadowCubeRenderPass);
 }
 
 void ShadowCubeRenderpass::createOffscreenFramebuffer()
 {
-    createLayers(VK_IMAGE_VIEW_TYPE_CUBE_ARRAY, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT, kFile, 148, "tavro::ShadowCubeRenderpass::createOffscreenFramebuffer");
+    createLayers(VK_IMAGE_VIEW_TYPE_CUBE_ARRAY, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT,
+                 fatal_sites::kShadowCubeFramebuffer);
 }
 
 } // namespace tavro

@@ -1,5 +1,6 @@
 #pragma once
-#include "tavroengine/renderpass/shadow_renderpass.h"
+#include "tavroengine/renderpass/shadow_cube_faces.h"
+#include "tavroengine/renderpass/shadow_pass_base.h"
 
 namespace tavro {
 
@@ -9,7 +10,7 @@ namespace tavro {
 // cube array view the colour pass samples, i + 1 the view of layer i;
 // framebuffers[i] renders layer i. Records with the first pipeline of its
 // list only, each face once until invalidated.
-class ShadowCubeRenderpass : public ShadowRenderPass {
+class ShadowCubeRenderpass : public ShadowPassBase {
 public:
     void init(Engine& engine) override;
     void record(VkCommandBuffer commandBuffer, uint32_t index) override;
@@ -21,10 +22,10 @@ public:
     void createOffscreenFramebuffer() override;
 
 private:
-    // Faces of the cube starting at layer base for the light whose list
-    // position and kind are in lightCode; a cube past the last framebuffer
-    // (a light given a slot after init) is skipped.
-    void recordCube(VkCommandBuffer commandBuffer, uint32_t base, uint32_t lightCode);
+    // Faces of the cube starting at layer base for the light at position
+    // light of its kind's list; a cube past the last framebuffer (a light
+    // given a slot after init) is skipped.
+    void recordCube(VkCommandBuffer commandBuffer, uint32_t base, CubeLightKind kind, uint32_t light);
 };
 
 } // namespace tavro

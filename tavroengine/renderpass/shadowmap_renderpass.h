@@ -1,5 +1,5 @@
 #pragma once
-#include "tavroengine/renderpass/shadow_renderpass.h"
+#include "tavroengine/renderpass/shadow_pass_base.h"
 
 namespace tavro {
 
@@ -9,7 +9,7 @@ namespace tavro {
 // layer). attachments: 0 the array view the colour pass samples, i + 1 the
 // view of layer i; framebuffers[i] renders layer i. Records with the first
 // pipeline of its list only, each layer once until invalidated.
-class ShadowMapRenderpass : public ShadowRenderPass {
+class ShadowMapRenderpass : public ShadowPassBase {
 public:
     void init(Engine& engine) override;
     void record(VkCommandBuffer commandBuffer, uint32_t index) override;

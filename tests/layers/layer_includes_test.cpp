@@ -42,7 +42,7 @@ const std::vector<Layer> kLayers = {
     {"gpu",
      {"tavroengine/fatal.", "tavroengine/buffer.", "tavroengine/vkutil.", "tavroengine/vkinit.",
       "tavroengine/texture.", "tavroengine/texturizer.", "tavroengine/device_choice.",
-      "tavroengine/frame_capture."},
+      "tavroengine/frame_capture.", "tavroengine/texture_slots.", "tavroengine/resource_fatal_sites."},
      {"platform"}},
     {"scene", {"scene/"}, {"gpu", "platform"}},
     {"engine", {"tavroengine/"}, {"scene", "gpu", "shaders", "platform"}},

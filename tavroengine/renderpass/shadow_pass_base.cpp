@@ -1,4 +1,4 @@
-#include "tavroengine/renderpass/shadow_renderpass.h"
+#include "tavroengine/renderpass/shadow_pass_base.h"
 
 #include <cmath>
 
@@ -21,7 +21,7 @@ bool isPostponed(const Scene& scene, glm::vec3 direction)
     return angle * 57.29578f > camera.yfov * 57.29578f * 4.0f;
 }
 
-VkRenderPass createShadowRenderPass(VkDevice device, const char* file, int line, const char* qualifiedName)
+VkRenderPass createShadowVkRenderPass(VkDevice device, const FatalSite& site)
 {
     const VkAttachmentDescription depth =
         vkinit::attachment(kShadowFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
@@ -44,8 +44,7 @@ VkRenderPass createShadowRenderPass(VkDevice device, const char* file, int line,
     };
     const VkRenderPassCreateInfo info = vkinit::renderPassInfo(1, &depth, &subpass, 2, dependencies);
     VkRenderPass renderPass = VK_NULL_HANDLE;
-    checkVk(vkCreateRenderPass(device, &info, nullptr, &renderPass), file, line,
-            "%s failed to create shadowmap render pass!\n", qualifiedName);
+    checkVk(vkCreateRenderPass(device, &info, nullptr, &renderPass), site);
     return renderPass;
 }
 
@@ -82,13 +81,13 @@ void beginShadowTarget(VkCommandBuffer commandBuffer, VkRenderPass renderPass, V
     vkCmdSetScissor(commandBuffer, 0, 1, &scissor);
 }
 
-void ShadowRenderPass::invalidate()
+void ShadowPassBase::invalidate()
 {
     for (ShadowTarget& target : shadowTargets)
         target.rendered = false;
 }
 
-void ShadowRenderPass::destroy()
+void ShadowPassBase::destroy()
 {
     vkDestroyRenderPass(engine->deviceContext.device, renderPass, nullptr);
     renderPass = VK_NULL_HANDLE;
@@ -99,7 +98,7 @@ void ShadowRenderPass::destroy()
         pipeline->destroy();
 }
 
-void ShadowRenderPass::destroyResources()
+void ShadowPassBase::destroyResources()
 {
     VkDevice device = engine->deviceContext.device;
     for (VkImageView& view : attachments) {
@@ -116,7 +115,7 @@ void ShadowRenderPass::destroyResources()
     depthImageMemory = VK_NULL_HANDLE;
 }
 
-void ShadowRenderPass::initLayers()
+void ShadowPassBase::initLayers()
 {
     attachments.resize(shadowTargets.size() + 1);
     framebuffers.resize(shadowTargets.size());
@@ -126,8 +125,8 @@ void ShadowRenderPass::initLayers()
         pipeline->init(this);
 }
 
-void ShadowRenderPass::createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags,
-                                    const char* file, int line, const char* qualifiedName)
+void ShadowPassBase::createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags,
+                                    const FatalSite& framebufferSite)
 {
     DeviceContext& context = engine->deviceContext;
     const uint32_t layers = uint32_t(framebuffers.size());
@@ -148,12 +147,11 @@ void ShadowRenderPass::createLayers(VkImageViewType sampledViewType, VkImageCrea
                                              VK_IMAGE_ASPECT_DEPTH_BIT, i, 1, 1);
         const VkFramebufferCreateInfo info =
             vkinit::framebufferInfo(renderPass, 1, &attachments[i + 1], kShadowSize, kShadowSize);
-        checkVk(vkCreateFramebuffer(context.device, &info, nullptr, &framebuffers[i]), file, line,
-                "%s failed to create offscreen framebuffer!\n", qualifiedName);
+        checkVk(vkCreateFramebuffer(context.device, &info, nullptr, &framebuffers[i]), framebufferSite);
     }
 }
 
-void ShadowRenderPass::renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uint32_t code, bool depthBias)
+void ShadowPassBase::renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uint32_t code, bool depthBias)
 {
     ShadowTarget& target = shadowTargets[i];
     if (pipelines.empty() || target.rendered || isPostponed(*engine->scene, target.direction))

@@ -1,0 +1,19 @@
+#pragma once
+// The numbers the texture registry hands out and the scene's records store:
+// texture indices (with the one for no texture) and sampler indices.
+#include <cstdint>
+
+namespace tavro {
+
+// Marks an empty texture slot everywhere: a registration that made nothing,
+// and a material map without a texture (material records hold it as int32_t).
+constexpr uint32_t NoTexture = 20;
+
+// The registry's samplers, by index. Materials name theirs by this index too.
+constexpr uint32_t kShadowMapSampler = 0;  // compares depths; must never read a colour texture
+constexpr uint32_t kShadowCubeSampler = 1; // plain lookups of the shadow cubes
+constexpr uint32_t kColorSampler = 2;      // filtered and repeating: material textures, the sky, the scene colour
+constexpr uint32_t kBrightSampler = 3;     // plain lookups of the bright target in post-processing
+constexpr uint32_t kSamplerCount = 4;
+
+} // namespace tavro

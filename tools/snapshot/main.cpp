@@ -29,6 +29,7 @@
 #include "tavroengine/fatal.h"
 #include "tavroengine/frame_step.h"
 #include "tools/snapshot/contact_sheet.h"
+#include "tools/snapshot/snapshot_fatal_sites.h"
 
 using namespace tavro;
 
@@ -104,7 +105,7 @@ struct SnapshotFrameHost : EngineFrameHost {
     {
         checkVk(vkWaitForFences(demo.deviceContext.device, 1, &demo.inFlightFences[demo.currentFrame], VK_TRUE,
                                 UINT64_MAX),
-                "tools/snapshot", 95, "%s failed to wait for the frame's fence!\n", "lorvane-snapshot");
+                lorvane::fatal_sites::kSnapshotFrameFence);
     }
 };
 

@@ -18,20 +18,17 @@ namespace {
 
 // The frame loop on the engine's own window and device.
 struct EngineLoopHost : FrameLoopHost {
-    explicit EngineLoopHost(Engine& engine) : engine(engine) {}
+    explicit EngineLoopHost(Engine& engine) : engine(engine), device(engine) {}
 
     bool pumpMessages() override { return platform::pumpMessages(engine.window, &lastKey); }
     bool windowExists() override { return platform::windowExists(engine.window); }
-    void waitForFrameFence() override
-    {
-        checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame],
-                                VK_TRUE, UINT64_MAX), fatal_sites::kWaitForFrameFence);
-    }
-    void drawFrame() override { engine.drawFrame(); }
-    void waitForFramesInFlight() override { engine.waitForFramesInFlight(); }
+    void waitForFrameFence() override { device.waitForFrameFence(); }
+    void drawFrame() override { device.drawFrame(); }
+    void waitForFramesInFlight() override { device.waitForFramesInFlight(); }
     void waitIdle() override { vkDeviceWaitIdle(engine.deviceContext.device); }
 
     Engine& engine;
+    EngineFrameHost device;
 };
 
 } // namespace
@@ -91,11 +88,16 @@ void Engine::endFrame()
         instance.flags &= uint8_t(~kInstanceChanged);
 }
 
-void Engine::advanceVideoStreams()
+void EngineFrameHost::waitForFrameFence()
 {
-    if (scene)
-        tavro::advanceVideoStreams(*scene, [&] { waitForFramesInFlight(); });
+    checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame], VK_TRUE,
+                            UINT64_MAX),
+            fatal_sites::kWaitForFrameFence);
 }
+
+void EngineFrameHost::drawFrame() { engine.drawFrame(); }
+
+void EngineFrameHost::waitForFramesInFlight() { engine.waitForFramesInFlight(); }
 
 void Engine::waitForFramesInFlight()
 {

@@ -68,11 +68,4 @@ inline void checkVk(VkResult result, const FatalSite& site)
         fatalError(site);
 }
 
-// The form the snapshot tool still calls with its own loose site; it goes when
-// the tool names its site in a table.
-inline void checkVk(VkResult result, const char* file, int line, const char* format, const char* qualifiedName)
-{
-    checkVk(result, FatalSite{file, line, qualifiedName, format});
-}
-
 } // namespace tavro

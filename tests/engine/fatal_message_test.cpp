@@ -14,6 +14,7 @@
 #include "tavroengine/renderpass/renderpass_fatal_sites.h"
 #include "tavroengine/resource_fatal_sites.h"
 #include "tavroengine/texture.h"
+#include "tools/snapshot/snapshot_fatal_sites.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ std::vector<const FatalSite*> allSites()
     for (std::span<const FatalSite* const> table :
          {std::span<const FatalSite* const>(sites::kEngineSites), std::span<const FatalSite* const>(sites::kResourceSites),
           std::span<const FatalSite* const>(sites::kPipelineSites),
-          std::span<const FatalSite* const>(sites::kRenderPassSites), std::span<const FatalSite* const>(sites::kDemoSites)})
+          std::span<const FatalSite* const>(sites::kRenderPassSites), std::span<const FatalSite* const>(sites::kDemoSites),
+          std::span<const FatalSite* const>(lorvane::fatal_sites::kSnapshotSites)})
         all.insert(all.end(), table.begin(), table.end());
     return all;
 }

@@ -3,62 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "demo/demo.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
 #include "scene/video_stream.h"
+#include "tavroengine/engine.h"
 #include "tavroengine/frame_loop.h"
 #include "tavroengine/texturizer.h"
+#include "tests/support/fake_frame_loop.h"
 
 namespace {
 
 using namespace tavro;
-
-// A performance counter at 10 MHz that only moves when the test says so.
-// Its sleeps take overshootMs longer than asked, as a real sleep may.
-struct FakeClock {
-    static constexpr uint64_t kFrequency = 10000000;
-    uint64_t ticks = 123456789; // an arbitrary start: nothing may assume 0
-    double overshootMs = 0.0;
-    std::vector<uint32_t> sleeps;
-
-    void advanceMs(double ms) { ticks += uint64_t(ms * kFrequency / 1000.0 + 0.5); }
-
-    platform::Clock clock{
-        [](void* self) { return static_cast<FakeClock*>(self)->ticks; },
-        [](void*) { return kFrequency; },
-        [](void* self, uint32_t ms) {
-            auto* fake = static_cast<FakeClock*>(self);
-            fake->sleeps.push_back(ms);
-            fake->advanceMs(ms + fake->overshootMs);
-        },
-        this};
-};
-
-// Stands in for the window and the device: each drawn frame takes frameMs of
-// clock time; quit can be posted before a given iteration.
-struct FakeHost : FrameLoopHost {
-    explicit FakeHost(FakeClock& clock) : clock(clock) {}
-
-    bool pumpMessages() override { return ++pumps == quitAtPump; }
-    bool windowExists() override { return draws < windowGoneAfterDraws; }
-    void waitForFrameFence() override {}
-    void drawFrame() override
-    {
-        draws++;
-        clock.advanceMs(frameMs);
-    }
-    void waitForFramesInFlight() override {}
-    void waitIdle() override { idleWaits++; }
-
-    FakeClock& clock;
-    double frameMs = 10.0;
-    int pumps = 0;
-    int quitAtPump = -1;
-    int draws = 0;
-    int windowGoneAfterDraws = 1 << 30;
-    int idleWaits = 0;
-};
+using namespace lorvane::test;
 
 // Records what each update saw; stops itself after a number of updates.
 struct RecordingEngine : Engine {
@@ -77,15 +33,6 @@ struct RecordingEngine : Engine {
     std::vector<uint32_t> frames;
     std::vector<bool> submittedSeen;
     int stopAfterUpdates = 1 << 30;
-};
-
-class FrameLoop : public ::testing::Test {
-protected:
-    void SetUp() override { platform::setClock(&fake.clock); }
-    void TearDown() override { platform::setClock(nullptr); }
-
-    FakeClock fake;
-    FakeHost host{fake};
 };
 
 TEST_F(FrameLoop, DemoTimeStartsAtZeroAndTrailsByOneFrame)
@@ -214,69 +161,6 @@ TEST_F(FrameLoop, LoopEndsWhenTheWindowIsGone)
 
     EXPECT_EQ(host.draws, 5);
     EXPECT_TRUE(engine.running);
-}
-
-TEST_F(FrameLoop, ShowEndsOnFirstUpdateBeyond238Seconds)
-{
-    Demo demo;
-    demo.running = true;
-    host.frameMs = 100.0;
-    runFrameLoop(demo, host);
-
-    // Update n sees n * 100 ms; 238000 is not beyond the end, 238100 is.
-    EXPECT_EQ(host.draws, 2382);
-    EXPECT_FALSE(demo.running);
-}
-
-TEST_F(FrameLoop, EndOfFrameClearsOnlyTheTransformChangedBits)
-{
-    Demo demo;
-    MeshInstance moved;
-    moved.flags = kInstanceChanged | 0x02 | 0x08;
-    demo.sceneData.instances = {moved, MeshInstance{}};
-    demo.running = true;
-    host.quitAtPump = 1;
-    runFrameLoop(demo, host);
-
-    EXPECT_EQ(demo.sceneData.instances[0].flags, 0x02 | 0x08);
-    EXPECT_EQ(demo.sceneData.instances[1].flags, 0);
-}
-
-// One press shows the overlay and a second hides it; any other key leaves it
-// off. Every key is consumed, so a held-over key cannot toggle again.
-TEST_F(FrameLoop, DemoTogglesTheOverlayOnFAndConsumesTheKey)
-{
-    struct Case {
-        const char* name;
-        std::vector<int> keys; // one per frame; 0: nothing pressed
-        bool visible;
-    } cases[] = {
-        {"F once", {platform::VK_F_KEY, 0}, true},
-        {"F twice", {platform::VK_F_KEY, platform::VK_F_KEY}, false},
-        {"another key", {'G', 0}, false},
-    };
-    struct KeyHost : FakeHost {
-        using FakeHost::FakeHost;
-        bool pumpMessages() override
-        {
-            const bool quit = ++pumps == int(keys.size());
-            if (keys[size_t(pumps - 1)] != 0)
-                lastKey = keys[size_t(pumps - 1)];
-            return quit;
-        }
-        std::vector<int> keys;
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Demo demo;
-        KeyHost keys(fake);
-        keys.keys = c.keys;
-        demo.running = true;
-        runFrameLoop(demo, keys);
-        ASSERT_EQ(keys.draws, int(c.keys.size()));
-        EXPECT_EQ(demo.overlayVisible, c.visible);
-        EXPECT_EQ(lastKey, 0);
-    }
 }
 
 // The video image is linear and sampled in place by the frames in flight:

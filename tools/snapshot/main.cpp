@@ -103,8 +103,8 @@ struct SnapshotFrameHost : EngineFrameHost {
     using EngineFrameHost::EngineFrameHost;
     void waitForFrameFence() override
     {
-        checkVk(vkWaitForFences(demo.deviceContext.device, 1, &demo.inFlightFences[demo.currentFrame], VK_TRUE,
-                                UINT64_MAX),
+        checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame],
+                                VK_TRUE, UINT64_MAX),
                 lorvane::fatal_sites::kSnapshotFrameFence);
     }
 };

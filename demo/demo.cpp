@@ -1,9 +1,11 @@
 #include "demo/demo.h"
 
 #include "audio/audio_thread.h"
+#include "demo/content_paths.h"
 #include "demo/show_content.h"
 #include "platform/platform.h"
 #include "scene/camera.h"
+#include "scene/gltf_import.h"
 #include "tavroengine/fatal.h"
 
 namespace tavro {
@@ -59,10 +61,28 @@ void Demo::setupDemo()
     if (!audio::startAudioThread(&firstFrameSubmitted, audioError))
         fatalError("demo/demo", 47, "%s failed to start the music: %s\n", "tavro::Demo::setupDemo",
                    audioError.c_str());
+    buildShow();
+}
+
+void Demo::importScene()
+{
+    for (size_t i = 0; i < kSkyFacePaths.size(); i++)
+        skyboxFaces[i].path = kSkyFacePaths[i];
+    loadGltf(sceneData, kScenePath, glm::vec3(0.0f), glm::vec3(1.0f));
+}
+
+void Demo::buildShow(VideoDecoding videoDecoding)
+{
     buildContent();
     startupTimings.mark("content");
+    if (videoDecoding == VideoDecoding::BeforeFirstFrame)
+        waitForVideoDecode(sceneData);
     graph.wire(*this);
     graph.sortDrawLists(sceneData);
+    if (texturizer.headless) {
+        resetCamera(SCREEN_WIDTH, SCREEN_HEIGHT);
+        return;
+    }
     prepare();
     resetCamera(swapChainExtent.width, swapChainExtent.height);
     startupTimings.mark("prepare");

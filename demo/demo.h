@@ -41,8 +41,17 @@ public:
     // present.
     void endFrame() override;
 
-    // Music, content, frame graph, GPU resources, camera start state.
+    // The sky faces' paths and the imported scene, from the content paths.
+    // A missing or broken scene shows up in the import's own messages.
+    void importScene();
+    // The music, then buildShow.
     void setupDemo();
+    // Everything but the music: content, frame graph, GPU resources (none
+    // with a headless texture registry), camera start state. The program
+    // decodes the video while it plays; a tool that jumps to any time asks
+    // for every frame first.
+    enum class VideoDecoding { WhilePlaying, BeforeFirstFrame };
+    void buildShow(VideoDecoding videoDecoding = VideoDecoding::WhilePlaying);
     // Sky, reflective material, video, post values, timeline with its lights
     // and camera path, fades, the first entry, credits.
     void buildContent();

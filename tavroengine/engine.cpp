@@ -20,21 +20,17 @@ const char* const kFile = "tavroengine/engine";
 
 // The frame loop on the engine's own window and device.
 struct EngineLoopHost : FrameLoopHost {
-    explicit EngineLoopHost(Engine& engine) : engine(engine) {}
+    explicit EngineLoopHost(Engine& engine) : engine(engine), device(engine) {}
 
     bool pumpMessages() override { return platform::pumpMessages(engine.window, &lastKey); }
     bool windowExists() override { return platform::windowExists(engine.window); }
-    void waitForFrameFence() override
-    {
-        checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame],
-                                VK_TRUE, UINT64_MAX),
-                kFile, 402, "%s failed to wait for the frame's fence!\n", "tavro::Engine::run");
-    }
-    void drawFrame() override { engine.drawFrame(); }
-    void waitForFramesInFlight() override { engine.waitForFramesInFlight(); }
+    void waitForFrameFence() override { device.waitForFrameFence(); }
+    void drawFrame() override { device.drawFrame(); }
+    void waitForFramesInFlight() override { device.waitForFramesInFlight(); }
     void waitIdle() override { vkDeviceWaitIdle(engine.deviceContext.device); }
 
     Engine& engine;
+    EngineFrameHost device;
 };
 
 } // namespace
@@ -103,11 +99,16 @@ void Engine::endFrame()
         instance.flags &= uint8_t(~kInstanceChanged);
 }
 
-void Engine::advanceVideoStreams()
+void EngineFrameHost::waitForFrameFence()
 {
-    if (scene)
-        tavro::advanceVideoStreams(*scene, [&] { waitForFramesInFlight(); });
+    checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame], VK_TRUE,
+                            UINT64_MAX),
+            kFile, 402, "%s failed to wait for the frame's fence!\n", "tavro::Engine::run");
 }
+
+void EngineFrameHost::drawFrame() { engine.drawFrame(); }
+
+void EngineFrameHost::waitForFramesInFlight() { engine.waitForFramesInFlight(); }
 
 void Engine::waitForFramesInFlight()
 {

@@ -128,9 +128,6 @@ public:
     void recreateSwapChain();
     void cleanupSwapChain();
 
-    // Copies due video frames into their textures (the frame loop's step, for
-    // callers that run the steps themselves).
-    void advanceVideoStreams();
     // Blocks until the GPU has finished both frames in flight.
     void waitForFramesInFlight();
 

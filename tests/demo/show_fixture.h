@@ -1,7 +1,7 @@
 #pragma once
 // The show's logic on a small scene without a GPU: the content is built as
 // the show builds it (headless texture registry, no video decoding), the
-// clock is injected, and frames are stepped by calling update directly.
+// clock is injected, and frames are played by the frame step without drawing.
 #include <cstring>
 #include <memory>
 
@@ -10,6 +10,7 @@
 #include "demo/demo.h"
 #include "platform/platform.h"
 #include "platform/stepped_clock.h"
+#include "tavroengine/frame_step.h"
 
 namespace lorvane_test {
 
@@ -61,14 +62,16 @@ protected:
         demo->sceneData.addInstance(instance);
     }
 
-    // One frame as the loop runs it, with the demo time t (ms) that the
-    // previous frame's end measured.
+    // One frame as the loop runs it, without the picture, with the demo
+    // time t (ms) that the previous frame's end measured.
     void frameAt(float t)
     {
         clock.ns = uint64_t(double(t) * 1e6);
         demo->demoTime = t;
-        demo->update(demo->currentFrame);
-        demo->endFrame();
+        tavro::EngineFrameHost device(*demo);
+        tavro::FrameStep step;
+        step.draw = false;
+        tavro::runFrameStep(*demo, device, step);
     }
 
     tavro::Scene& scene() { return demo->sceneData; }

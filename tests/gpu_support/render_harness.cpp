@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "scene/camera.h"
 #include "tavroengine/frame_capture.h"
+#include "tavroengine/frame_step.h"
 #include "tests/gpu_support/headless_vulkan.h"
 #include "tests/support/process.h"
 
@@ -183,11 +184,12 @@ void RenderHarness::refreshScene()
 
 void RenderHarness::drawFrame()
 {
-    const uint32_t f = engine.currentFrame;
-    vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[f], VK_TRUE, UINT64_MAX);
-    engine.drawFrame();
-    engine.currentFrame = (f + 1) % tavro::MAX_FRAMES_IN_FLIGHT;
-    engine.endFrame();
+    // The test poses the scene itself: the frame is drawn without the show's
+    // update.
+    tavro::EngineFrameHost device(engine);
+    tavro::FrameStep step;
+    step.advance = false;
+    tavro::runFrameStep(engine, device, step);
 }
 
 Picture RenderHarness::drawAndCapture()

@@ -26,8 +26,8 @@
 #include "demo/demo.h"
 #include "platform/platform.h"
 #include "platform/stepped_clock.h"
-#include "scene/gltf_import.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/frame_step.h"
 #include "tools/snapshot/contact_sheet.h"
 
 using namespace tavro;
@@ -97,12 +97,16 @@ bool parse(int argc, char** argv, Options& options)
 
 Demo demo;
 
-void waitForFrame()
-{
-    checkVk(vkWaitForFences(demo.deviceContext.device, 1, &demo.inFlightFences[demo.currentFrame], VK_TRUE,
-                            UINT64_MAX),
-            "tools/snapshot", 95, "%s failed to wait for the frame's fence!\n", "lorvane-snapshot");
-}
+// The engine's device, with this tool's own message for a fence that fails.
+struct SnapshotFrameHost : EngineFrameHost {
+    using EngineFrameHost::EngineFrameHost;
+    void waitForFrameFence() override
+    {
+        checkVk(vkWaitForFences(demo.deviceContext.device, 1, &demo.inFlightFences[demo.currentFrame], VK_TRUE,
+                                UINT64_MAX),
+                "tools/snapshot", 95, "%s failed to wait for the frame's fence!\n", "lorvane-snapshot");
+    }
+};
 
 // Demo time of the frame the loop is at, on the stepped clock.
 void stepTo(platform::SteppedClock& clock, uint64_t frame, double dtMs)
@@ -116,16 +120,56 @@ void stepTo(platform::SteppedClock& clock, uint64_t frame, double dtMs)
 // video stream reach each chosen time as the show would.
 void playFrame(bool draw)
 {
-    if (draw)
-        waitForFrame();
-    demo.handleInput();
-    demo.update(demo.currentFrame);
-    if (draw) {
-        demo.drawFrame();
-        demo.currentFrame = (demo.currentFrame + 1) % MAX_FRAMES_IN_FLIGHT;
-    }
-    demo.endFrame();
-    demo.advanceVideoStreams();
+    SnapshotFrameHost host(demo);
+    FrameStep step;
+    step.draw = draw;
+    runFrameStep(demo, host, step);
+}
+
+// The options, or the usage line and exit code 2.
+bool readOptions(int argc, char** argv, Options& options)
+{
+    if (parse(argc, argv, options))
+        return true;
+    std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay] [--sheet FILE] [--measure MS]\n");
+    return false;
+}
+
+// Without a display the window cannot open and the show's fatal box would
+// only name the engine line; say what to do instead, before making any
+// folder.
+bool haveDisplay()
+{
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        return true;
+    std::fprintf(stderr, "lorvane-snapshot: no display (DISPLAY is not set); scripts/snapshot.sh runs it on "
+                         "a virtual screen of its own\n");
+    return false;
+}
+
+bool makeOutputFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error)
+        return true;
+    std::fprintf(stderr, "%s: %s\n", folder.c_str(), error.message().c_str());
+    return false;
+}
+
+// The show's set-up without its music, on the stepped clock from the start:
+// the video stream takes its first times from it while the content is built.
+// The show decodes the video while it plays; the chosen times may be
+// anywhere, so every frame is decoded first.
+void setUpShow(platform::SteppedClock& clock, const Options& options)
+{
+    platform::setClock(&clock.clock);
+    demo.capture.enabled = true;
+    demo.init();
+    demo.importScene();
+    demo.buildShow(Demo::VideoDecoding::BeforeFirstFrame);
+    demo.running = true;
+    demo.overlayVisible = options.overlay;
 }
 
 // From each chosen time, every frame of measureMs demo milliseconds rendered
@@ -172,105 +216,96 @@ int measureFrameRates(platform::SteppedClock& clock, const Options& options)
     return 0;
 }
 
-} // namespace
 
-int main(int argc, char** argv)
+constexpr int kTileScale = 4;
+
+// The colour of the captured frame, opaque. The screen shows colour only:
+// the swapchain's alpha is below 1 where the credits blend, and a viewer
+// would lay those pixels over its own background: white boxes around every
+// glyph.
+std::vector<uint8_t> capturedColor()
 {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay] [--sheet FILE] [--measure MS]\n");
-        return 2;
-    }
-    // Without a display the window cannot open and the show's fatal box would
-    // only name the engine line; say what to do instead, before making any
-    // folder.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "lorvane-snapshot: no display (DISPLAY is not set); scripts/snapshot.sh runs it on "
-                             "a virtual screen of its own\n");
-        return 1;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(options.out, error);
-    if (error) {
-        std::fprintf(stderr, "%s: %s\n", options.out.c_str(), error.message().c_str());
-        return 1;
-    }
+    std::vector<uint8_t> rgba = readCapturedFrame(demo.deviceContext, demo.capture);
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return rgba;
+}
 
-    // The show's clock from the start: the video stream takes its first times
-    // from it while the content is built.
-    platform::SteppedClock clock;
-    platform::setClock(&clock.clock);
-    demo.capture.enabled = true;
-    demo.init();
-    const char* faces[6] = {"front", "back", "top", "bottom", "left", "right"};
-    for (int i = 0; i < 6; i++)
-        demo.skyboxFaces[size_t(i)].path = std::string("assets/sky/") + faces[i] + ".png";
-    loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
-    // The show's set-up without its music. The show decodes the video while
-    // it plays; the chosen times may be anywhere, so every frame is decoded
-    // first.
-    demo.buildContent();
-    waitForVideoDecode(demo.sceneData);
-    demo.graph.wire(demo);
-    demo.graph.sortDrawLists(demo.sceneData);
-    demo.prepare();
-    demo.resetCamera(demo.swapChainExtent.width, demo.swapChainExtent.height);
-
-    demo.running = true;
-    demo.overlayVisible = options.overlay;
-    if (options.measureMs > 0.0) {
-        const int status = measureFrameRates(clock, options);
-        platform::setClock(nullptr);
-        demo.cleanup();
-        return status;
-    }
+// Plays the show up to each chosen time and writes the frame there to
+// DIR/show-<ms>.png, keeping a tile of it for the contact sheet when one is
+// asked for. 1 when a picture could not be written.
+int renderFrames(platform::SteppedClock& clock, const Options& options, std::vector<lorvane::SheetTile>& tiles)
+{
     // A single frame shows every shadow as it would be once the camera had
     // turned towards it.
     demo.sceneData.postponeFarShadows = false;
     int status = 0;
     size_t next = 0;
-    constexpr int kTileScale = 4;
-    std::vector<lorvane::SheetTile> tiles;
     for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {
         stepTo(clock, frame, options.dtMs);
         const bool render = double(demo.demoTime) >= options.atMs[next];
         demo.capture.requested = render;
         playFrame(render);
-        if (render) {
-            std::vector<uint8_t> rgba = readCapturedFrame(demo.deviceContext, demo.capture);
-            // The screen shows colour only. The swapchain's alpha is below 1
-            // where the credits blend, and a viewer would lay those pixels
-            // over its own background: white boxes around every glyph.
-            for (size_t i = 3; i < rgba.size(); i += 4)
-                rgba[i] = 255;
-            const std::string path = options.out + "/show-" + std::to_string(int64_t(options.atMs[next])) + ".png";
-            if (rgba.empty() || !stbi_write_png(path.c_str(), int(demo.capture.width), int(demo.capture.height), 4,
-                                                rgba.data(), int(demo.capture.width) * 4)) {
-                std::fprintf(stderr, "%s: could not write the frame\n", path.c_str());
-                status = 1;
-            } else {
-                std::printf("%s\n", path.c_str());
-            }
-            if (!options.sheet.empty() && !rgba.empty()) {
-                char label[32];
-                std::snprintf(label, sizeof label, "%.1f s", options.atMs[next] / 1000.0);
-                tiles.push_back({lorvane::reduceFrame(rgba, int(demo.capture.width), int(demo.capture.height), kTileScale),
-                                 label});
-            }
-            next++;
+        if (!render)
+            continue;
+        const std::vector<uint8_t> rgba = capturedColor();
+        const std::string path = options.out + "/show-" + std::to_string(int64_t(options.atMs[next])) + ".png";
+        if (rgba.empty() || !stbi_write_png(path.c_str(), int(demo.capture.width), int(demo.capture.height), 4,
+                                            rgba.data(), int(demo.capture.width) * 4)) {
+            std::fprintf(stderr, "%s: could not write the frame\n", path.c_str());
+            status = 1;
+        } else {
+            std::printf("%s\n", path.c_str());
         }
+        if (!options.sheet.empty() && !rgba.empty()) {
+            char label[32];
+            std::snprintf(label, sizeof label, "%.1f s", options.atMs[next] / 1000.0);
+            tiles.push_back(
+                {lorvane::reduceFrame(rgba, int(demo.capture.width), int(demo.capture.height), kTileScale), label});
+        }
+        next++;
     }
     vkDeviceWaitIdle(demo.deviceContext.device);
-    platform::setClock(nullptr);
-    if (!options.sheet.empty()) {
-        if (lorvane::writeContactSheet(options.sheet, tiles, int(demo.capture.width) / kTileScale,
-                                       int(demo.capture.height) / kTileScale, 4)) {
-            std::printf("%s\n", options.sheet.c_str());
-        } else {
-            std::fprintf(stderr, "%s: could not write the contact sheet\n", options.sheet.c_str());
-            status = 1;
-        }
+    return status;
+}
+
+// The contact sheet of the frames written, when one is asked for. 1 when it
+// could not be written.
+int writeSheet(const Options& options, const std::vector<lorvane::SheetTile>& tiles)
+{
+    if (options.sheet.empty())
+        return 0;
+    if (lorvane::writeContactSheet(options.sheet, tiles, int(demo.capture.width) / kTileScale,
+                                   int(demo.capture.height) / kTileScale, 4)) {
+        std::printf("%s\n", options.sheet.c_str());
+        return 0;
     }
+    std::fprintf(stderr, "%s: could not write the contact sheet\n", options.sheet.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!readOptions(argc, argv, options))
+        return 2;
+    if (!haveDisplay() || !makeOutputFolder(options.out))
+        return 1;
+
+    platform::SteppedClock clock;
+    setUpShow(clock, options);
+    int status = 0;
+    if (options.measureMs > 0.0) {
+        status = measureFrameRates(clock, options);
+    } else {
+        std::vector<lorvane::SheetTile> tiles;
+        status = renderFrames(clock, options, tiles);
+        if (writeSheet(options, tiles) != 0)
+            status = 1;
+    }
+    platform::setClock(nullptr);
     demo.cleanup();
     return status;
 }

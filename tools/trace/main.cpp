@@ -15,7 +15,6 @@
 #include "demo/demo.h"
 #include "platform/platform.h"
 #include "platform/stepped_clock.h"
-#include "scene/gltf_import.h"
 #include "tavroengine/frame_loop.h"
 
 using nlohmann::json;
@@ -139,13 +138,10 @@ int main(int argc, char** argv)
     static Demo demo;
     demo.texturizer.headless = true;
     demo.videoSource.decode = false;
+    demo.importScene();
     // Without sky faces the sky is simply off; the logic does not need it.
     demo.skyboxFaces.assign(6, SkyboxFace{});
-    loadGltf(demo.sceneData, "assets/scene/lorvane.gltf", glm::vec3(0.0f), glm::vec3(1.0f));
-    demo.buildContent();
-    demo.graph.wire(demo);
-    demo.graph.sortDrawLists(demo.sceneData);
-    demo.resetCamera(SCREEN_WIDTH, SCREEN_HEIGHT);
+    demo.buildShow();
 
     demo.running = true;
     TraceHost host(demo, clock, options);

@@ -1,0 +1,52 @@
+#include "tavroengine/frame_step.h"
+
+#include "platform/platform.h"
+#include "scene/scene.h"
+#include "scene/video_loader.h"
+#include "scene/video_stream.h"
+#include "tavroengine/engine.h"
+
+namespace tavro {
+
+void runFrameStep(Engine& engine, FrameStepHost& host, const FrameStep& step)
+{
+    if (step.draw)
+        host.waitForFrameFence();
+    if (step.advance) {
+        engine.handleInput();
+        engine.update(engine.currentFrame);
+    }
+    if (step.draw) {
+        host.drawFrame();
+        engine.firstFrameSubmitted.store(true, std::memory_order_release);
+        engine.frameCounter.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (step.afterDraw)
+        step.afterDraw();
+    if (step.draw)
+        engine.currentFrame = nextFrameInFlight(engine.currentFrame);
+    engine.endFrame();
+    if (engine.scene)
+        advanceVideoStreams(*engine.scene, [&] { host.waitForFramesInFlight(); });
+}
+
+void advanceVideoStreams(Scene& scene, const std::function<void()>& waitForFramesInFlight)
+{
+    // The video frames are decoded while the show plays, from the end of the
+    // first frame on: the first picture does not wait for them, and the
+    // video is needed long after they are all there.
+    startVideoDecode(scene);
+    reportVideoDecode(scene);
+    // One texture and no descriptor changes, at the price of letting the GPU
+    // run dry at each video frame (25 per second at most).
+    bool waited = false;
+    auto waitOnce = [&] {
+        if (!waited)
+            waitForFramesInFlight();
+        waited = true;
+    };
+    for (VideoStream& stream : scene.videos)
+        advanceVideoStream(scene, stream, int64_t(platform::nanoseconds()), waitOnce);
+}
+
+} // namespace tavro

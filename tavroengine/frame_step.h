@@ -1,0 +1,65 @@
+#pragma once
+// One frame of the show, in the one order the program, the tools and the
+// tests all run. The callers differ only in what they ask of a frame (move
+// the show on, draw it) and in when they call it; the clock is theirs.
+#include <cstdint>
+#include <functional>
+
+#include "tavroengine/buffer.h"
+
+namespace tavro {
+
+class Engine;
+class Scene;
+
+// What a frame asks of the device. The engine's own (EngineFrameHost) waits
+// on its fences and draws on its swapchain; a tool without a GPU or a test
+// stands in for it.
+struct FrameStepHost {
+    virtual ~FrameStepHost() = default;
+    virtual void waitForFrameFence() = 0;
+    virtual void drawFrame() = 0;
+    // Every frame in flight is done with what the host is about to overwrite.
+    virtual void waitForFramesInFlight() = 0;
+};
+
+// The engine's own device: its fence, its drawFrame, its frames in flight.
+// Without a device (fences never made) only a frame that is not drawn may
+// run on it.
+struct EngineFrameHost : FrameStepHost {
+    explicit EngineFrameHost(Engine& engine) : engine(engine) {}
+    void waitForFrameFence() override;
+    void drawFrame() override;
+    void waitForFramesInFlight() override;
+
+    Engine& engine;
+};
+
+struct FrameStep {
+    // handleInput and update: the show's logic moves on to the engine's
+    // demoTime. Off for a caller that poses the scene itself.
+    bool advance = true;
+    // Wait for this frame in flight's fence, record, submit and present, and
+    // move on to the next frame in flight. Off: the frame is played (updated,
+    // ended, its video copied) without a picture.
+    bool draw = true;
+    // Runs right after the draw (or where it would be), before the frame's
+    // end: the frame loop reads its clock here, so the show's time counts the
+    // draw but not the video copy.
+    std::function<void()> afterDraw;
+};
+
+// The frame in flight after `frame`.
+constexpr uint32_t nextFrameInFlight(uint32_t frame) { return (frame + 1) % uint32_t(MAX_FRAMES_IN_FLIGHT); }
+
+// One frame: fence, input, update, draw, frame counted, afterDraw, next frame
+// in flight, endFrame, video streams.
+void runFrameStep(Engine& engine, FrameStepHost& host, const FrameStep& step);
+
+// Copies each video stream's due frame into its texture, in list order at the
+// time of its own step. The video image is linear and sampled in place, and
+// both frames in flight may still be reading it: waitForFramesInFlight runs
+// before the first pixels of the call are written, and only then.
+void advanceVideoStreams(Scene& scene, const std::function<void()>& waitForFramesInFlight);
+
+} // namespace tavro

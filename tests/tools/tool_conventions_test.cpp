@@ -58,6 +58,20 @@ TEST(ToolConventions, HelpAndRefusalsOfEveryTool)
         {"lorvane-scene-info", "-h", 0, Out, "usage: lorvane-scene-info PATH.gltf"},
         {"lorvane-scene-info", "--verbose a.gltf", 2, Err, "lorvane-scene-info: --verbose: unknown option"},
         {"lorvane-scene-info", "", 2, Err, "lorvane-scene-info: needs the glTF file to import"},
+        {"lorvane-capture", "--help", 0, Out, "usage: lorvane-capture [--fps N] [--from SECONDS] [--to SECONDS] [--out FILE.mp4]"},
+        {"lorvane-capture", "-h", 0, Out, "usage: lorvane-capture [--fps N] [--from SECONDS] [--to SECONDS] [--out FILE.mp4]"},
+        {"lorvane-capture", "--size 1920x1080", 2, Err, "lorvane-capture: --size: unknown option"},
+        {"lorvane-capture", "--fps 30 --out", 2, Err, "lorvane-capture: --out: needs a value"},
+        {"lorvane-capture", "--out --fps 30", 2, Err, "lorvane-capture: --out: needs a value"},
+        {"lorvane-capture", "out.mp4", 2, Err,
+         "lorvane-capture: takes no file names (the output is --out FILE.mp4): \"out.mp4\""},
+        {"lorvane-capture", "--fps 0", 2, Err, "lorvane-capture: --fps: needs a rate above 0 and at most 240, not 0"},
+        {"lorvane-capture", "--from 11 --to 9", 2, Err,
+         "lorvane-capture: --from and --to: need 0 <= from < to <= 238, not 11 to 9"},
+        {"lorvane-capture", "--to 240", 2, Err,
+         "lorvane-capture: --from and --to: need 0 <= from < to <= 238, not 0 to 240"},
+        {"lorvane-capture", "--from 1 --to 1.01 --fps 10", 2, Err,
+         "lorvane-capture: --from and --to: 1 to 1.01 s holds no frame at 10 fps"},
     };
     const std::string folder = testsupport::makeTempDir();
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "audio/audio_thread.h"
 #include "demo/content_paths.h"
+#include "demo/demo_fatal_sites.h"
 #include "demo/show_content.h"
 #include "platform/platform.h"
 #include "scene/camera.h"
@@ -59,8 +60,7 @@ void Demo::setupDemo()
 {
     std::string audioError;
     if (!audio::startAudioThread(&firstFrameSubmitted, audioError))
-        fatalError("demo/demo", 47, "%s failed to start the music: %s\n", "tavro::Demo::setupDemo",
-                   audioError.c_str());
+        fatalError(fatal_sites::kStartMusic, audioError.c_str());
     buildShow();
 }
 

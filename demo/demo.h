@@ -18,8 +18,8 @@ namespace tavro {
 // The show ends on the first update that sees more demo time than this.
 constexpr float kShowLengthMs = 238000.0f;
 
-// State of the section effects (the colour cycle of section 4, the sunset of
-// section 5); it lives for the whole run.
+// State of the section effects (the colour cycle, the sunset); it lives for
+// the whole run.
 struct EntryEffects {
     float lastEffectTime = 0.0f;
     glm::vec3 color{0.0f};

@@ -1,5 +1,5 @@
-// What happens inside a section besides the camera: the colour cycle and the
-// falling tubes of section 4, the setting sun of section 5.
+// What happens inside a section besides the camera, as its entry asks: the
+// colour cycle and the falling tubes, the setting sun.
 #include <algorithm>
 
 #include "demo/demo.h"
@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kEffectPeriodMs = 50.0f;
 constexpr float kPointColorMax = 0.05f;
+// The sun is gone this long before its section ends, under the fade to black.
+constexpr float kSunGoneBeforeEndMs = 70.0f;
 
 // One step of the colour cycle: one channel at a time runs between 0 and the
 // maximum, and the direction turns when all three sit at an end.
@@ -29,7 +31,11 @@ void cycleColor(EntryEffects& fx)
 void Demo::animate(float t, float deltaTime)
 {
     Scene& s = sceneData;
-    if (currentEntry == 4 && t - effects.lastEffectTime > kEffectPeriodMs) {
+    // Past the last section the timeline is gone, and with it every effect.
+    const TimelineEntry* entry =
+        size_t(currentEntry) < timeline.size() ? &timeline[size_t(currentEntry)] : nullptr;
+    const SectionEffect effect = entry ? entry->effect : SectionEffect::None;
+    if (effect == SectionEffect::ColorCycleAndFallingTubes && t - effects.lastEffectTime > kEffectPeriodMs) {
         if (!effects.colorTaken && !s.pointLights.empty()) {
             effects.color = s.pointLights[0].color;
             effects.colorTaken = true;
@@ -50,10 +56,11 @@ void Demo::animate(float t, float deltaTime)
                 instance->translation.y = 1.38f;
         }
         effects.lastEffectTime = t;
-    } else if (currentEntry == 5 && t - effects.lastEffectTime > kEffectPeriodMs && !s.directionalLights.empty()) {
-        s.directionalLights[0].direction.z -= 0.003f; // the sun sets
+    } else if (effect == SectionEffect::SettingSun && t - effects.lastEffectTime > kEffectPeriodMs &&
+               !s.directionalLights.empty()) {
+        s.directionalLights[0].direction.z -= 0.003f;
         effects.lastEffectTime = t;
-        if (timeline.size() > 6 && t >= timeline[6].start - 70.0f)
+        if (t >= entry->start + entry->duration - kSunGoneBeforeEndMs)
             s.directionalLights.clear();
     }
     Engine::animate(t, deltaTime);

@@ -30,13 +30,13 @@ void Demo::applyEntry(int index)
         if (Primitive* quad = glowingQuadOf(s, light))
             quad->flags |= Hidden;
 
-    if (capsFrameRate(index)) {
+    if (entry.capsFrameRate) {
         if (fps > 100)
             fpsLimit = 100;
     } else {
         fpsLimit = 0;
-        if (index == 6 && !s.videos.empty())
-            s.videos[0].fps = 25; // the video starts with the daylight
+        if (entry.startsVideo && !s.videos.empty())
+            s.videos[0].fps = 25;
     }
 
     s.exposure = entry.exposure;

@@ -11,6 +11,31 @@
 
 namespace tavro {
 
+// The thirteen sections, in playing order: section s is timeline entry s.
+enum class Section : int {
+    Title,        // fog and darkness
+    QuadLight,    // the quad light alone
+    GlowingQuad,  // the quad light with its glowing quad
+    PointLights,  // four coloured point lights
+    FallingTubes, // white point lights cycling their colour, three falling tubes
+    Sunset,
+    Daylight1, // daylight under an orbiting sky, the video starting
+    Daylight2,
+    Daylight3,
+    Daylight4,
+    Daylight5, // the video seeks back for the last daylight sections
+    Daylight6,
+    Finale, // the closing stream, the camera gliding out
+};
+constexpr int kSectionCount = int(Section::Finale) + 1;
+
+// What happens inside a section besides the camera (demo/entry_effects.cpp).
+enum class SectionEffect {
+    None,
+    ColorCycleAndFallingTubes,
+    SettingSun, // the sun sinks and is gone just before the section ends
+};
+
 struct TimelineEntry {
     float glowThreshold = 0.0f;
     float fogDensity = 0.0f;
@@ -29,9 +54,12 @@ struct TimelineEntry {
     // A stream with totalBytes 0 only seeks the scene's video to
     // videoStartFrame; a full stream replaces it.
     VideoStream video;
+    // Entering the section raises a cap of 100 frames per second on a fast
+    // machine (one measured above 100); entering any other section lifts it.
+    bool capsFrameRate = false;
+    // Entering the section starts the scene's video at 25 frames per second.
+    bool startsVideo = false;
+    SectionEffect effect = SectionEffect::None;
 };
-
-// Entries whose start raises a cap of 100 frames per second on fast machines.
-constexpr bool capsFrameRate(int entry) { return entry == 5 || entry == 8 || entry == 10 || entry == 12; }
 
 } // namespace tavro

@@ -272,6 +272,13 @@ enum ShotFlag : uint16_t {
     ShotCut = 0x8000, // at once instead of a smooth turn
 };
 
+// The show's shot kinds. A cut to a new place, travelling at a speed along a
+// direction, looking at a point (from the followed instance, when there is
+// one):
+constexpr uint16_t kShotCutToPlace = ShotCut | ShotPlace | ShotFollow | ShotSpeed | ShotDirection;
+// ... and turning while it travels.
+constexpr uint16_t kShotCutToTurningPlace = kShotCutToPlace | ShotTurnRates;
+
 // One step of the camera path: only the fields its flags name take effect.
 struct CameraShot {
     glm::vec3 position{0.0f};

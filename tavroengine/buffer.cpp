@@ -3,14 +3,10 @@
 #include <cstring>
 
 #include "tavroengine/fatal.h"
+#include "tavroengine/resource_fatal_sites.h"
 #include "tavroengine/vkutil.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/buffer";
-const char* const kCreateBuffer = "tavro::Buffer::createBuffer";
-} // namespace
 
 bool Buffer::createBuffer(DeviceContext& context, VkDeviceSize size, VkBufferUsageFlags usage,
                           VkMemoryPropertyFlags properties)
@@ -19,18 +15,15 @@ bool Buffer::createBuffer(DeviceContext& context, VkDeviceSize size, VkBufferUsa
     bufferInfo.size = size;
     bufferInfo.usage = usage;
     bufferInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    checkVk(vkCreateBuffer(context.device, &bufferInfo, nullptr, &buffer), kFile, 17,
-            "%s failed to create buffer!\n", kCreateBuffer);
+    checkVk(vkCreateBuffer(context.device, &bufferInfo, nullptr, &buffer), fatal_sites::kCreateBuffer);
 
     VkMemoryRequirements requirements;
     vkGetBufferMemoryRequirements(context.device, buffer, &requirements);
     VkMemoryAllocateInfo allocInfo{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
     allocInfo.allocationSize = requirements.size;
     allocInfo.memoryTypeIndex = findMemoryType(context, requirements.memoryTypeBits, properties);
-    checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), kFile, 30,
-            "%s failed to allocate buffer memory!\n", kCreateBuffer);
-    checkVk(vkBindBufferMemory(context.device, buffer, memory, 0), kFile, 32, "%s failed to bind buffer memory!\n",
-            kCreateBuffer);
+    checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), fatal_sites::kAllocateBufferMemory);
+    checkVk(vkBindBufferMemory(context.device, buffer, memory, 0), fatal_sites::kBindBufferMemory);
     this->size = size;
     return true;
 }
@@ -48,8 +41,7 @@ bool MappedBuffer::createMapped(DeviceContext& context, VkDeviceSize size, VkBuf
 {
     createBuffer(context, size, usage,
                  VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    checkVk(vkMapMemory(context.device, memory, 0, size, 0, &mapped), kFile, 50, "%s failed to map memory!\n",
-            "tavro::MappedBuffer::createMapped");
+    checkVk(vkMapMemory(context.device, memory, 0, size, 0, &mapped), fatal_sites::kMapMappedBuffer);
     return true;
 }
 
@@ -74,8 +66,7 @@ Buffer uploadStaged(DeviceContext& context, const void* data, VkDeviceSize size,
     staging.createBuffer(context, size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                          VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     void* mapped = nullptr;
-    checkVk(vkMapMemory(context.device, staging.memory, 0, size, 0, &mapped), kFile, 75,
-            "%s failed to map memory!\n", "tavro::uploadStaged");
+    checkVk(vkMapMemory(context.device, staging.memory, 0, size, 0, &mapped), fatal_sites::kMapStagingBuffer);
     std::memcpy(mapped, data, size_t(size));
     vkUnmapMemory(context.device, staging.memory);
 

@@ -6,6 +6,7 @@
 #include "scene/fades.h"
 #include "scene/scene.h"
 #include "scene/video_loader.h"
+#include "tavroengine/engine_fatal_sites.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/frame_loop.h"
 #include "tavroengine/renderpass/renderpass.h"
@@ -15,8 +16,6 @@ namespace tavro {
 int lastKey = 0;
 
 namespace {
-
-const char* const kFile = "tavroengine/engine";
 
 // The frame loop on the engine's own window and device.
 struct EngineLoopHost : FrameLoopHost {
@@ -43,11 +42,11 @@ void Engine::createWindow()
     case platform::WindowError::None:
         break;
     case platform::WindowError::VideoSystem:
-        fatalError(kFile, 239, "Could not register window class: %i\n", result.errorCode);
+        fatalError(fatal_sites::kRegisterWindowClass, result.errorCode);
     case platform::WindowError::DisplayMode:
-        fatalError(kFile, 258, "Fullscreen Mode not supported\n");
+        fatalError(fatal_sites::kFullscreenMode);
     case platform::WindowError::CreateWindow:
-        fatalError(kFile, 308, "Could not create window!\n");
+        fatalError(fatal_sites::kCreateWindow);
     }
     window = result.window;
 }
@@ -103,7 +102,7 @@ void EngineFrameHost::waitForFrameFence()
 {
     checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame], VK_TRUE,
                             UINT64_MAX),
-            kFile, 402, "%s failed to wait for the frame's fence!\n", "tavro::Engine::run");
+            fatal_sites::kWaitForFrameFence);
 }
 
 void EngineFrameHost::drawFrame() { engine.drawFrame(); }
@@ -115,8 +114,7 @@ void Engine::waitForFramesInFlight()
     if (inFlightFences.empty())
         return;
     checkVk(vkWaitForFences(deviceContext.device, uint32_t(inFlightFences.size()), inFlightFences.data(), VK_TRUE,
-                            UINT64_MAX),
-            kFile, __LINE__, "%s failed to wait for the frames in flight!\n", "tavro::Engine::waitForFramesInFlight");
+                            UINT64_MAX), fatal_sites::kWaitForFramesInFlight);
 }
 
 void Engine::cleanup()

@@ -4,13 +4,12 @@
 
 #include "platform/platform.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/engine_fatal_sites.h"
 #include "tavroengine/fatal.h"
 
 namespace tavro {
 
 namespace {
-
-const char* const kFile = "tavroengine/engine";
 
 const std::vector<VkFormat> kDepthFormats = {
     VK_FORMAT_D32_SFLOAT, VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D24_UNORM_S8_UINT};
@@ -22,7 +21,7 @@ void Engine::init()
     // Before the display is switched: a PC without a Vulkan driver is told
     // so by the show itself, on its own desktop.
     if (!platform::vulkanLoaderAvailable())
-        fatalError(kFile, __LINE__, "This show needs a graphics driver with Vulkan 1.2\n");
+        fatalError(fatal_sites::kNoVulkanDriver);
     createWindow();
     createInstance();
     createSurface();
@@ -48,15 +47,13 @@ void Engine::createInstance()
     createInfo.enabledLayerCount = 0;
     createInfo.enabledExtensionCount = uint32_t(extensions.size());
     createInfo.ppEnabledExtensionNames = extensions.data();
-    checkVk(vkCreateInstance(&createInfo, nullptr, &instance), kFile, 749,
-            "%s failed to create instance!\n", "tavro::Engine::createInstance");
+    checkVk(vkCreateInstance(&createInfo, nullptr, &instance), fatal_sites::kCreateInstance);
 }
 
 void Engine::createSurface()
 {
     // Every later query and the swapchain take the surface for granted.
-    checkVk(platform::createVulkanSurface(window, instance, &surface), kFile, __LINE__,
-            "%s failed to create window surface!\n", "tavro::Engine::createSurface");
+    checkVk(platform::createVulkanSurface(window, instance, &surface), fatal_sites::kCreateSurface);
 }
 
 QueueFamilyIndices Engine::findQueueFamilies(VkPhysicalDevice physicalDevice)
@@ -136,8 +133,7 @@ void Engine::pickPhysicalDevice()
     uint32_t count = 0;
     vkEnumeratePhysicalDevices(instance, &count, nullptr);
     if (count == 0)
-        fatalError(kFile, 857, "%s failed to find GPUs with Vulkan support!\n",
-                   "tavro::Engine::pickPhysicalDevice");
+        fatalError(fatal_sites::kNoVulkanGpu);
     std::vector<VkPhysicalDevice> devices(count);
     vkEnumeratePhysicalDevices(instance, &count, devices.data());
 
@@ -146,8 +142,7 @@ void Engine::pickPhysicalDevice()
         candidates.push_back(describeDevice(device));
     int chosen = chooseDevice(candidates);
     if (chosen < 0)
-        fatalError(kFile, 888, "%s failed to find a suitable GPU!\n",
-                   "tavro::Engine::pickPhysicalDevice");
+        fatalError(fatal_sites::kNoSuitableGpu);
     deviceContext.physicalDevice = devices[size_t(chosen)];
     // Four samples, without asking the device: every device the show targets has them.
     msaaSamples = 4;
@@ -206,7 +201,7 @@ void Engine::createLogicalDevice()
     createInfo.ppEnabledExtensionNames = kDeviceExtensions.data();
     createInfo.enabledLayerCount = 0;
     checkVk(vkCreateDevice(deviceContext.physicalDevice, &createInfo, nullptr, &deviceContext.device),
-            kFile, 950, "%s failed to create logical device!\n", "tavro::Engine::createLogicalDevice");
+            fatal_sites::kCreateLogicalDevice);
 
     vkGetDeviceQueue(deviceContext.device, indices.graphicsFamily.value(), 0, &deviceContext.graphicsQueue);
     vkGetDeviceQueue(deviceContext.device, indices.presentFamily.value(), 0, &presentQueue);
@@ -219,8 +214,7 @@ void Engine::createCommandPool()
     poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
     poolInfo.queueFamilyIndex = indices.graphicsFamily.value();
     checkVk(vkCreateCommandPool(deviceContext.device, &poolInfo, nullptr, &deviceContext.commandPool),
-            kFile, 1084, "%s failed to create graphics command pool!\n",
-            "tavro::Engine::createCommandPool");
+            fatal_sites::kCreateCommandPool);
 }
 
 VkFormat Engine::findSupportedFormat(const std::vector<VkFormat>& candidates, VkImageTiling tiling,
@@ -236,7 +230,7 @@ VkFormat Engine::findSupportedFormat(const std::vector<VkFormat>& candidates, Vk
             (properties.optimalTilingFeatures & features) == features)
             return format;
     }
-    fatalError(kFile, 697, "%s failed to find supported format!\n", "tavro::Engine::findSupportedFormat");
+    fatalError(fatal_sites::kFindSupportedFormat);
 }
 
 VkFormat Engine::findDepthFormat()

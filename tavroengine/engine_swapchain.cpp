@@ -3,16 +3,13 @@
 #include "platform/platform.h"
 #include "scene/scene.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/engine_fatal_sites.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/pipeline/pipeline.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/vkutil.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/engine";
-}
 
 void Engine::prepare()
 {
@@ -68,8 +65,8 @@ void Engine::createSwapChain()
     createInfo.presentMode = presentMode;
     createInfo.clipped = VK_TRUE;
     createInfo.oldSwapchain = VK_NULL_HANDLE;
-    checkVk(vkCreateSwapchainKHR(deviceContext.device, &createInfo, nullptr, &swapChain), kFile, 1058,
-            "%s failed to create swap chain!\n", "tavro::Engine::createSwapChain");
+    checkVk(vkCreateSwapchainKHR(deviceContext.device, &createInfo, nullptr, &swapChain),
+            fatal_sites::kCreateSwapChain);
 
     swapChainImageFormat = surfaceFormat.format;
     swapChainExtent = extent;
@@ -84,8 +81,7 @@ void Engine::createImageViews()
     // The swapchain views live with the final pass, which builds a
     // framebuffer on each.
     if (renderPasses.size() <= kFinalPassPosition)
-        fatalError(kFile, 1012, "%s needs the final pass at position %zu of the frame graph!\n",
-                   "tavro::Engine::createImageViews", kFinalPassPosition);
+        fatalError(fatal_sites::kFinalPassMissing, kFinalPassPosition);
     std::vector<VkImageView>& views = renderPasses[kFinalPassPosition]->attachments;
     views.resize(swapChainImages.size());
     for (size_t i = 0; i < swapChainImages.size(); i++) {
@@ -101,8 +97,8 @@ void Engine::createCommandBuffers()
     allocInfo.commandPool = deviceContext.commandPool;
     allocInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     allocInfo.commandBufferCount = uint32_t(commandBuffers.size());
-    checkVk(vkAllocateCommandBuffers(deviceContext.device, &allocInfo, commandBuffers.data()), kFile,
-            1101, "%s failed to allocate command buffers!\n", "tavro::Engine::createCommandBuffers");
+    checkVk(vkAllocateCommandBuffers(deviceContext.device, &allocInfo, commandBuffers.data()),
+            fatal_sites::kAllocateCommandBuffers);
 }
 
 void Engine::createSyncObjects()
@@ -114,10 +110,9 @@ void Engine::createSyncObjects()
     fenceInfo.flags = VK_FENCE_CREATE_SIGNALED_BIT;
     VkDevice device = deviceContext.device;
     for (int i = 0; i < MAX_FRAMES_IN_FLIGHT; i++) {
-        checkVk(vkCreateSemaphore(device, &semaphoreInfo, nullptr, &imageAvailableSemaphores[i]), kFile, 1124,
-                "%s failed to create synchronization objects for a frame!\n", "tavro::Engine::createSyncObjects");
-        checkVk(vkCreateFence(device, &fenceInfo, nullptr, &inFlightFences[i]), kFile, 1124,
-                "%s failed to create synchronization objects for a frame!\n", "tavro::Engine::createSyncObjects");
+        checkVk(vkCreateSemaphore(device, &semaphoreInfo, nullptr, &imageAvailableSemaphores[i]),
+                fatal_sites::kCreateSyncObjects);
+        checkVk(vkCreateFence(device, &fenceInfo, nullptr, &inFlightFences[i]), fatal_sites::kCreateSyncObjects);
     }
     createRenderFinishedSemaphores();
 }
@@ -127,8 +122,8 @@ void Engine::createRenderFinishedSemaphores()
     renderFinishedSemaphores.resize(swapChainImages.size());
     VkSemaphoreCreateInfo semaphoreInfo{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
     for (VkSemaphore& semaphore : renderFinishedSemaphores)
-        checkVk(vkCreateSemaphore(deviceContext.device, &semaphoreInfo, nullptr, &semaphore), kFile, 1124,
-                "%s failed to create synchronization objects for a frame!\n", "tavro::Engine::createSyncObjects");
+        checkVk(vkCreateSemaphore(deviceContext.device, &semaphoreInfo, nullptr, &semaphore),
+                fatal_sites::kCreateSyncObjects);
 }
 
 void Engine::destroyRenderFinishedSemaphores()
@@ -153,16 +148,14 @@ void Engine::drawFrame()
         return;
     }
     if (result != VK_SUCCESS && result != VK_SUBOPTIMAL_KHR)
-        fatalError(kFile, 468, "%s failed to acquire swap chain image!\n", "tavro::Engine::drawFrame");
+        fatalError(fatal_sites::kAcquireImage);
     // Some drivers (lavapipe on X11) tell of a window's new size only here
     // and present without complaint: the image is still drawn and presented,
     // then the swapchain follows the window as after a suboptimal present.
     const bool acquiredSuboptimal = result == VK_SUBOPTIMAL_KHR;
 
-    checkVk(vkResetFences(deviceContext.device, 1, &inFlightFences[f]), kFile, 472,
-            "%s failed to reset the frame's fence!\n", "tavro::Engine::drawFrame");
-    checkVk(vkResetCommandBuffer(commandBuffers[f], 0), kFile, 473, "%s failed to reset the command buffer!\n",
-            "tavro::Engine::drawFrame");
+    checkVk(vkResetFences(deviceContext.device, 1, &inFlightFences[f]), fatal_sites::kResetFence);
+    checkVk(vkResetCommandBuffer(commandBuffers[f], 0), fatal_sites::kResetCommandBuffer);
     // This frame's fence has signalled: its copies of the per-frame data are free.
     if (scene)
         scene->publishFrame(f);
@@ -179,8 +172,7 @@ void Engine::drawFrame()
     submitInfo.pCommandBuffers = &commandBuffers[f];
     submitInfo.signalSemaphoreCount = 1;
     submitInfo.pSignalSemaphores = signalSemaphores;
-    checkVk(vkQueueSubmit(deviceContext.graphicsQueue, 1, &submitInfo, inFlightFences[f]), kFile, 494,
-            "%s failed to submit draw command buffer!\n", "tavro::Engine::drawFrame");
+    checkVk(vkQueueSubmit(deviceContext.graphicsQueue, 1, &submitInfo, inFlightFences[f]), fatal_sites::kSubmitDraw);
 
     VkPresentInfoKHR presentInfo{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
     presentInfo.waitSemaphoreCount = 1;
@@ -195,7 +187,7 @@ void Engine::drawFrame()
     else if (surfaceLostAtTheEnd(result))
         running = false;
     else if (result != VK_SUCCESS)
-        fatalError(kFile, 519, "%s failed to present swap chain image!\n", "tavro::Engine::drawFrame");
+        fatalError(fatal_sites::kPresent);
 }
 
 bool Engine::surfaceLostAtTheEnd(VkResult result) const
@@ -209,15 +201,13 @@ bool Engine::surfaceLostAtTheEnd(VkResult result) const
 void Engine::recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIndex)
 {
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-    checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), kFile, 437,
-            "%s failed to begin recording command buffer!\n", "tavro::Engine::recordCommandBuffer");
+    checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), fatal_sites::kBeginCommandBuffer);
     for (size_t i = 0; i < renderPasses.size(); i++)
         renderPasses[i]->record(commandBuffer, i == kFinalPassPosition ? imageIndex : currentFrame);
     if (capture.requested && imageIndex < swapChainImages.size())
         recordCaptureCopy(deviceContext, capture, commandBuffer, swapChainImages[imageIndex], swapChainExtent,
                           swapChainImageFormat);
-    checkVk(vkEndCommandBuffer(commandBuffer), kFile, 450, "%s failed to record command buffer!\n",
-            "tavro::Engine::recordCommandBuffer");
+    checkVk(vkEndCommandBuffer(commandBuffer), fatal_sites::kEndCommandBuffer);
 }
 
 void Engine::recreateSwapChain()
@@ -235,8 +225,7 @@ void Engine::recreateSwapChain()
         }
         platform::clientSize(window, width, height);
     }
-    checkVk(vkDeviceWaitIdle(deviceContext.device), kFile, 536, "%s failed to wait for the device!\n",
-            "tavro::Engine::recreateSwapChain");
+    checkVk(vkDeviceWaitIdle(deviceContext.device), fatal_sites::kWaitForDevice);
 
     IRenderPass* finalPass = renderPasses[kFinalPassPosition];
     finalPass->destroyResources();

@@ -20,7 +20,9 @@ std::string formatFatalMessageV(const char* file, int line, const char* format, 
 
 } // namespace
 
-std::string formatFatalMessage(const char* file, int line, const char* format, ...)
+namespace detail {
+
+std::string formatFatalMessageAt(const char* file, int line, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -29,7 +31,7 @@ std::string formatFatalMessage(const char* file, int line, const char* format, .
     return text;
 }
 
-void fatalError(const char* file, int line, const char* format, ...)
+void fatalErrorAt(const char* file, int line, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -40,5 +42,7 @@ void fatalError(const char* file, int line, const char* format, ...)
     platform::showMessageBox("Oh noh", text.c_str());
     platform::exitAfterFatalError();
 }
+
+} // namespace detail
 
 } // namespace tavro

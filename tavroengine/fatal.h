@@ -14,21 +14,58 @@
 
 namespace tavro {
 
+// One place the program can fail, as the user is told of it. The line is the
+// one the operation is known by, a fixed number rather than where the call
+// sits today, so a message stays the same when the code around it moves. Each
+// component lists its sites in one table (see the *_fatal_sites.h headers).
+struct FatalSite {
+    const char* file;   // source path without extension
+    int line;
+    const char* name;   // qualified name for the format's leading %s; null when the message has none
+    const char* format; // printf format; after the name, the caller's arguments
+};
+
+namespace detail {
 // The text shown: format and arguments into 1024 bytes, then "%s\n%s:%i" with
 // file and line into 2048 bytes.
-std::string formatFatalMessage(const char* file, int line, const char* format, ...)
-    TAVRO_PRINTF_FORMAT(3, 4);
+std::string formatFatalMessageAt(const char* file, int line, const char* format, ...) TAVRO_PRINTF_FORMAT(3, 4);
+[[noreturn]] void fatalErrorAt(const char* file, int line, const char* format, ...) TAVRO_PRINTF_FORMAT(3, 4);
+} // namespace detail
 
-[[noreturn]] void fatalError(const char* file, int line, const char* format, ...)
-    TAVRO_PRINTF_FORMAT(3, 4);
+// A site's format is data, not a literal the compiler could check against the
+// arguments; the tables' test checks every format against the arguments its
+// callers give.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+#endif
 
-// The one Vulkan result check: anything but VK_SUCCESS is fatal, reported as
-// format (containing one %s) with the qualified name.
-inline void checkVk(VkResult result, const char* file, int line, const char* format,
-                    const char* qualifiedName)
+template <typename... Args>
+std::string formatFatalMessage(const FatalSite& site, Args... args)
+{
+    if (site.name)
+        return detail::formatFatalMessageAt(site.file, site.line, site.format, site.name, args...);
+    return detail::formatFatalMessageAt(site.file, site.line, site.format, args...);
+}
+
+template <typename... Args>
+[[noreturn]] void fatalError(const FatalSite& site, Args... args)
+{
+    if (site.name)
+        detail::fatalErrorAt(site.file, site.line, site.format, site.name, args...);
+    detail::fatalErrorAt(site.file, site.line, site.format, args...);
+}
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// The one Vulkan result check: anything but VK_SUCCESS is fatal.
+inline void checkVk(VkResult result, const FatalSite& site)
 {
     if (result != VK_SUCCESS)
-        fatalError(file, line, format, qualifiedName);
+        fatalError(site);
 }
 
 } // namespace tavro

@@ -9,13 +9,12 @@
 #include <stb_image.h>
 
 #include "tavroengine/fatal.h"
+#include "tavroengine/resource_fatal_sites.h"
 #include "tavroengine/vkutil.h"
 
 namespace tavro {
 
 namespace {
-
-const char* const kFile = "tavroengine/texture";
 
 // Bytes of one texel of the image format: the staging layout and the copy
 // follow the format, whatever channel count the caller gave.
@@ -219,8 +218,8 @@ bool Texture::upload(DeviceContext& context, const std::vector<const void*>& blo
     staging.createBuffer(context, stagingSize, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                          VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     void* mappedStaging = nullptr;
-    checkVk(vkMapMemory(context.device, staging.memory, 0, stagingSize, 0, &mappedStaging), kFile, 172,
-            "%s failed to map memory!\n", "tavro::Texture::upload");
+    checkVk(vkMapMemory(context.device, staging.memory, 0, stagingSize, 0, &mappedStaging),
+            fatal_sites::kMapTextureStaging);
     uint8_t* destination = static_cast<uint8_t*>(mappedStaging);
     copyLayer(destination, layerBytes, 0, first, texWidth, texHeight);
     for (size_t i = 1; i < blocks.size(); i++) {
@@ -257,8 +256,7 @@ bool Texture::generateMipmaps(DeviceContext& context, VkImage targetImage, VkFor
     VkFormatProperties properties;
     vkGetPhysicalDeviceFormatProperties(context.physicalDevice, format, &properties);
     if (!(properties.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT))
-        fatalError(kFile, 115, "%s texture image format does not support linear blitting!\n",
-                   "tavro::Texture::generateMipmaps");
+        fatalError(fatal_sites::kNoLinearBlit);
 
     VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
     for (uint32_t layer = 0; layer < uint32_t(layers); layer++) {
@@ -299,7 +297,7 @@ bool Texture::generateMipmaps(DeviceContext& context, VkImage targetImage, VkFor
 VkImageView Texture::createView(DeviceContext& context)
 {
     if (image == VK_NULL_HANDLE)
-        fatalError(kFile, 194, "%s failed to create texture image view!\n", "tavro::Texture::createView");
+        fatalError(fatal_sites::kViewOfNoImage);
     if (viewType == VK_IMAGE_VIEW_TYPE_MAX_ENUM)
         viewType = layers == 1   ? VK_IMAGE_VIEW_TYPE_2D
                    : layers == 6 ? VK_IMAGE_VIEW_TYPE_CUBE

@@ -9,12 +9,12 @@
 
 #include "platform/printf_format.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/resource_fatal_sites.h"
 
 namespace tavro {
 
 namespace {
 
-const char* const kFile = "tavroengine/texturizer";
 constexpr int32_t kPlaceholderSide = 64;
 constexpr size_t kPlaceholderBytes = size_t(kPlaceholderSide) * kPlaceholderSide * 4;
 
@@ -133,8 +133,7 @@ void Texturizer::createSampler(DeviceContext& context, VkSampler& out, bool comp
         info.minFilter = filter;
         info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
     }
-    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), kFile, 189,
-            "%s failed to create sampler!\n", "tavro::Texturizer::createSampler");
+    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), fatal_sites::kCreateSampler);
 }
 
 void Texturizer::createColorSampler(DeviceContext& context, VkSampler& out)
@@ -161,8 +160,7 @@ void Texturizer::createColorSampler(DeviceContext& context, VkSampler& out)
     info.maxLod = 11.0f;
     info.borderColor = VK_BORDER_COLOR_INT_OPAQUE_BLACK;
     info.unnormalizedCoordinates = VK_FALSE;
-    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), kFile, 159,
-            "%s failed to create texture sampler!\n", "tavro::Texturizer::createColorSampler");
+    checkVk(vkCreateSampler(context.device, &info, nullptr, &out), fatal_sites::kCreateColorSampler);
 }
 
 void Texturizer::createSamplers(DeviceContext& context)

@@ -4,12 +4,9 @@
 
 #include "tavroengine/device_choice.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/resource_fatal_sites.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/vkutil";
-}
 
 uint32_t findMemoryType(DeviceContext& context, uint32_t typeFilter, VkMemoryPropertyFlags properties)
 {
@@ -18,7 +15,7 @@ uint32_t findMemoryType(DeviceContext& context, uint32_t typeFilter, VkMemoryPro
     const int chosen = chooseMemoryType(memoryProperties, typeFilter, properties);
     if (chosen >= 0)
         return uint32_t(chosen);
-    fatalError(kFile, 21, "%s failed to find suitable memory type!\n", "tavro::findMemoryType");
+    fatalError(fatal_sites::kFindMemoryType);
 }
 
 void imageBarrier(VkCommandBuffer commandBuffer, VkImage image, VkImageSubresourceRange range,
@@ -44,27 +41,22 @@ VkCommandBuffer beginSingleTimeCommands(DeviceContext& context)
     allocInfo.commandPool = context.commandPool;
     allocInfo.commandBufferCount = 1;
     VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
-    checkVk(vkAllocateCommandBuffers(context.device, &allocInfo, &commandBuffer), kFile, 48,
-            "%s failed to allocate command buffers!\n", "tavro::beginSingleTimeCommands");
+    checkVk(vkAllocateCommandBuffers(context.device, &allocInfo, &commandBuffer), fatal_sites::kAllocateOneOffCommands);
 
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), kFile, 52,
-            "%s failed to begin recording command buffer!\n", "tavro::beginSingleTimeCommands");
+    checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), fatal_sites::kBeginOneOffCommands);
     return commandBuffer;
 }
 
 void endSingleTimeCommands(DeviceContext& context, VkCommandBuffer commandBuffer)
 {
-    checkVk(vkEndCommandBuffer(commandBuffer), kFile, 58, "%s failed to record command buffer!\n",
-            "tavro::endSingleTimeCommands");
+    checkVk(vkEndCommandBuffer(commandBuffer), fatal_sites::kEndOneOffCommands);
     VkSubmitInfo submitInfo{VK_STRUCTURE_TYPE_SUBMIT_INFO};
     submitInfo.commandBufferCount = 1;
     submitInfo.pCommandBuffers = &commandBuffer;
-    checkVk(vkQueueSubmit(context.graphicsQueue, 1, &submitInfo, VK_NULL_HANDLE), kFile, 62,
-            "%s failed to submit command buffer!\n", "tavro::endSingleTimeCommands");
-    checkVk(vkQueueWaitIdle(context.graphicsQueue), kFile, 63, "%s failed to wait for the queue!\n",
-            "tavro::endSingleTimeCommands");
+    checkVk(vkQueueSubmit(context.graphicsQueue, 1, &submitInfo, VK_NULL_HANDLE), fatal_sites::kSubmitOneOffCommands);
+    checkVk(vkQueueWaitIdle(context.graphicsQueue), fatal_sites::kWaitForOneOffCommands);
     vkFreeCommandBuffers(context.device, context.commandPool, 1, &commandBuffer);
 }
 
@@ -85,22 +77,18 @@ bool createImage(DeviceContext& context, uint32_t width, uint32_t height, uint32
     imageInfo.usage = usage;
     imageInfo.samples = samples;
     imageInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    checkVk(vkCreateImage(context.device, &imageInfo, nullptr, &image), kFile, 43, "%s failed to create image!\n",
-            "tavro::createImage");
+    checkVk(vkCreateImage(context.device, &imageInfo, nullptr, &image), fatal_sites::kCreateImage);
 
     VkMemoryRequirements requirements;
     vkGetImageMemoryRequirements(context.device, image, &requirements);
     VkMemoryAllocateInfo allocInfo{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
     allocInfo.allocationSize = requirements.size;
     allocInfo.memoryTypeIndex = findMemoryType(context, requirements.memoryTypeBits, memoryProperties);
-    checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), kFile, 56,
-            "%s failed to allocate image memory!\n", "tavro::createImage");
+    checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), fatal_sites::kAllocateImageMemory);
 
     if (mapped)
-        checkVk(vkMapMemory(context.device, memory, 0, requirements.size, 0, mapped), kFile, 96,
-                "%s failed to map image memory!\n", "tavro::createImage");
-    checkVk(vkBindImageMemory(context.device, image, memory, 0), kFile, 97, "%s failed to bind image memory!\n",
-            "tavro::createImage");
+        checkVk(vkMapMemory(context.device, memory, 0, requirements.size, 0, mapped), fatal_sites::kMapImageMemory);
+    checkVk(vkBindImageMemory(context.device, image, memory, 0), fatal_sites::kBindImageMemory);
     return true;
 }
 
@@ -118,8 +106,7 @@ VkImageView createImageView(DeviceContext& context, VkImage image, VkFormat form
     viewInfo.subresourceRange.baseArrayLayer = baseArrayLayer;
     viewInfo.subresourceRange.layerCount = layerCount;
     VkImageView view = VK_NULL_HANDLE;
-    checkVk(vkCreateImageView(context.device, &viewInfo, nullptr, &view), kFile, 194,
-            "%s failed to create texture image view!\n", "tavro::createImageView");
+    checkVk(vkCreateImageView(context.device, &viewInfo, nullptr, &view), fatal_sites::kCreateImageView);
     return view;
 }
 
@@ -152,7 +139,7 @@ bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*for
                      VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, layerCount,
                      levelCount);
     } else {
-        fatalError(kFile, 135, "%s unsupported layout transition!\n", "tavro::transitionImageLayout");
+        fatalError(fatal_sites::kUnsupportedLayoutTransition);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/renderpass/shadow_renderpass.h"
 #include "tavroengine/vkinit.h"
@@ -13,8 +14,6 @@
 namespace tavro {
 
 namespace {
-
-const char* const kFile = "tavroengine/pipeline/instanced_pipeline";
 
 // What both shader stages are specialised with: the object's three switches,
 // then the lengths of the texture and sampler arrays (the shaders size those
@@ -91,7 +90,6 @@ void InstancedPipeline::createDescriptorSetLayout()
 
     const VkShaderStageFlags both = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
     const VkShaderStageFlags fragment = VK_SHADER_STAGE_FRAGMENT_BIT;
-    const char* name = "tavro::InstancedPipeline::createDescriptorSetLayout";
     const VkDescriptorSetLayoutBinding bindings[5] = {
         vkinit::binding(2, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT),
         vkinit::binding(3, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, both),
@@ -99,14 +97,14 @@ void InstancedPipeline::createDescriptorSetLayout()
         vkinit::binding(6, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
         vkinit::binding(7, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, fragment),
     };
-    descriptorSetLayout = createSetLayout(5, bindings, {kFile, name, 149});
+    descriptorSetLayout = createSetLayout(5, bindings, fatal_sites::kInstancedSetLayout);
     const VkDescriptorSetLayoutBinding materialBindings[kMaterialMaps] = {
         vkinit::binding(kColorMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
         vkinit::binding(kDiffuseMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
         vkinit::binding(kSpecularMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
         vkinit::binding(kCubeMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, fragment),
     };
-    materialSetLayout = createSetLayout(kMaterialMaps, materialBindings, {kFile, name, 149});
+    materialSetLayout = createSetLayout(kMaterialMaps, materialBindings, fatal_sites::kInstancedSetLayout);
 }
 
 void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
@@ -143,8 +141,7 @@ void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
     const VkDescriptorSetLayout setLayouts[2] = {descriptorSetLayout, materialSetLayout};
     VkPipelineLayoutCreateInfo layoutInfo = vkinit::pipelineLayoutInfo(setLayouts, &range);
     layoutInfo.setLayoutCount = 2;
-    const char* name = "tavro::InstancedPipeline::createGraphicsPipeline";
-    buildPipeline(state, layoutInfo, {kFile, name, 333}, {kFile, name, 355});
+    buildPipeline(state, layoutInfo, fatal_sites::kInstancedLayout, fatal_sites::kInstancedPipeline);
 }
 
 void InstancedPipeline::createDescriptorPool()
@@ -155,13 +152,12 @@ void InstancedPipeline::createDescriptorPool()
         {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, MAX_FRAMES_IN_FLIGHT * 2 + materialSetCount * kMaterialMaps},
     };
     descriptorPool = createPool(MAX_FRAMES_IN_FLIGHT + materialSetCount, 2, sizes,
-                                {kFile, "tavro::InstancedPipeline::createDescriptorPool", 415});
+                                fatal_sites::kInstancedPool);
 }
 
 void InstancedPipeline::createDescriptorSets()
 {
-    const char* name = "tavro::InstancedPipeline::createDescriptorSets";
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, {kFile, name, 431});
+    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kInstancedSets);
     const Texturizer& registry = engine->texturizer;
     const Scene& scene = *engine->scene;
     const VkDevice device = engine->deviceContext.device;
@@ -193,7 +189,7 @@ void InstancedPipeline::createDescriptorSets()
     // not the texture).
     materialSets.assign(materialSetCountFor(scene), VK_NULL_HANDLE);
     allocateSets(descriptorPool, materialSetLayout, uint32_t(materialSets.size()), materialSets.data(),
-                 {kFile, name, 431});
+                 fatal_sites::kInstancedSets);
     // The last set belongs to no material: every map a placeholder.
     Material none;
     none.colorTexture = none.diffuseTexture = none.specularTexture = int32_t(NoTexture);

@@ -4,6 +4,7 @@
 
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/vkinit.h"
 
@@ -16,8 +17,7 @@ VkShaderModule IPipeline::createShaderModule(const uint32_t* code, uint32_t byte
     info.pCode = code;
     VkShaderModule module = VK_NULL_HANDLE;
     checkVk(vkCreateShaderModule(engine->deviceContext.device, &info, nullptr, &module),
-            "tavroengine/pipeline/pipeline", 24, "%s failed to create shader module!\n",
-            "tavro::IPipeline::createShaderModule");
+            fatal_sites::kCreateShaderModule);
     return module;
 }
 
@@ -28,7 +28,7 @@ void IPipeline::attach(IRenderPass* pass)
 }
 
 void IPipeline::buildPipeline(const PipelineState& state, const VkPipelineLayoutCreateInfo& layoutInfo,
-                              FatalSite layoutSite, FatalSite pipelineSite)
+                              const FatalSite& layoutSite, const FatalSite& pipelineSite)
 {
     VkDevice device = engine->deviceContext.device;
     VkShaderModule vertexModule = createShaderModule(state.vertexShader.words, state.vertexShader.byteSize);
@@ -36,11 +36,10 @@ void IPipeline::buildPipeline(const PipelineState& state, const VkPipelineLayout
     if (state.fragmentShader.words)
         fragmentModule = createShaderModule(state.fragmentShader.words, state.fragmentShader.byteSize);
 
-    checkVk(vkCreatePipelineLayout(device, &layoutInfo, nullptr, &pipelineLayout), layoutSite.file,
-            layoutSite.line, "%s failed to create pipeline layout!\n", layoutSite.name);
+    checkVk(vkCreatePipelineLayout(device, &layoutInfo, nullptr, &pipelineLayout), layoutSite);
     checkVk(createGraphicsPipelineObject(device, state, vertexModule, fragmentModule, pipelineLayout,
                                          owner->renderPass, &pipeline),
-            pipelineSite.file, pipelineSite.line, "%s failed to create graphics pipeline!\n", pipelineSite.name);
+            pipelineSite);
 
     if (fragmentModule != VK_NULL_HANDLE)
         vkDestroyShaderModule(device, fragmentModule, nullptr);
@@ -48,38 +47,35 @@ void IPipeline::buildPipeline(const PipelineState& state, const VkPipelineLayout
 }
 
 VkDescriptorSetLayout IPipeline::createSetLayout(uint32_t bindingCount, const VkDescriptorSetLayoutBinding* bindings,
-                                                 FatalSite site)
+                                                 const FatalSite& site)
 {
     VkDescriptorSetLayoutCreateInfo info = vkinit::setLayoutInfo(bindingCount, bindings);
     VkDescriptorSetLayout layout = VK_NULL_HANDLE;
-    checkVk(vkCreateDescriptorSetLayout(engine->deviceContext.device, &info, nullptr, &layout), site.file,
-            site.line, "%s failed to create descriptor set layout!\n", site.name);
+    checkVk(vkCreateDescriptorSetLayout(engine->deviceContext.device, &info, nullptr, &layout), site);
     return layout;
 }
 
 VkDescriptorPool IPipeline::createPool(uint32_t maxSets, uint32_t sizeCount, const VkDescriptorPoolSize* sizes,
-                                       FatalSite site)
+                                       const FatalSite& site)
 {
     VkDescriptorPoolCreateInfo info = vkinit::poolInfo(maxSets, sizeCount, sizes);
     VkDescriptorPool pool = VK_NULL_HANDLE;
-    checkVk(vkCreateDescriptorPool(engine->deviceContext.device, &info, nullptr, &pool), site.file, site.line,
-            "%s failed to create descriptor pool!\n", site.name);
+    checkVk(vkCreateDescriptorPool(engine->deviceContext.device, &info, nullptr, &pool), site);
     return pool;
 }
 
 void IPipeline::allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets,
-                             FatalSite site)
+                             const FatalSite& site)
 {
     allocateSets(pool, layout, MAX_FRAMES_IN_FLIGHT, sets, site);
 }
 
 void IPipeline::allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, uint32_t count,
-                             VkDescriptorSet* sets, FatalSite site)
+                             VkDescriptorSet* sets, const FatalSite& site)
 {
     const std::vector<VkDescriptorSetLayout> layouts(count, layout);
     VkDescriptorSetAllocateInfo info = vkinit::setAllocateInfo(pool, count, layouts.data());
-    checkVk(vkAllocateDescriptorSets(engine->deviceContext.device, &info, sets), site.file, site.line,
-            "%s failed to allocate descriptor sets!\n", site.name);
+    checkVk(vkAllocateDescriptorSets(engine->deviceContext.device, &info, sets), site);
 }
 
 void IPipeline::destroyPipelineAndLayout()

@@ -3,6 +3,7 @@
 
 #include <vulkan/vulkan.h>
 
+#include "tavroengine/fatal.h"
 #include "tavroengine/pipeline/pipeline_state.h"
 
 namespace tavro {
@@ -30,14 +31,6 @@ public:
     Engine* engine = nullptr;
 
 protected:
-    // Where a pipeline's fatal messages point: its source file and the
-    // qualified name of the operation that failed.
-    struct FatalSite {
-        const char* file;
-        const char* name;
-        int line;
-    };
-
     // Remembers the owner and its engine (the first step of every init).
     void attach(IRenderPass* owner);
 
@@ -45,18 +38,19 @@ protected:
     // the layout, the pipeline for subpass 0 of the owner's render pass, then
     // the modules are destroyed again (fragment first).
     void buildPipeline(const PipelineState& state, const VkPipelineLayoutCreateInfo& layoutInfo,
-                       FatalSite layoutSite, FatalSite pipelineSite);
+                       const FatalSite& layoutSite, const FatalSite& pipelineSite);
 
-    // Descriptor plumbing with the pipeline's own fatal messages.
+    // Descriptor plumbing; a failure is reported at the pipeline's own site.
     VkDescriptorSetLayout createSetLayout(uint32_t bindingCount, const VkDescriptorSetLayoutBinding* bindings,
-                                          FatalSite site);
+                                          const FatalSite& site);
     VkDescriptorPool createPool(uint32_t maxSets, uint32_t sizeCount, const VkDescriptorPoolSize* sizes,
-                                FatalSite site);
+                                const FatalSite& site);
     // Allocates one set per frame in flight into sets[0..1].
-    void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets, FatalSite site);
+    void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets,
+                      const FatalSite& site);
     // Allocates `count` sets of one layout into sets[0..count-1].
     void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, uint32_t count, VkDescriptorSet* sets,
-                      FatalSite site);
+                      const FatalSite& site);
 
     // vkDestroyPipeline and vkDestroyPipelineLayout; handles become null.
     void destroyPipelineAndLayout();

@@ -6,14 +6,11 @@
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/pipeline/post_pipeline";
-}
 
 void PostPipeline::init(IRenderPass* pass)
 {
@@ -33,24 +30,24 @@ void PostPipeline::createDescriptorSetLayout()
         vkinit::binding(0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
         vkinit::binding(1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT),
     };
-    descriptorSetLayout = createSetLayout(2, bindings, {kFile, "tavro::PostPipeline::createDescriptorSetLayout", 80});
+    descriptorSetLayout = createSetLayout(2, bindings, fatal_sites::kPostSetLayout);
 }
 
 void PostPipeline::createDescriptorPool()
 {
     const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
                                            {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2}};
-    descriptorPool = createPool(2, 2, sizes, {kFile, "tavro::PostPipeline::createDescriptorPool", 51});
+    descriptorPool = createPool(2, 2, sizes, fatal_sites::kPostPool);
 }
 
 void PostPipeline::createDescriptorSets()
 {
     allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
-                 {kFile, "tavro::PostPipeline::createDescriptorSets", 96});
+                 fatal_sites::kPostSets);
     const std::vector<IRenderPass*>& graph = engine->renderPasses;
     if (graph.size() <= kFirstPostPassPosition || graph[kColorPassPosition]->attachments.size() < 2 ||
         (finalPass && graph[kFirstPostPassPosition]->attachments.empty()))
-        fatalError(kFile, 96, "%s failed to allocate descriptor sets!\n", "tavro::PostPipeline::createDescriptorSets");
+        fatalError(fatal_sites::kPostSets);
     const std::vector<VkImageView>& colorPass = graph[kColorPassPosition]->attachments;
     const VkImageView glowSource = finalPass ? graph[kFirstPostPassPosition]->attachments[0] : colorPass[1];
     const Texturizer& registry = engine->texturizer;
@@ -78,9 +75,8 @@ void PostPipeline::createGraphicsPipeline(const uint32_t* const* codes, const ui
     state.samples = VkSampleCountFlagBits(engine->msaaSamples);
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(false, kWriteRGBA));
     const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(PostParams));
-    const char* name = "tavro::PostPipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), {kFile, name, 263},
-                  {kFile, name, 285});
+    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), fatal_sites::kPostLayout,
+                  fatal_sites::kPostPipeline);
 }
 
 bool PostPipeline::record(VkCommandBuffer commandBuffer, uint32_t)

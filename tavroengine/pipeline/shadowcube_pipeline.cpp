@@ -5,13 +5,12 @@
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
 
 namespace {
-const char* const kFile = "tavroengine/pipeline/shadowcube_pipeline";
-
 struct CubePush {
     glm::mat4 faceMvp;
     glm::vec3 lightCenter;
@@ -73,7 +72,7 @@ void ShadowCubePipeline::createDescriptorSetLayout()
                         VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT),
     };
     descriptorSetLayout =
-        createSetLayout(2, bindings, {kFile, "tavro::ShadowCubePipeline::createDescriptorSetLayout", 120});
+        createSetLayout(2, bindings, fatal_sites::kShadowCubeSetLayout);
 }
 
 void ShadowCubePipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
@@ -87,22 +86,21 @@ void ShadowCubePipeline::createGraphicsPipeline(const uint32_t* const* codes, co
     state.depthWrite = true;
     state.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
     const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(CubePush));
-    const char* name = "tavro::ShadowCubePipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), {kFile, name, 276},
-                  {kFile, name, 298});
+    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), fatal_sites::kShadowCubeLayout,
+                  fatal_sites::kShadowCubePipeline);
 }
 
 void ShadowCubePipeline::createDescriptorPool()
 {
     const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
                                            {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2}};
-    descriptorPool = createPool(2, 2, sizes, {kFile, "tavro::ShadowCubePipeline::createDescriptorPool", 87});
+    descriptorPool = createPool(2, 2, sizes, fatal_sites::kShadowCubePool);
 }
 
 void ShadowCubePipeline::createDescriptorSets()
 {
     allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
-                 {kFile, "tavro::ShadowCubePipeline::createDescriptorSets", 136});
+                 fatal_sites::kShadowCubeSets);
     const Scene& scene = *engine->scene;
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo matrices{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};

@@ -3,14 +3,11 @@
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/shadow_renderpass.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/pipeline/shadowmap_pipeline";
-}
 
 void ShadowmapPipeline::init(IRenderPass* pass)
 {
@@ -32,8 +29,8 @@ void ShadowmapPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
     state.depthBias = true;
     state.dynamicStates.push_back(VK_DYNAMIC_STATE_DEPTH_BIAS);
     const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(glm::mat4));
-    const char* name = "tavro::ShadowmapPipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, &range), {kFile, name, 148}, {kFile, name, 170});
+    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, &range), fatal_sites::kShadowmapLayout,
+                  fatal_sites::kShadowmapPipeline);
 }
 
 bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)

@@ -3,14 +3,11 @@
 #include "scene/scene.h"
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/pipeline/skybox_pipeline";
-}
 
 void SkyboxPipeline::init(IRenderPass* pass)
 {
@@ -31,7 +28,7 @@ void SkyboxPipeline::createDescriptorSetLayout()
                         VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT),
     };
     descriptorSetLayout =
-        createSetLayout(2, bindings, {kFile, "tavro::SkyboxPipeline::createDescriptorSetLayout", 158});
+        createSetLayout(2, bindings, fatal_sites::kSkyboxSetLayout);
 }
 
 void SkyboxPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
@@ -44,22 +41,21 @@ void SkyboxPipeline::createGraphicsPipeline(const uint32_t* const* codes, const 
     state.depthWrite = true;
     state.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(true, kWriteRGB));
-    const char* name = "tavro::SkyboxPipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, nullptr), {kFile, name, 323},
-                  {kFile, name, 345});
+    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, nullptr), fatal_sites::kSkyboxLayout,
+                  fatal_sites::kSkyboxPipeline);
 }
 
 void SkyboxPipeline::createDescriptorPool()
 {
     const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2},
                                            {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2}};
-    descriptorPool = createPool(4, 2, sizes, {kFile, "tavro::SkyboxPipeline::createDescriptorPool", 125});
+    descriptorPool = createPool(4, 2, sizes, fatal_sites::kSkyboxPool);
 }
 
 void SkyboxPipeline::createDescriptorSets()
 {
     allocateSets(descriptorPool, descriptorSetLayout, descriptorSets,
-                 {kFile, "tavro::SkyboxPipeline::createDescriptorSets", 174});
+                 fatal_sites::kSkyboxSets);
     Texturizer& registry = engine->texturizer;
     Scene& scene = *engine->scene;
     // A scene without a sky shows the registry's placeholder cube.

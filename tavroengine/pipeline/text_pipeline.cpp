@@ -4,14 +4,11 @@
 
 #include "shaders/embedded_shaders.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/pipeline/text_pipeline";
-}
 
 void TextPipeline::init(IRenderPass* pass)
 {
@@ -46,8 +43,8 @@ void TextPipeline::createGraphicsPipeline(const uint32_t* const* codes, const ui
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(false, 0));
     if (!state.colorBlends.empty())
         state.colorBlends[0] = colorBlend(false, kWriteRGBA);
-    const char* name = "tavro::TextPipeline::createGraphicsPipeline";
-    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, nullptr), {kFile, name, 138}, {kFile, name, 160});
+    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, nullptr), fatal_sites::kTextLayout,
+                  fatal_sites::kTextPipeline);
 }
 
 bool TextPipeline::record(VkCommandBuffer commandBuffer, uint32_t)

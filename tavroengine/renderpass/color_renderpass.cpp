@@ -1,12 +1,12 @@
 #include "tavroengine/renderpass/color_renderpass.h"
 
 #include "tavroengine/engine.h"
+#include "tavroengine/renderpass/renderpass_fatal_sites.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
 
 namespace {
-const char* const kFile = "tavroengine/renderpass/color_renderpass";
 constexpr VkFormat kHdrFormat = VK_FORMAT_R32G32B32A32_SFLOAT;
 } // namespace
 
@@ -84,8 +84,8 @@ bool ColorRenderpass::createRenderPass()
         outgoingToSampling(),
     };
     colorAttachmentCount = 2;
-    renderPass = createVkRenderPass(vkinit::renderPassInfo(5, descriptions, &subpass, 2, dependencies), kFile, 175,
-                                    "tavro::ColorRenderpass::createRenderPass");
+    renderPass = createVkRenderPass(vkinit::renderPassInfo(5, descriptions, &subpass, 2, dependencies),
+                                    fatal_sites::kColorRenderPass);
     return true;
 }
 

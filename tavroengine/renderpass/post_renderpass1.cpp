@@ -1,13 +1,10 @@
 #include "tavroengine/renderpass/post_renderpass1.h"
 
 #include "tavroengine/engine.h"
+#include "tavroengine/renderpass/renderpass_fatal_sites.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/renderpass/post_renderpass1";
-}
 
 void PostRenderpass1::init(Engine& owner)
 {
@@ -66,8 +63,8 @@ bool PostRenderpass1::createRenderPass()
         outgoingToSampling(),
     };
     colorAttachmentCount = 1;
-    renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 2, dependencies), kFile, 108,
-                                    "tavro::PostRenderpass1::createRenderPass");
+    renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 2, dependencies),
+                                    fatal_sites::kPost1RenderPass);
     return true;
 }
 

@@ -2,13 +2,10 @@
 
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/renderpass/renderpass_fatal_sites.h"
 #include "tavroengine/vkinit.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/renderpass/post_renderpass2";
-}
 
 void PostRenderpass2::init(Engine& owner)
 {
@@ -75,8 +72,8 @@ bool PostRenderpass2::createRenderPass()
                            VK_ACCESS_TRANSFER_READ_BIT),
     };
     colorAttachmentCount = 1;
-    renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 2, dependencies), kFile, 101,
-                                    "tavro::PostRenderpass2::createRenderPass");
+    renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 2, dependencies),
+                                    fatal_sites::kPost2RenderPass);
     return true;
 }
 
@@ -92,14 +89,14 @@ void PostRenderpass2::createFramebuffers()
 {
     const size_t imageCount = engine->swapChainImages.size();
     if (attachments.size() != imageCount + 1)
-        fatalError(kFile, 38, "%s failed to create framebuffer!\n", "tavro::PostRenderpass2::createFramebuffers");
+        fatalError(fatal_sites::kPost2Framebuffer);
     framebuffers.resize(imageCount);
     for (size_t i = 0; i < imageCount; i++) {
         const VkImageView views[2] = {attachments.back(), attachments[i]};
         VkFramebufferCreateInfo info = vkinit::framebufferInfo(renderPass, 2, views, engine->swapChainExtent.width,
                                                                engine->swapChainExtent.height);
-        checkVk(vkCreateFramebuffer(engine->deviceContext.device, &info, nullptr, &framebuffers[i]), kFile, 38,
-                "%s failed to create framebuffer!\n", "tavro::PostRenderpass2::createFramebuffers");
+        checkVk(vkCreateFramebuffer(engine->deviceContext.device, &info, nullptr, &framebuffers[i]),
+                fatal_sites::kPost2Framebuffer);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/pipeline/pipeline.h"
+#include "tavroengine/renderpass/renderpass_fatal_sites.h"
 #include "tavroengine/vkinit.h"
 #include "tavroengine/vkutil.h"
 
@@ -37,8 +38,7 @@ bool PlainRenderPass::createFrameBuffers(const VkImageView* views, uint32_t coun
     VkFramebufferCreateInfo info = vkinit::framebufferInfo(renderPass, count, views, engine->swapChainExtent.width,
                                                            engine->swapChainExtent.height);
     checkVk(vkCreateFramebuffer(engine->deviceContext.device, &info, nullptr, &framebuffers[0]),
-            "tavroengine/renderpass/renderpass", 19, "%s failed to create framebuffer!\n",
-            "tavro::PlainRenderPass::createFrameBuffers");
+            fatal_sites::kPlainFramebuffer);
     return true;
 }
 
@@ -101,12 +101,10 @@ void PlainRenderPass::destroyFramebuffers()
     framebuffers.clear();
 }
 
-VkRenderPass PlainRenderPass::createVkRenderPass(const VkRenderPassCreateInfo& info, const char* file, int line,
-                                                 const char* qualifiedName)
+VkRenderPass PlainRenderPass::createVkRenderPass(const VkRenderPassCreateInfo& info, const FatalSite& site)
 {
     VkRenderPass created = VK_NULL_HANDLE;
-    checkVk(vkCreateRenderPass(engine->deviceContext.device, &info, nullptr, &created), file, line,
-            "%s failed to create render pass!\n", qualifiedName);
+    checkVk(vkCreateRenderPass(engine->deviceContext.device, &info, nullptr, &created), site);
     return created;
 }
 

@@ -4,6 +4,8 @@
 
 #include <vulkan/vulkan.h>
 
+#include "tavroengine/fatal.h"
+
 namespace tavro {
 
 class Engine;
@@ -69,8 +71,7 @@ protected:
     // Destroys view, image and memory, and forgets them.
     void destroyPassImage(PassImage& target, VkImageView& view);
     void destroyFramebuffers();
-    VkRenderPass createVkRenderPass(const VkRenderPassCreateInfo& info, const char* file, int line,
-                                    const char* qualifiedName);
+    VkRenderPass createVkRenderPass(const VkRenderPassCreateInfo& info, const FatalSite& site);
 };
 
 } // namespace tavro

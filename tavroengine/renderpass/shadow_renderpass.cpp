@@ -21,7 +21,7 @@ bool isPostponed(const Scene& scene, glm::vec3 direction)
     return angle * 57.29578f > camera.yfov * 57.29578f * 4.0f;
 }
 
-VkRenderPass createShadowRenderPass(VkDevice device, const char* file, int line, const char* qualifiedName)
+VkRenderPass createShadowRenderPass(VkDevice device, const FatalSite& site)
 {
     const VkAttachmentDescription depth =
         vkinit::attachment(kShadowFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
@@ -44,8 +44,7 @@ VkRenderPass createShadowRenderPass(VkDevice device, const char* file, int line,
     };
     const VkRenderPassCreateInfo info = vkinit::renderPassInfo(1, &depth, &subpass, 2, dependencies);
     VkRenderPass renderPass = VK_NULL_HANDLE;
-    checkVk(vkCreateRenderPass(device, &info, nullptr, &renderPass), file, line,
-            "%s failed to create shadowmap render pass!\n", qualifiedName);
+    checkVk(vkCreateRenderPass(device, &info, nullptr, &renderPass), site);
     return renderPass;
 }
 
@@ -127,7 +126,7 @@ void ShadowRenderPass::initLayers()
 }
 
 void ShadowRenderPass::createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags,
-                                    const char* file, int line, const char* qualifiedName)
+                                    const FatalSite& framebufferSite)
 {
     DeviceContext& context = engine->deviceContext;
     const uint32_t layers = uint32_t(framebuffers.size());
@@ -148,8 +147,7 @@ void ShadowRenderPass::createLayers(VkImageViewType sampledViewType, VkImageCrea
                                              VK_IMAGE_ASPECT_DEPTH_BIT, i, 1, 1);
         const VkFramebufferCreateInfo info =
             vkinit::framebufferInfo(renderPass, 1, &attachments[i + 1], kShadowSize, kShadowSize);
-        checkVk(vkCreateFramebuffer(context.device, &info, nullptr, &framebuffers[i]), file, line,
-                "%s failed to create offscreen framebuffer!\n", qualifiedName);
+        checkVk(vkCreateFramebuffer(context.device, &info, nullptr, &framebuffers[i]), framebufferSite);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "scene/scene_records.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/buffer.h"
+#include "tavroengine/fatal.h"
 
 namespace tavro {
 
@@ -37,9 +38,8 @@ struct ShadowTarget {
 bool isPostponed(const Scene& scene, glm::vec3 direction);
 
 // One D16 attachment cleared on load and left depth-read-only for the
-// colour pass to sample. Failure is fatal, reported at file:line under
-// qualifiedName.
-VkRenderPass createShadowRenderPass(VkDevice device, const char* file, int line, const char* qualifiedName);
+// colour pass to sample. Failure is fatal, reported at the calling pass's site.
+VkRenderPass createShadowRenderPass(VkDevice device, const FatalSite& site);
 
 // Clears layers 0..layerCount-1 to depth 1.0 (nothing occludes) and leaves
 // them in the layout the colour pass samples them in: that pass reads the
@@ -77,9 +77,8 @@ protected:
     virtual void createOffscreenFramebuffer() = 0;
     // The image of one layer per target, cleared to depth 1.0 (nothing
     // occludes), its sampled view of sampledViewType, and per layer a view
-    // and a framebuffer; a framebuffer failure is reported at file:line.
-    void createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags, const char* file, int line,
-                      const char* qualifiedName);
+    // and a framebuffer; a framebuffer failure is reported at framebufferSite.
+    void createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags, const FatalSite& framebufferSite);
     // Draws target i with the first pipeline and the given code unless it is
     // drawn already or postponed; the target counts as drawn afterwards,
     // also when the pipeline declined to draw anything.

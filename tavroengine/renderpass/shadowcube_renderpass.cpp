@@ -2,12 +2,11 @@
 
 #include "scene/scene.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/renderpass/renderpass_fatal_sites.h"
 
 namespace tavro {
 
 namespace {
-const char* const kFile = "tavroengine/renderpass/shadowcube_renderpass";
-
 // Face directions in Vulkan cube layer order.
 const glm::vec3 kFaceDirections[6] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
                                       {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f},  {0.0f, 0.0f, -1.0f}};
@@ -86,13 +85,13 @@ void ShadowCubeRenderpass::recordCube(VkCommandBuffer commandBuffer, uint32_t ba
 
 void ShadowCubeRenderpass::createOffscreenRenderpass()
 {
-    renderPass = createShadowRenderPass(engine->deviceContext.device, kFile, 115,
-                                        "tavro::ShadowCubeRenderpass::createOffscreenRenderpass");
+    renderPass = createShadowRenderPass(engine->deviceContext.device, fatal_sites::kShadowCubeRenderPass);
 }
 
 void ShadowCubeRenderpass::createOffscreenFramebuffer()
 {
-    createLayers(VK_IMAGE_VIEW_TYPE_CUBE_ARRAY, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT, kFile, 148, "tavro::ShadowCubeRenderpass::createOffscreenFramebuffer");
+    createLayers(VK_IMAGE_VIEW_TYPE_CUBE_ARRAY, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT,
+                 fatal_sites::kShadowCubeFramebuffer);
 }
 
 } // namespace tavro

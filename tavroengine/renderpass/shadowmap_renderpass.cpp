@@ -2,12 +2,9 @@
 
 #include "scene/scene.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/renderpass/renderpass_fatal_sites.h"
 
 namespace tavro {
-
-namespace {
-const char* const kFile = "tavroengine/renderpass/shadowmap_renderpass";
-}
 
 void ShadowMapRenderpass::init(Engine& owner)
 {
@@ -43,13 +40,12 @@ void ShadowMapRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
 
 void ShadowMapRenderpass::createOffscreenRenderpass()
 {
-    renderPass = createShadowRenderPass(engine->deviceContext.device, kFile, 102,
-                                        "tavro::ShadowMapRenderpass::createOffscreenRenderpass");
+    renderPass = createShadowRenderPass(engine->deviceContext.device, fatal_sites::kShadowMapRenderPass);
 }
 
 void ShadowMapRenderpass::createOffscreenFramebuffer()
 {
-    createLayers(VK_IMAGE_VIEW_TYPE_2D_ARRAY, 0, kFile, 133, "tavro::ShadowMapRenderpass::createOffscreenFramebuffer");
+    createLayers(VK_IMAGE_VIEW_TYPE_2D_ARRAY, 0, fatal_sites::kShadowMapFramebuffer);
 }
 
 } // namespace tavro

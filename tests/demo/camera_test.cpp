@@ -76,7 +76,7 @@ TEST(ShowCamera, MissingFollowInstanceLooksAtTheOffsetAndKeepsItsDirection)
     tavro::Scene scene;
     tavro::CameraShot shot;
     shot.duration = 1000.0f;
-    shot.flags = 0x8065;
+    shot.flags = tavro::kShotCutToPlace;
     shot.position = glm::vec3(1.0f, 0.0f, 0.0f);
     shot.speed = 1.0f;
     shot.direction = glm::vec3(0.0f, 1.0f, 0.0f);

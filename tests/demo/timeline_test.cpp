@@ -1,5 +1,7 @@
 // Section switching, the frame-rate cap, the brightness ramps and the end of
 // the timeline, on the show's real content.
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameRateCap,
                          testing::Values(CapCase{5, 120, 0, 100}, CapCase{5, 100, 0, 0}, CapCase{8, 101, 0, 100},
                                          CapCase{10, 60, 100, 100}, CapCase{12, 500, 0, 100},
                                          CapCase{6, 120, 100, 0}, CapCase{3, 30, 100, 0}, CapCase{0, 500, 100, 0}));
+
+// Each section carries its own frame-rate cap, video start and effect: the
+// schedule the frame loop, the video and the effects follow.
+TEST_F(ShowLogic, EachSectionCarriesItsCapVideoStartAndEffect)
+{
+    using tavro::Section;
+    using tavro::SectionEffect;
+    struct Expected {
+        Section section;
+        bool capsFrameRate;
+        bool startsVideo;
+        SectionEffect effect;
+    } expected[] = {
+        {Section::Title, false, false, SectionEffect::None},
+        {Section::QuadLight, false, false, SectionEffect::None},
+        {Section::GlowingQuad, false, false, SectionEffect::None},
+        {Section::PointLights, false, false, SectionEffect::None},
+        {Section::FallingTubes, false, false, SectionEffect::ColorCycleAndFallingTubes},
+        {Section::Sunset, true, false, SectionEffect::SettingSun},
+        {Section::Daylight1, false, true, SectionEffect::None},
+        {Section::Daylight2, false, false, SectionEffect::None},
+        {Section::Daylight3, true, false, SectionEffect::None},
+        {Section::Daylight4, false, false, SectionEffect::None},
+        {Section::Daylight5, true, false, SectionEffect::None},
+        {Section::Daylight6, false, false, SectionEffect::None},
+        {Section::Finale, true, false, SectionEffect::None},
+    };
+    ASSERT_EQ(demo->timeline.size(), std::size(expected));
+    ASSERT_EQ(std::size(expected), size_t(tavro::kSectionCount));
+    for (const Expected& e : expected) {
+        const tavro::TimelineEntry& entry = demo->timeline[size_t(e.section)];
+        SCOPED_TRACE(int(e.section));
+        EXPECT_EQ(entry.capsFrameRate, e.capsFrameRate);
+        EXPECT_EQ(entry.startsVideo, e.startsVideo);
+        EXPECT_EQ(entry.effect, e.effect);
+    }
+}
+
+// An effect belongs to the entry that is current, whatever its place: the
+// sunset on another section sets there, and the section that used to carry
+// it leaves the sun alone.
+TEST_F(ShowLogic, EffectsFollowTheCurrentEntryNotItsPlace)
+{
+    const auto sunset = size_t(tavro::Section::Sunset);
+    const auto daylight = size_t(tavro::Section::Daylight2);
+    std::swap(demo->timeline[sunset].effect, demo->timeline[daylight].effect);
+    for (const size_t index : {sunset, daylight}) {
+        SCOPED_TRACE(index);
+        demo->currentEntry = int(index);
+        demo->applyEntry(int(index));
+        ASSERT_EQ(scene().directionalLights.size(), 1u);
+        const float z = scene().directionalLights[0].direction.z;
+        demo->effects.lastEffectTime = demo->timeline[index].start;
+        demo->animate(demo->timeline[index].start + 51.0f, 51.0f);
+        EXPECT_FLOAT_EQ(scene().directionalLights[0].direction.z, index == daylight ? z - 0.003f : z);
+    }
+}
 
 TEST_F(ShowLogic, VideoStartsWithTheDaylightSeeksAndLoopsInTheFinale)
 {

@@ -1,51 +1,153 @@
 #include <cstdlib>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "demo/demo_fatal_sites.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/engine_fatal_sites.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
+#include "tavroengine/renderpass/renderpass_fatal_sites.h"
+#include "tavroengine/resource_fatal_sites.h"
 #include "tavroengine/texture.h"
+#include "tools/snapshot/snapshot_fatal_sites.h"
 
 namespace {
 
+using tavro::FatalSite;
+namespace sites = tavro::fatal_sites;
+
 struct FatalCase {
-    const char* file;
-    int line;
-    const char* format;
-    const char* name;
+    const FatalSite& site;
     const char* expected;
 };
 
 TEST(FatalMessage, FirstLineFromFormatThenFileAndLine)
 {
     const FatalCase cases[] = {
-        {"tavroengine/engine", 749, "%s failed to create instance!\n", "tavro::Engine::createInstance",
+        {sites::kCreateInstance,
          "tavro::Engine::createInstance failed to create instance!\n\ntavroengine/engine:749"},
-        {"tavroengine/vkutil", 21, "%s failed to find suitable memory type!\n", "tavro::findMemoryType",
+        {sites::kFindMemoryType,
          "tavro::findMemoryType failed to find suitable memory type!\n\ntavroengine/vkutil:21"},
-        {"tavroengine/renderpass/post_renderpass2", 38, "%s failed to create framebuffer!\n",
-         "tavro::PostRenderpass2::createFramebuffers",
+        {sites::kPost2Framebuffer,
          "tavro::PostRenderpass2::createFramebuffers failed to create framebuffer!\n\n"
          "tavroengine/renderpass/post_renderpass2:38"},
     };
     for (const FatalCase& c : cases)
-        EXPECT_EQ(tavro::formatFatalMessage(c.file, c.line, c.format, c.name), c.expected) << c.name;
+        EXPECT_EQ(tavro::formatFatalMessage(c.site), c.expected) << c.site.name;
 }
 
 TEST(FatalMessage, WindowMessagesCarryNoQualifiedName)
 {
-    EXPECT_EQ(tavro::formatFatalMessage("tavroengine/engine", 239, "Could not register window class: %i\n", -1),
+    EXPECT_EQ(tavro::formatFatalMessage(sites::kRegisterWindowClass, -1),
               "Could not register window class: -1\n\ntavroengine/engine:239");
-    EXPECT_EQ(tavro::formatFatalMessage("tavroengine/engine", 258, "Fullscreen Mode not supported\n"),
-              "Fullscreen Mode not supported\n\ntavroengine/engine:258");
+    EXPECT_EQ(tavro::formatFatalMessage(sites::kFullscreenMode), "Fullscreen Mode not supported\n\ntavroengine/engine:258");
 }
 
 TEST(FatalMessage, OverlongMessageIsCutAtItsBufferNotOverrun)
 {
     std::string longName(3000, 'x');
-    std::string text = tavro::formatFatalMessage("tavroengine/engine", 1, "%s failed\n", longName.c_str());
+    const FatalSite site{"tavroengine/engine", 1, longName.c_str(), "%s failed\n"};
     // 1023 characters of the first line survive, then the site.
-    EXPECT_EQ(text, std::string(1023, 'x') + "\ntavroengine/engine:1");
+    EXPECT_EQ(tavro::formatFatalMessage(site), std::string(1023, 'x') + "\ntavroengine/engine:1");
+}
+
+// Every table, in the order the golden list has them.
+std::vector<const FatalSite*> allSites()
+{
+    std::vector<const FatalSite*> all;
+    for (std::span<const FatalSite* const> table :
+         {std::span<const FatalSite* const>(sites::kEngineSites), std::span<const FatalSite* const>(sites::kResourceSites),
+          std::span<const FatalSite* const>(sites::kPipelineSites),
+          std::span<const FatalSite* const>(sites::kRenderPassSites), std::span<const FatalSite* const>(sites::kDemoSites),
+          std::span<const FatalSite* const>(lorvane::fatal_sites::kSnapshotSites)})
+        all.insert(all.end(), table.begin(), table.end());
+    return all;
+}
+
+// The sites whose callers pass values after the name, with values of the
+// types those callers pass.
+struct CallerValues {
+    const FatalSite* site;
+    int count;
+    std::string (*format)(const FatalSite&);
+};
+const CallerValues kCallerValues[] = {
+    {&sites::kRegisterWindowClass, 1, [](const FatalSite& s) { return tavro::formatFatalMessage(s, -1); }},
+    {&sites::kFinalPassMissing, 1,
+     [](const FatalSite& s) { return tavro::formatFatalMessage(s, tavro::kFinalPassPosition); }},
+    {&sites::kStartMusic, 1, [](const FatalSite& s) { return tavro::formatFatalMessage(s, "no sound device"); }},
+};
+
+const CallerValues* callerValuesOf(const FatalSite* site)
+{
+    for (const CallerValues& values : kCallerValues)
+        if (values.site == site)
+            return &values;
+    return nullptr;
+}
+
+int conversionCount(const char* format)
+{
+    int count = 0;
+    for (const char* c = format; *c; c++) {
+        if (*c != '%')
+            continue;
+        if (c[1] == '%')
+            c++;
+        else
+            count++;
+    }
+    return count;
+}
+
+// The formats are data the compiler cannot check against the arguments: a
+// conversion the caller does not fill would read garbage off the stack.
+TEST(FatalSites, EveryFormatTakesTheNameAndWhatItsCallersPass)
+{
+    for (const FatalSite* site : allSites()) {
+        const CallerValues* values = callerValuesOf(site);
+        const int expected = (site->name ? 1 : 0) + (values ? values->count : 0);
+        EXPECT_EQ(conversionCount(site->format), expected) << site->format;
+        if (site->name) {
+            EXPECT_EQ(std::string(site->format).rfind("%s ", 0), 0u) << site->format;
+        }
+        EXPECT_GT(site->line, 0) << site->format;
+    }
+}
+
+// Every message the program can end with, byte for byte: the list is what
+// users and the documentation see, so a table edit that changes one shows
+// here.
+TEST(FatalSites, EveryMessageIsTheOneTheProgramHasAlwaysPrinted)
+{
+    std::ifstream file(LORVANE_FATAL_MESSAGES);
+    ASSERT_TRUE(file) << LORVANE_FATAL_MESSAGES;
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(file, line);) {
+        std::string text;
+        for (size_t i = 0; i < line.size(); i++) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                text += line[i + 1] == 'n' ? '\n' : line[i + 1];
+                i++;
+            } else {
+                text += line[i];
+            }
+        }
+        expected.push_back(text);
+    }
+
+    const std::vector<const FatalSite*> all = allSites();
+    ASSERT_EQ(all.size(), expected.size());
+    for (size_t i = 0; i < all.size(); i++) {
+        const CallerValues* values = callerValuesOf(all[i]);
+        const std::string text = values ? values->format(*all[i]) : tavro::formatFatalMessage(*all[i]);
+        EXPECT_EQ(text, expected[i]) << "site " << i;
+    }
 }
 
 using FatalDeathTest = ::testing::Test;
@@ -57,8 +159,7 @@ TEST_F(FatalDeathTest, ReportsOnStandardErrorAndAborts)
     EXPECT_DEATH(
         {
             unsetenv("DISPLAY");
-            tavro::fatalError("tavroengine/engine", 1084, "%s failed to create graphics command pool!\n",
-                              "tavro::Engine::createCommandPool");
+            tavro::fatalError(sites::kCreateCommandPool);
         },
                  "tavro::Engine::createCommandPool failed to create graphics command pool!\n\n"
                  "tavroengine/engine:1084");

@@ -29,6 +29,7 @@
 #include "tavroengine/fatal.h"
 #include "tavroengine/frame_step.h"
 #include "tools/snapshot/contact_sheet.h"
+#include "tools/snapshot/snapshot_fatal_sites.h"
 
 using namespace tavro;
 
@@ -102,9 +103,9 @@ struct SnapshotFrameHost : EngineFrameHost {
     using EngineFrameHost::EngineFrameHost;
     void waitForFrameFence() override
     {
-        checkVk(vkWaitForFences(demo.deviceContext.device, 1, &demo.inFlightFences[demo.currentFrame], VK_TRUE,
-                                UINT64_MAX),
-                "tools/snapshot", 95, "%s failed to wait for the frame's fence!\n", "lorvane-snapshot");
+        checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame],
+                                VK_TRUE, UINT64_MAX),
+                lorvane::fatal_sites::kSnapshotFrameFence);
     }
 };
 

@@ -76,7 +76,7 @@ Rendered renderSpan(tools::SteppedShow& show, const FrameSpan& span, CaptureEnco
     for (uint64_t frame = 0; frame < span.first + span.count && show.running() && !stopSignal; frame++) {
         show.stepTo(frame, dtMs);
         const bool draw = frame >= span.first;
-        show.playFrame(draw);
+        show.playFrame(draw, true);
         if (!draw)
             continue;
         if (!encoder.addFrame(show.readColor())) {
@@ -116,7 +116,8 @@ int main(int argc, char** argv)
     catchStopSignals();
 
     const FrameSpan span = frameSpan(options.fromSeconds, options.toSeconds, options.fps);
-    tools::SteppedShow show(demo);
+    tavro::EngineFrameHost host(demo);
+    tools::SteppedShow show(demo, host);
     show.setUp(false);
     show.drawEveryShadow();
     if (stopSignal) {

@@ -1,7 +1,6 @@
 #include "tools/common/stepped_show.h"
 
 #include "platform/platform.h"
-#include "tavroengine/frame_step.h"
 
 namespace tools {
 
@@ -22,13 +21,12 @@ void SteppedShow::stepTo(uint64_t frame, double dtMs)
     demo_.demoTime = float(double(frame) * dtMs);
 }
 
-void SteppedShow::playFrame(bool draw)
+void SteppedShow::playFrame(bool draw, bool keepPicture)
 {
-    tavro::EngineFrameHost host(demo_);
     tavro::FrameStep step;
     step.draw = draw;
-    demo_.capture.requested = draw;
-    tavro::runFrameStep(demo_, host, step);
+    demo_.capture.requested = draw && keepPicture;
+    tavro::runFrameStep(demo_, host_, step);
 }
 
 std::vector<uint8_t> SteppedShow::readColor()

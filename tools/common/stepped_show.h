@@ -12,12 +12,15 @@
 
 #include "demo/demo.h"
 #include "platform/stepped_clock.h"
+#include "tavroengine/frame_step.h"
 
 namespace tools {
 
 class SteppedShow {
 public:
-    explicit SteppedShow(tavro::Demo& demo) : demo_(demo) {}
+    // `host` is the device the frames run on: the engine's own, or one that
+    // names the tool in its fatal messages.
+    SteppedShow(tavro::Demo& demo, tavro::FrameStepHost& host) : demo_(demo), host_(host) {}
 
     // The show's set-up without its music, on the stepped clock from the
     // start (the video stream takes its first times from it while the
@@ -32,11 +35,11 @@ public:
 
     // Moves the clock to frame `frame` of `dtMs` milliseconds each.
     void stepTo(uint64_t frame, double dtMs);
-    // One frame of the show's loop; with `draw`, its picture is rendered and
-    // can be read with readColor(). The frames between pictures are played
-    // without drawing, so the scene, camera and video reach each picture's
-    // time as the show would.
-    void playFrame(bool draw);
+    // One frame of the show's loop, drawn when asked; with `keepPicture` as
+    // well, its picture is copied for readColor(). The frames between
+    // pictures are played without drawing, so the scene, camera and video
+    // reach each picture's time as the show would.
+    void playFrame(bool draw, bool keepPicture);
     // The picture of the last drawn frame, RGBA8, rows top to bottom, opaque:
     // the screen shows colour only, and the swapchain's alpha, below 1 where
     // the credits blend, would make a viewer lay those pixels over its own
@@ -57,6 +60,7 @@ public:
 
 private:
     tavro::Demo& demo_;
+    tavro::FrameStepHost& host_;
     platform::SteppedClock clock_;
 };
 

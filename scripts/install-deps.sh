@@ -23,6 +23,9 @@ packages=(
   fonts-dejavu-core
   xvfb
 )
+# The capture tool encodes through the ffmpeg program (its tests read the
+# files back with ffprobe, from the same package).
+packages+=(ffmpeg)
 # The tests and benchmarks (built by both commands): the frameworks, the
 # validation layer every GPU test runs under, and the X tools and library the
 # program tests drive and watch windows with (xfonts-base draws the message

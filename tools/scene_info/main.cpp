@@ -13,6 +13,7 @@
 
 #include "scene/gltf_import.h"
 #include "tavroengine/texturizer.h"
+#include "tools/common/command_line.h"
 
 using nlohmann::json;
 using namespace tavro;
@@ -96,14 +97,23 @@ json describe(const Scene& scene, const Texturizer& registry, const ImportLog& l
     return out;
 }
 
+const tools::Usage kUsage{"lorvane-scene-info",
+                          "usage: lorvane-scene-info PATH.gltf\n"
+                          "Imports a glTF file (JSON or binary) without a GPU and prints the resulting scene as\n"
+                          "JSON on standard output; the import's own lines go to standard error.\n"};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PATH.gltf\n", argv[0]);
-        return 2;
-    }
+    const tools::ParsedCommandLine parsed = tools::parseCommandLine(argc, argv, {});
+    if (const auto code = kUsage.answer(parsed))
+        return *code;
+    if (parsed.line.operands.size() != 1)
+        return kUsage.refuse(parsed.line.operands.empty() ? "needs the glTF file to import"
+                                                          : "takes one file, not " +
+                                                                std::to_string(parsed.line.operands.size()));
+    const std::string& path = parsed.line.operands[0];
     DeviceContext context;
     Texturizer registry;
     registry.headless = true;
@@ -118,12 +128,12 @@ int main(int argc, char** argv)
     const int savedStdout = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
     // Binary glTF carries its buffers inside; the show's own files are JSON.
-    std::ifstream file(argv[1], std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const bool binary = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "glTF");
     const bool result = binary ? loadGltfFromMemory(scene, bytes.data(), bytes.size(), glm::vec3(0.0f),
                                                     glm::vec3(1.0f), &log)
-                               : loadGltf(scene, argv[1], glm::vec3(0.0f), glm::vec3(1.0f), &log);
+                               : loadGltf(scene, path.c_str(), glm::vec3(0.0f), glm::vec3(1.0f), &log);
     std::fflush(stdout);
     dup2(savedStdout, STDOUT_FILENO);
     close(savedStdout);

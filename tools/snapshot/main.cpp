@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,9 +26,10 @@
 
 #include "demo/demo.h"
 #include "platform/platform.h"
-#include "platform/stepped_clock.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/frame_step.h"
+#include "tools/common/command_line.h"
+#include "tools/common/stepped_show.h"
 #include "tools/snapshot/contact_sheet.h"
 #include "tools/snapshot/snapshot_fatal_sites.h"
 
@@ -60,42 +62,6 @@ bool parseTimes(const std::string& list, std::vector<double>& out)
     return !out.empty();
 }
 
-bool parse(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; i += 2) {
-        const std::string arg = argv[i];
-        if (arg == "--overlay") {
-            options.overlay = true;
-            i--;
-            continue;
-        }
-        if (i + 1 >= argc)
-            return false;
-        const std::string value = argv[i + 1];
-        if (arg == "--at") {
-            if (!parseTimes(value, options.atMs))
-                return false;
-        } else if (arg == "--dt") {
-            char* end = nullptr;
-            options.dtMs = std::strtod(value.c_str(), &end);
-            if (*end != '\0' || !(options.dtMs > 0.0))
-                return false;
-        } else if (arg == "--out") {
-            options.out = value;
-        } else if (arg == "--sheet") {
-            options.sheet = value;
-        } else if (arg == "--measure") {
-            char* end = nullptr;
-            options.measureMs = std::strtod(value.c_str(), &end);
-            if (*end != '\0' || !(options.measureMs > 0.0))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 Demo demo;
 
 // The engine's device, with this tool's own message for a fence that fails.
@@ -109,31 +75,56 @@ struct SnapshotFrameHost : EngineFrameHost {
     }
 };
 
-// Demo time of the frame the loop is at, on the stepped clock.
-void stepTo(platform::SteppedClock& clock, uint64_t frame, double dtMs)
-{
-    clock.ns = uint64_t(double(frame) * dtMs * 1e6);
-    demo.demoTime = float(double(frame) * dtMs);
-}
+const tools::OptionSpec kOptions[] = {{"--at", true},    {"--dt", true},      {"--out", true},
+                                     {"--overlay", false}, {"--sheet", true}, {"--measure", true}};
 
-// One frame of the show's loop, drawn only when asked: the frames between the
-// chosen times are played without drawing, so the scene, the camera and the
-// video stream reach each chosen time as the show would.
-void playFrame(bool draw)
-{
-    SnapshotFrameHost host(demo);
-    FrameStep step;
-    step.draw = draw;
-    runFrameStep(demo, host, step);
-}
+const tools::Usage kUsage{
+    "lorvane-snapshot",
+    "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay] [--sheet FILE] [--measure MS]\n"
+    "Plays the show from 0 on a fixed-step clock and renders the frames at the chosen demo times\n"
+    "to DIR/show-<ms>.png.\n"
+    "  --at MS,MS,...  demo times in milliseconds (default 5000,30000,50000,70000,215000)\n"
+    "  --dt MS         the clock's step (default 20)\n"
+    "  --out DIR       the folder for the pictures (default snapshots)\n"
+    "  --overlay       with the debug overlay shown\n"
+    "  --sheet FILE    also every frame on one labelled contact sheet\n"
+    "  --measure MS    no pictures: the frame rate over MS demo milliseconds from each time\n"
+    "Needs a display (scripts/snapshot.sh gives it a virtual screen) and runs from the build\n"
+    "folder, where assets/ is.\n"};
 
-// The options, or the usage line and exit code 2.
-bool readOptions(int argc, char** argv, Options& options)
+// The options, or the exit code after help or a refusal.
+std::optional<int> readOptions(int argc, char** argv, Options& options)
 {
-    if (parse(argc, argv, options))
-        return true;
-    std::fprintf(stderr, "usage: lorvane-snapshot [--at MS,MS,...] [--dt MS] [--out DIR] [--overlay] [--sheet FILE] [--measure MS]\n");
-    return false;
+    const tools::ParsedCommandLine parsed = tools::parseCommandLine(argc, argv, kOptions);
+    if (const auto code = kUsage.answer(parsed))
+        return code;
+    const tools::CommandLine& line = parsed.line;
+    if (!line.operands.empty())
+        return kUsage.refuse("takes no file names (the folder is --out DIR): \"" + line.operands[0] + "\"");
+    if (const auto at = line.value("--at"); at && !parseTimes(*at, options.atMs))
+        return kUsage.refuse("--at: needs demo times in milliseconds, 0 or more, separated by commas, not \"" +
+                             *at + "\"");
+    const struct {
+        const char* name;
+        double* value;
+    } positive[] = {{"--dt", &options.dtMs}, {"--measure", &options.measureMs}};
+    for (const auto& option : positive) {
+        const auto text = line.value(option.name);
+        if (!text)
+            continue;
+        const auto value = tools::parseNumber(*text);
+        if (!value || !(*value > 0.0))
+            return kUsage.refuse(std::string(option.name) + ": needs a positive number, not \"" + *text + "\"");
+        *option.value = *value;
+    }
+    if (const auto out = line.value("--out"))
+        options.out = *out;
+    if (const auto sheet = line.value("--sheet"))
+        options.sheet = *sheet;
+    options.overlay = line.has("--overlay");
+    if (options.out.empty() || (line.has("--sheet") && options.sheet.empty()))
+        return kUsage.refuse(options.out.empty() ? "--out: needs a folder name" : "--sheet: needs a file name");
+    return std::nullopt;
 }
 
 // Without a display the window cannot open and the show's fatal box would
@@ -158,38 +149,23 @@ bool makeOutputFolder(const std::string& folder)
     return false;
 }
 
-// The show's set-up without its music, on the stepped clock from the start:
-// the video stream takes its first times from it while the content is built.
-// The show decodes the video while it plays; the chosen times may be
-// anywhere, so every frame is decoded first.
-void setUpShow(platform::SteppedClock& clock, const Options& options)
-{
-    platform::setClock(&clock.clock);
-    demo.capture.enabled = true;
-    demo.init();
-    demo.importScene();
-    demo.buildShow(Demo::VideoDecoding::BeforeFirstFrame);
-    demo.running = true;
-    demo.overlayVisible = options.overlay;
-}
-
 // From each chosen time, every frame of measureMs demo milliseconds rendered
 // as the show renders it (the show's postponement of far shadow targets
 // included) and timed on the wall clock. The first frame of a window draws
 // every shadow target the frames before it skipped, so the rate is taken
 // from the second frame on.
-int measureFrameRates(platform::SteppedClock& clock, const Options& options)
+int measureFrameRates(tools::SteppedShow& show, const Options& options)
 {
     using WallClock = std::chrono::steady_clock;
     size_t next = 0;
     uint64_t framesInWindow = 0;
     WallClock::time_point timedFrom;
     std::clock_t cpuFrom = 0;
-    for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {
-        stepTo(clock, frame, options.dtMs);
+    for (uint64_t frame = 0; next < options.atMs.size() && show.running(); frame++) {
+        show.stepTo(frame, options.dtMs);
         const double now = double(demo.demoTime);
         const bool render = now >= options.atMs[next];
-        playFrame(render);
+        show.playFrame(render, false);
         if (render) {
             if (framesInWindow++ == 0) {
                 vkDeviceWaitIdle(demo.deviceContext.device);
@@ -218,38 +194,26 @@ int measureFrameRates(platform::SteppedClock& clock, const Options& options)
 }
 
 
-constexpr int kTileScale = 4;
-
-// The colour of the captured frame, opaque. The screen shows colour only:
-// the swapchain's alpha is below 1 where the credits blend, and a viewer
-// would lay those pixels over its own background: white boxes around every
-// glyph.
-std::vector<uint8_t> capturedColor()
-{
-    std::vector<uint8_t> rgba = readCapturedFrame(demo.deviceContext, demo.capture);
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        rgba[i] = 255;
-    return rgba;
-}
+// The contact sheet's tiles are about 400 pixels wide, so that four columns
+// make a sheet of at least 1600 pixels that reads on a repository page: 400 x
+// 300 from the 800 x 600 build, 480 x 270 from the 1920 x 1080 one.
+int tileScale() { return std::max(1, int(demo.capture.width) / 400); }
 
 // Plays the show up to each chosen time and writes the frame there to
 // DIR/show-<ms>.png, keeping a tile of it for the contact sheet when one is
 // asked for. 1 when a picture could not be written.
-int renderFrames(platform::SteppedClock& clock, const Options& options, std::vector<lorvane::SheetTile>& tiles)
+int renderFrames(tools::SteppedShow& show, const Options& options, std::vector<lorvane::SheetTile>& tiles)
 {
-    // A single frame shows every shadow as it would be once the camera had
-    // turned towards it.
-    demo.sceneData.postponeFarShadows = false;
+    show.drawEveryShadow();
     int status = 0;
     size_t next = 0;
-    for (uint64_t frame = 0; next < options.atMs.size() && demo.running; frame++) {
-        stepTo(clock, frame, options.dtMs);
+    for (uint64_t frame = 0; next < options.atMs.size() && show.running(); frame++) {
+        show.stepTo(frame, options.dtMs);
         const bool render = double(demo.demoTime) >= options.atMs[next];
-        demo.capture.requested = render;
-        playFrame(render);
+        show.playFrame(render, true);
         if (!render)
             continue;
-        const std::vector<uint8_t> rgba = capturedColor();
+        const std::vector<uint8_t> rgba = show.readColor();
         const std::string path = options.out + "/show-" + std::to_string(int64_t(options.atMs[next])) + ".png";
         if (rgba.empty() || !stbi_write_png(path.c_str(), int(demo.capture.width), int(demo.capture.height), 4,
                                             rgba.data(), int(demo.capture.width) * 4)) {
@@ -262,7 +226,7 @@ int renderFrames(platform::SteppedClock& clock, const Options& options, std::vec
             char label[32];
             std::snprintf(label, sizeof label, "%.1f s", options.atMs[next] / 1000.0);
             tiles.push_back(
-                {lorvane::reduceFrame(rgba, int(demo.capture.width), int(demo.capture.height), kTileScale), label});
+                {lorvane::reduceFrame(rgba, int(demo.capture.width), int(demo.capture.height), tileScale()), label});
         }
         next++;
     }
@@ -276,8 +240,8 @@ int writeSheet(const Options& options, const std::vector<lorvane::SheetTile>& ti
 {
     if (options.sheet.empty())
         return 0;
-    if (lorvane::writeContactSheet(options.sheet, tiles, int(demo.capture.width) / kTileScale,
-                                   int(demo.capture.height) / kTileScale, 4)) {
+    if (lorvane::writeContactSheet(options.sheet, tiles, int(demo.capture.width) / tileScale(),
+                                   int(demo.capture.height) / tileScale(), 4)) {
         std::printf("%s\n", options.sheet.c_str());
         return 0;
     }
@@ -290,23 +254,23 @@ int writeSheet(const Options& options, const std::vector<lorvane::SheetTile>& ti
 int main(int argc, char** argv)
 {
     Options options;
-    if (!readOptions(argc, argv, options))
-        return 2;
+    if (const auto code = readOptions(argc, argv, options))
+        return *code;
     if (!haveDisplay() || !makeOutputFolder(options.out))
         return 1;
 
-    platform::SteppedClock clock;
-    setUpShow(clock, options);
+    SnapshotFrameHost host(demo);
+    tools::SteppedShow show(demo, host);
+    show.setUp(options.overlay);
     int status = 0;
     if (options.measureMs > 0.0) {
-        status = measureFrameRates(clock, options);
+        status = measureFrameRates(show, options);
     } else {
         std::vector<lorvane::SheetTile> tiles;
-        status = renderFrames(clock, options, tiles);
+        status = renderFrames(show, options, tiles);
         if (writeSheet(options, tiles) != 0)
             status = 1;
     }
-    platform::setClock(nullptr);
-    demo.cleanup();
+    show.tearDown();
     return status;
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "synth/levels.h"
@@ -15,36 +15,44 @@
 #include "synth/synth.h"
 #include "tools/song/section_report.h"
 #include "tools/song/song_analysis.h"
+#include "tools/common/command_line.h"
 #include "tools/song/wav_file.h"
 
 namespace {
 
 double decibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -999.0; }
 
+const tools::OptionSpec kOptions[] = {{"--sections", false}};
+
+const tools::Usage kUsage{"lorvane-song",
+                          "usage: lorvane-song OUT.wav [SECONDS]\n"
+                          "       lorvane-song --sections OUT.wav\n"
+                          "Renders the built-in song (or its first SECONDS) to a 44100 Hz stereo float WAV file\n"
+                          "and prints its levels per 10-second block; with --sections, renders the whole song\n"
+                          "and measures it per show section against the song's targets (exit 3 when one is\n"
+                          "missed).\n"};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool sections = argc > 1 && std::strcmp(argv[1], "--sections") == 0;
-    if (sections) {
-        --argc;
-        ++argv;
-    }
+    const tools::ParsedCommandLine parsed = tools::parseCommandLine(argc, argv, kOptions);
+    if (const auto code = kUsage.answer(parsed))
+        return *code;
+    const bool sections = parsed.line.has("--sections");
+    const std::vector<std::string>& operands = parsed.line.operands;
     // The sections are measured on the whole song: the show's times are fixed.
-    if (argc < 2 || argc > (sections ? 2 : 3)) {
-        std::fprintf(stderr, "usage: lorvane-song OUT.wav [SECONDS]\n"
-                             "       lorvane-song --sections OUT.wav\n");
-        return 2;
-    }
+    if (operands.empty())
+        return kUsage.refuse("needs the name of the WAV file to write");
+    if (operands.size() > (sections ? 1u : 2u))
+        return kUsage.refuse("too many arguments: \"" + operands.back() + "\"");
+    const char* const outPath = operands[0].c_str();
     uint64_t frames = synth::kSongFrames;
-    if (argc == 3) {
-        char* end = nullptr;
-        const double seconds = std::strtod(argv[2], &end);
-        if (end == argv[2] || *end != '\0' || !(seconds > 0.0)) {
-            std::fprintf(stderr, "lorvane-song: SECONDS must be a positive number, not \"%s\"\n", argv[2]);
-            return 2;
-        }
-        const double wanted = std::ceil(seconds * synth::kSampleRate);
+    if (operands.size() == 2) {
+        const auto seconds = tools::parseNumber(operands[1]);
+        if (!seconds || !(*seconds > 0.0))
+            return kUsage.refuse("SECONDS must be a positive number, not \"" + operands[1] + "\"");
+        const double wanted = std::ceil(*seconds * synth::kSampleRate);
         if (wanted < double(frames))
             frames = uint64_t(wanted);
     }
@@ -52,20 +60,20 @@ int main(int argc, char** argv)
     std::vector<float> samples(frames * 2);
     synth::renderSong(synth::builtInSong(), samples.data(), frames);
 
-    if (!song_tool::writeFloatWav(argv[1], samples.data(), frames, synth::kSampleRate)) {
-        std::fprintf(stderr, "lorvane-song: cannot write %s\n", argv[1]);
+    if (!song_tool::writeFloatWav(outPath, samples.data(), frames, synth::kSampleRate)) {
+        std::fprintf(stderr, "lorvane-song: cannot write %s\n", outPath);
         return 1;
     }
 
     if (sections) {
-        std::printf("%s: %.2f s, 44100 Hz stereo float\n", argv[1], double(frames) / synth::kSampleRate);
+        std::printf("%s: %.2f s, 44100 Hz stereo float\n", outPath, double(frames) / synth::kSampleRate);
         const song_tool::SongAnalysis analysis(samples.data(), frames, synth::kSampleRate);
         return song_tool::printSectionReport(stdout, song_tool::buildSectionReport(analysis)) ? 0 : 3;
     }
 
     constexpr uint64_t kBlockSeconds = 10;
     const auto blocks = synth::measureBlocks(samples.data(), frames, kBlockSeconds * synth::kSampleRate);
-    std::printf("%s: %.2f s, 44100 Hz stereo float\n", argv[1], double(frames) / synth::kSampleRate);
+    std::printf("%s: %.2f s, 44100 Hz stereo float\n", outPath, double(frames) / synth::kSampleRate);
     std::printf("   block        peak   peak dB    rms dB       dc\n");
     double songPeak = 0.0;
     bool finite = true;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/stepped_clock.h"
 #include "tavroengine/frame_loop.h"
+#include "tools/common/command_line.h"
 
 using nlohmann::json;
 using namespace tavro;
@@ -91,30 +92,39 @@ struct TraceHost : FrameLoopHost {
     uint64_t frame = 0;
 };
 
-// Reads the options; on a bad one returns "OPTION: reason" naming it.
-std::string parse(int argc, char** argv, Options& options)
+const tools::OptionSpec kOptions[] = {{"--dt", true}, {"--until", true}, {"--every", true}};
+
+const tools::Usage kUsage{"lorvane-trace",
+                          "usage: lorvane-trace [--dt MS] [--until MS] [--every N]\n"
+                          "Runs the show's logic without a GPU on a fixed-step clock and prints one JSON line per\n"
+                          "frame: time, section, camera, look, lights, credits and video position.\n"
+                          "  --dt MS      the clock's step (default 10)\n"
+                          "  --until MS   the last demo time (default the show's end and a second more)\n"
+                          "  --every N    one line each N frames (default 1)\n"
+                          "All values are positive; run it from the folder that holds assets/.\n"};
+
+// The options, or the exit code after help or a refusal naming the option.
+std::optional<int> readOptions(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; i++) {
-        const std::string arg = argv[i];
-        if (arg != "--dt" && arg != "--until" && arg != "--every")
-            return arg + ": unknown option";
-        if (i + 1 >= argc)
-            return arg + ": needs a value";
-        const char* text = argv[++i];
-        char* end = nullptr;
-        const double value = std::strtod(text, &end);
-        if (end == text || *end != '\0' || !(value > 0.0))
-            return arg + ": needs a positive number, not \"" + text + "\"";
-        if (arg == "--dt")
-            options.dtMs = value;
-        else if (arg == "--until")
-            options.untilMs = value;
-        else if (value != std::floor(value) || value >= 1e18)
-            return arg + ": needs a whole number of frames, not \"" + text + "\"";
+    const tools::ParsedCommandLine parsed = tools::parseCommandLine(argc, argv, kOptions);
+    if (const auto code = kUsage.answer(parsed))
+        return code;
+    if (!parsed.line.operands.empty())
+        return kUsage.refuse("takes no arguments but its options: \"" + parsed.line.operands[0] + "\"");
+    for (const auto& [name, text] : parsed.line.options) {
+        const auto value = tools::parseNumber(text);
+        if (!value || !(*value > 0.0))
+            return kUsage.refuse(name + ": needs a positive number, not \"" + text + "\"");
+        if (name == "--dt")
+            options.dtMs = *value;
+        else if (name == "--until")
+            options.untilMs = *value;
+        else if (*value != std::floor(*value) || *value >= 1e18)
+            return kUsage.refuse(name + ": needs a whole number of frames, not \"" + text + "\"");
         else
-            options.every = uint64_t(value);
+            options.every = uint64_t(*value);
     }
-    return "";
+    return std::nullopt;
 }
 
 } // namespace
@@ -122,14 +132,8 @@ std::string parse(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    const std::string error = parse(argc, argv, options);
-    if (!error.empty()) {
-        std::fprintf(stderr, "lorvane-trace: %s\n"
-                             "usage: lorvane-trace [--dt MS] [--until MS] [--every N]\n"
-                             "  (all values positive; run from the folder that holds assets/)\n",
-                     error.c_str());
-        return 2;
-    }
+    if (const auto code = readOptions(argc, argv, options))
+        return *code;
 
     // The show's clock from the start: the video stream takes its first times
     // from it while the content is built.

@@ -88,11 +88,13 @@ void Engine::endFrame()
         instance.flags &= uint8_t(~kInstanceChanged);
 }
 
+EngineFrameHost::EngineFrameHost(Engine& engine) : EngineFrameHost(engine, fatal_sites::kWaitForFrameFence) {}
+
 void EngineFrameHost::waitForFrameFence()
 {
     checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame], VK_TRUE,
                             UINT64_MAX),
-            fatal_sites::kWaitForFrameFence);
+            fenceSite);
 }
 
 void EngineFrameHost::drawFrame() { engine.drawFrame(); }

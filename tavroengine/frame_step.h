@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tavroengine/buffer.h"
+#include "tavroengine/fatal.h"
 
 namespace tavro {
 
@@ -26,13 +27,17 @@ struct FrameStepHost {
 // The engine's own device: its fence, its drawFrame, its frames in flight.
 // Without a device (fences never made) only a frame that is not drawn may
 // run on it.
+// A tool names itself in the fence wait's fatal message by passing its own
+// site; the program's is the engine's.
 struct EngineFrameHost : FrameStepHost {
-    explicit EngineFrameHost(Engine& engine) : engine(engine) {}
+    explicit EngineFrameHost(Engine& engine);
+    EngineFrameHost(Engine& engine, const FatalSite& fenceSite) : engine(engine), fenceSite(fenceSite) {}
     void waitForFrameFence() override;
     void drawFrame() override;
     void waitForFramesInFlight() override;
 
     Engine& engine;
+    const FatalSite& fenceSite;
 };
 
 struct FrameStep {

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         return say("ffmpeg not found: the capture encodes with it (Debian: apt-get install ffmpeg; "
                    "scripts/install-deps.sh installs it)",
                    1);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (!tools::haveDisplay())
         return say("no display (DISPLAY is not set); scripts/capture.sh runs it on a virtual screen of its own", 1);
     PartialFile file(options.out);
     std::string error;

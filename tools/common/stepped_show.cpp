@@ -1,8 +1,12 @@
 #include "tools/common/stepped_show.h"
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 namespace tools {
+
+bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 void SteppedShow::setUp(bool overlayVisible)
 {

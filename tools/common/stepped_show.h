@@ -16,6 +16,11 @@
 
 namespace tools {
 
+// Whether there is a display to open the show's window on. Without one the
+// window cannot open and the fatal box would only name the engine's line, so
+// the tools say what to do instead, before any slow set-up.
+bool haveDisplay();
+
 class SteppedShow {
 public:
     // `host` is the device the frames run on: the engine's own, or one that

@@ -64,17 +64,6 @@ bool parseTimes(const std::string& list, std::vector<double>& out)
 
 Demo demo;
 
-// The engine's device, with this tool's own message for a fence that fails.
-struct SnapshotFrameHost : EngineFrameHost {
-    using EngineFrameHost::EngineFrameHost;
-    void waitForFrameFence() override
-    {
-        checkVk(vkWaitForFences(engine.deviceContext.device, 1, &engine.inFlightFences[engine.currentFrame],
-                                VK_TRUE, UINT64_MAX),
-                lorvane::fatal_sites::kSnapshotFrameFence);
-    }
-};
-
 const tools::OptionSpec kOptions[] = {{"--at", true},    {"--dt", true},      {"--out", true},
                                      {"--overlay", false}, {"--sheet", true}, {"--measure", true}};
 
@@ -127,12 +116,10 @@ std::optional<int> readOptions(int argc, char** argv, Options& options)
     return std::nullopt;
 }
 
-// Without a display the window cannot open and the show's fatal box would
-// only name the engine line; say what to do instead, before making any
-// folder.
+// Checked before making any folder.
 bool haveDisplay()
 {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+    if (tools::haveDisplay())
         return true;
     std::fprintf(stderr, "lorvane-snapshot: no display (DISPLAY is not set); scripts/snapshot.sh runs it on "
                          "a virtual screen of its own\n");
@@ -259,7 +246,7 @@ int main(int argc, char** argv)
     if (!haveDisplay() || !makeOutputFolder(options.out))
         return 1;
 
-    SnapshotFrameHost host(demo);
+    EngineFrameHost host(demo, lorvane::fatal_sites::kSnapshotFrameFence);
     tools::SteppedShow show(demo, host);
     show.setUp(options.overlay);
     int status = 0;

@@ -16,7 +16,7 @@ double secondsSinceProcessStart()
     if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user))
         return -1.0;
     FILETIME now{};
-    GetSystemTimePreciseAsFileTime(&now);
+    GetSystemTimeAsFileTime(&now);
     auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
     // FILETIME counts 100 ns steps.
     return double(ticks(now) - ticks(creation)) * 1e-7;

@@ -106,8 +106,10 @@ void ShadowPassBase::initLayers()
     framebuffers.resize(shadowTargets.size());
     createOffscreenRenderpass();
     createOffscreenFramebuffer();
-    for (IPipeline* pipeline : pipelines)
+    for (IPipeline* pipeline : pipelines) {
         pipeline->init(this);
+        engine->keepResponsive();
+    }
 }
 
 void ShadowPassBase::createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags,

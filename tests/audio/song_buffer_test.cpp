@@ -93,16 +93,23 @@ TEST_F(SongBufferTest, SilenceAfterTheEndIsNotAnUnderrun)
     EXPECT_EQ(song.callsAfterEnd.load(), 2u);
 }
 
+// One held saw note: music for the renderer's tests.
+lorvane::test::TinySong sawNote()
+{
+    using namespace lorvane::test;
+    constexpr std::array<Instrument, 1> voices = {Instrument{
+        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
+        oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};
+    return tinySong(voices, {kNoteA3});
+}
+
 // The renderer asks for a stop before every chunk: told to stop before its
 // third chunk, it has published exactly two, rendered as the song renders them,
 // and has not touched the rest of the buffer.
 TEST(SongRenderer, StopsBeforeTheNextChunkWhenAsked)
 {
     using namespace lorvane::test;
-    constexpr std::array<Instrument, 1> voices = {Instrument{
-        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
-        oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};
-    const TinySong tiny = tinySong(voices, {kNoteA3});
+    const TinySong tiny = sawNote();
     const Song music = tiny.song();
     constexpr uint64_t kFrames = 5 * audio::kRenderChunkFrames + 100;
     std::vector<float> expected(2 * kFrames);
@@ -136,10 +143,7 @@ TEST(SongRenderer, StopsBeforeTheNextChunkWhenAsked)
 TEST(SongRenderer, WritesAHeadStartThenWaitsForTheFirstFrame)
 {
     using namespace lorvane::test;
-    constexpr std::array<Instrument, 1> voices = {Instrument{
-        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
-        oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};
-    const TinySong tiny = tinySong(voices, {kNoteA3});
+    const TinySong tiny = sawNote();
     const Song music = tiny.song();
     constexpr uint64_t kFrames = audio::kHeadStartFrames + 3 * audio::kRenderChunkFrames + 100;
     std::vector<float> expected(2 * kFrames);

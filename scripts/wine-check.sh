@@ -2,8 +2,8 @@
 # Checks the Windows build (from scripts/build-windows.sh) under Wine, with
 # Vulkan through Wine to the installed driver (Mesa's CPU driver here):
 # - the platform tests that need windows (ctest -L gpu in build-win/), among
-#   them the per-monitor DPI awareness the programs' manifest declares (the
-#   tests carry the same manifest), and that both programs carry it;
+#   them the per-monitor DPI awareness as Wine's loader read it from the
+#   manifest the tests carry, and that both programs carry that manifest;
 # - on a virtual 800 x 600 screen, lorvane-800x600.exe as a person would see
 #   it: it draws a picture, keeps presenting new frames, and on Esc ends by
 #   itself with exit code 0 (the last picture is left in
@@ -127,13 +127,17 @@ expect_fatal_box() {
 cd "$win_build_dir"
 # The backend's own tests on real windows first.
 ctest --output-on-failure -L gpu
+# Wine runs every process per-monitor aware, manifest or not: what the tests
+# checked holds for the programs only when they carry the same manifest.
+embedded_manifest() { LC_ALL=C sed -n '/<assembly xmlns=/,/<\/assembly>/p' "$1"; }
+tested_manifest=$(embedded_manifest "$win_build_dir/platform_win32_test.exe")
 for exe in "$program" "$large_program"; do
-  if ! grep -qF 'PerMonitorV2' "$exe"; then
-    echo "wine-check: $(basename "$exe") carries no per-monitor DPI awareness in its manifest" >&2
+  if [ -z "$tested_manifest" ] || [ "$(embedded_manifest "$exe")" != "$tested_manifest" ]; then
+    echo "wine-check: $(basename "$exe") does not carry the manifest (per-monitor DPI awareness) the platform tests checked" >&2
     exit 1
   fi
 done
-echo "wine-check: the platform tests run per-monitor DPI aware under the programs' manifest, which both programs carry"
+echo "wine-check: the platform tests found per-monitor DPI awareness in their manifest, which both programs carry"
 
 play "$program"
 pnmtopng "$work/later.ppm" >"$win_build_dir/wine-check.png"

@@ -3,6 +3,7 @@
 // show cares about.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/platform.h"
@@ -123,6 +124,27 @@ TEST_F(Win32Window, DisplayStaysOnWhileTheWindowIsOpen)
 TEST(Win32Dpi, ProcessIsPerMonitorAware)
 {
     EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+// What the loader read from the manifest, in the namespace Windows reads it
+// from (an element anywhere else is ignored). Wine runs every process per-
+// monitor aware whatever its manifest says, so there the awareness above
+// holds without one; these settings do not.
+std::wstring manifestSetting(const wchar_t* settingsNamespace, const wchar_t* name)
+{
+    wchar_t value[128] = {};
+    SIZE_T written = 0;
+    if (!QueryActCtxSettingsW(0, nullptr, settingsNamespace, name, value, std::size(value), &written))
+        return L"(not declared)";
+    return value;
+}
+
+TEST(Win32Dpi, ManifestDeclaresPerMonitorAwareness)
+{
+    EXPECT_EQ(manifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor");
+    // Windows 10 before 1607 reads only this one.
+    EXPECT_EQ(manifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
 }
 
 TEST(Win32Vulkan, LoaderIsFound)

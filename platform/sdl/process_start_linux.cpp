@@ -18,7 +18,14 @@ void useHugePagesForLargeBlocks(char** argv)
     // and goes on: there is never a second re-run.
     if (setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0)
         return;
-    execv("/proc/self/exe", argv);
+    // By its real path rather than /proc/self/exe, which would rename the
+    // process to "exe" for ps, top and the window manager.
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0 || size_t(length) >= sizeof path - 1)
+        return;
+    path[length] = '\0';
+    execv(path, argv);
     // Still here: the program could not be run again; it goes on as it is.
 }
 

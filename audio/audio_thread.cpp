@@ -40,8 +40,10 @@ namespace {
 
 void renderThread(Playback& playback)
 {
+    auto stop = [&] { return playback.stopRequested.load(std::memory_order_relaxed); };
+    auto pause = [] { platform::sleepMilliseconds(kFirstFramePollMs); };
     renderIntoBuffer(playback.buffer, *playback.synth, *playback.song,
-                     [&] { return playback.stopRequested.load(std::memory_order_relaxed); });
+                     [&] { return holdForFirstFrame(playback.buffer, *playback.firstFrameSubmitted, stop, pause); });
 }
 
 void pullFromSong(void* user, float* frames, uint32_t frameCount)

@@ -35,4 +35,13 @@ void renderIntoBuffer(SongBuffer& song, synth::Synth& synth, const synth::Song& 
     }
 }
 
+bool holdForFirstFrame(const SongBuffer& song, const std::atomic<bool>& firstFrameSubmitted,
+                       const std::function<bool()>& stopRequested, const std::function<void()>& pause)
+{
+    while (!stopRequested() && !firstFrameSubmitted.load(std::memory_order_acquire) &&
+           song.framesWritten.load(std::memory_order_relaxed) >= kHeadStartFrames)
+        pause();
+    return stopRequested();
+}
+
 } // namespace audio

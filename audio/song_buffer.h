@@ -14,6 +14,12 @@ namespace audio {
 // so the output can start almost at once and a stop is seen quickly.
 constexpr uint64_t kRenderChunkFrames = 4096;
 
+// Frames the renderer writes before the show's first frame, about 3 s. The
+// rest waits: during start-up the second core is worth more to the driver's
+// copies and shaders than to music nobody hears yet, and at well over a
+// hundred times real time the renderer catches up within the first second.
+constexpr uint64_t kHeadStartFrames = 32 * kRenderChunkFrames;
+
 struct SongBuffer {
     float* samples = nullptr; // 2 * frames floats, left and right interleaved
     uint64_t frames = 0;
@@ -40,5 +46,11 @@ void fillFromSong(SongBuffer& song, float* out, uint32_t frameCount);
 // chunk it asks stopRequested, and ends at once when told to.
 void renderIntoBuffer(SongBuffer& song, synth::Synth& synth, const synth::Song& music,
                       const std::function<bool()>& stopRequested);
+
+// The renderer's question before each chunk, while the show starts: once the
+// head start is written and the first frame has not been submitted, it calls
+// pause() and looks again. Returns stopRequested(), which also ends the wait.
+bool holdForFirstFrame(const SongBuffer& song, const std::atomic<bool>& firstFrameSubmitted,
+                       const std::function<bool()>& stopRequested, const std::function<void()>& pause);
 
 } // namespace audio

@@ -1,5 +1,8 @@
 #include "demo/demo.h"
 
+#include <chrono>
+#include <future>
+
 #include "audio/audio_thread.h"
 #include "demo/content_paths.h"
 #include "demo/demo_fatal_sites.h"
@@ -102,6 +105,11 @@ void Demo::buildContent()
     addFades(sceneData, timeline);
     applyEntry(0);
     addCredits(sceneData);
+    // On a slow machine the atlas may still be baking: the window keeps
+    // answering meanwhile.
+    while (sceneData.fontBake.valid() &&
+           sceneData.fontBake.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        keepResponsive();
     sceneData.createTextObjects();
 }
 

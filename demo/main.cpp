@@ -1,12 +1,14 @@
 // The show's entry point.
 #include "demo/demo.h"
+#include "platform/process_start.h"
 
 namespace {
 tavro::Demo demo;
 }
 
-int main(int, char**)
+int main(int, char** argv)
 {
+    platform::useHugePagesForLargeBlocks(argv);
     // The credits' atlas bakes on the second core while the window, the
     // device and the scene are made; the credits need it only at 1 s.
     demo.sceneData.startFontBake();

@@ -3,14 +3,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/process_start.h"
+
 namespace tavro {
 
 StartupTimings::StartupTimings() : start(Clock::now())
 {
     const char* request = std::getenv("LORVANE_TIMINGS");
     on = request && std::strcmp(request, "1") == 0;
-    if (on)
-        steps.reserve(8);
+    if (!on)
+        return;
+    steps.reserve(8);
+    // Counted from the process's start where the system tells it: loading
+    // the program and its libraries (and any re-run) is start-up too.
+    const double age = platform::secondsSinceProcessStart();
+    if (age > 0.0)
+        start -= std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(age));
 }
 
 void StartupTimings::mark(const char* step)

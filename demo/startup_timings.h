@@ -10,7 +10,8 @@ namespace tavro {
 
 class StartupTimings {
 public:
-    // The clock starts here: the show's object is built before main runs.
+    // The clock starts when the system started the process (or here, if
+    // the system cannot tell): the show's object is built before main runs.
     StartupTimings();
 
     // Ends the step that began at the previous mark (or at the start).

@@ -27,8 +27,11 @@ void PlainRenderPass::init(Engine& owner)
     engine = &owner;
     createRenderPass();
     for (IPipeline* pipeline : pipelines) {
-        if (pipeline->enabled)
-            pipeline->init(this);
+        if (!pipeline->enabled)
+            continue;
+        pipeline->init(this);
+        // A cold driver compiles shaders for seconds per pipeline.
+        engine->keepResponsive();
     }
 }
 

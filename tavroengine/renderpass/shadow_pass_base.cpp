@@ -48,21 +48,6 @@ VkRenderPass createShadowVkRenderPass(VkDevice device, const FatalSite& site)
     return renderPass;
 }
 
-void clearShadowLayers(DeviceContext& context, VkImage image, uint32_t layerCount)
-{
-    const VkImageSubresourceRange layers{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, layerCount};
-    const VkClearDepthStencilValue far{1.0f, 0};
-    VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
-    imageBarrier(commandBuffer, image, layers, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                 VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                 VK_ACCESS_TRANSFER_WRITE_BIT);
-    vkCmdClearDepthStencilImage(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &far, 1, &layers);
-    imageBarrier(commandBuffer, image, layers, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, kShadowSampledLayout,
-                 VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
-                 VK_ACCESS_SHADER_READ_BIT);
-    endSingleTimeCommands(context, commandBuffer);
-}
-
 void beginShadowTarget(VkCommandBuffer commandBuffer, VkRenderPass renderPass, VkFramebuffer framebuffer)
 {
     VkClearValue clear{};
@@ -121,8 +106,10 @@ void ShadowPassBase::initLayers()
     framebuffers.resize(shadowTargets.size());
     createOffscreenRenderpass();
     createOffscreenFramebuffer();
-    for (IPipeline* pipeline : pipelines)
+    for (IPipeline* pipeline : pipelines) {
         pipeline->init(this);
+        engine->keepResponsive();
+    }
 }
 
 void ShadowPassBase::createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags,
@@ -130,15 +117,13 @@ void ShadowPassBase::createLayers(VkImageViewType sampledViewType, VkImageCreate
 {
     DeviceContext& context = engine->deviceContext;
     const uint32_t layers = uint32_t(framebuffers.size());
-    // TRANSFER_DST for the first clear only. Device-local: the scene shader
-    // samples these layers many times per pixel, and a driver that lists its
-    // host types first would otherwise put them behind the bus.
+    // Device-local: the scene shader samples these layers many times per
+    // pixel, and a driver that lists its host types first would otherwise put
+    // them behind the bus. Not cleared here: the first frame's record clears
+    // every layer once, through its own render pass (clearUntouchedTargets).
     createImage(context, kShadowSize, kShadowSize, layers, 1, VK_SAMPLE_COUNT_1_BIT, kShadowFormat,
-                VK_IMAGE_TILING_OPTIMAL,
-                VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT |
-                    VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                VK_IMAGE_TILING_OPTIMAL, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
                 VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, depthImage, depthImageMemory, nullptr, imageFlags);
-    clearShadowLayers(context, depthImage, layers);
 
     attachments[0] = createImageView(context, depthImage, kShadowFormat, sampledViewType, VK_IMAGE_ASPECT_DEPTH_BIT,
                                      0, layers, 1);
@@ -162,6 +147,20 @@ void ShadowPassBase::renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uin
     pipelines.front()->record(commandBuffer, code);
     vkCmdEndRenderPass(commandBuffer);
     target.rendered = true;
+    target.cleared = true;
+}
+
+void ShadowPassBase::clearUntouchedTargets(VkCommandBuffer commandBuffer)
+{
+    for (uint32_t i = 0; i < shadowTargets.size(); i++) {
+        ShadowTarget& target = shadowTargets[i];
+        if (target.cleared)
+            continue;
+        // The render pass clears on load and ends in the sampled layout.
+        beginShadowTarget(commandBuffer, renderPass, framebuffers[i]);
+        vkCmdEndRenderPass(commandBuffer);
+        target.cleared = true;
+    }
 }
 
 } // namespace tavro

@@ -25,10 +25,13 @@ constexpr VkFormat kShadowFormat = VK_FORMAT_D16_UNORM;
 constexpr VkImageLayout kShadowSampledLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
 
 // One framebuffer of a shadow pass (one layer, or one cube face). A target
-// stays rendered until the pass is invalidated.
+// stays rendered until the pass is invalidated; once cleared (drawn, or
+// cleared because the first frame did not draw it) its layer always holds
+// defined depths.
 struct ShadowTarget {
     bool rendered = false;
     glm::vec3 direction{0.0f};
+    bool cleared = false;
 };
 
 // True when direction points more than four vertical fields of view away
@@ -40,12 +43,6 @@ bool isPostponed(const Scene& scene, glm::vec3 direction);
 // One D16 attachment cleared on load and left depth-read-only for the
 // colour pass to sample. Failure is fatal, reported at the calling pass's site.
 VkRenderPass createShadowVkRenderPass(VkDevice device, const FatalSite& site);
-
-// Clears layers 0..layerCount-1 to depth 1.0 (nothing occludes) and leaves
-// them in the layout the colour pass samples them in: that pass reads the
-// whole array every frame, also layers that were never drawn. Needs
-// TRANSFER_DST usage; returns when done.
-void clearShadowLayers(DeviceContext& context, VkImage image, uint32_t layerCount);
 
 // Begins the pass on one target's framebuffer (cleared to depth 1.0) and
 // sets the full-size viewport and scissor; the caller records the pipeline
@@ -75,14 +72,22 @@ protected:
     void initLayers();
     virtual void createOffscreenRenderpass() = 0;
     virtual void createOffscreenFramebuffer() = 0;
-    // The image of one layer per target, cleared to depth 1.0 (nothing
-    // occludes), its sampled view of sampledViewType, and per layer a view
-    // and a framebuffer; a framebuffer failure is reported at framebufferSite.
+    // The image of one layer per target (its contents undefined until the
+    // first record), its sampled view of sampledViewType, and per layer a
+    // view and a framebuffer; a framebuffer failure is reported at
+    // framebufferSite.
     void createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags, const FatalSite& framebufferSite);
     // Draws target i with the first pipeline and the given code unless it is
     // drawn already or postponed; the target counts as drawn afterwards,
     // also when the pipeline declined to draw anything.
     void renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uint32_t code, bool depthBias);
+    // Clears every target no frame has drawn or cleared yet to depth 1.0
+    // (nothing occludes), leaving it in the sampled layout: the colour pass
+    // reads the whole array every frame, also layers that are postponed or
+    // belong to no light. Called at the end of each record, so in practice
+    // only the first frame clears anything, and a layer drawn in that frame
+    // is cleared once, by its own render pass, instead of twice.
+    void clearUntouchedTargets(VkCommandBuffer commandBuffer);
 };
 
 } // namespace tavro

@@ -64,6 +64,7 @@ void ShadowCubeRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
         recordCube(commandBuffer, base, CubeLightKind::Quad, p);
         base += 6;
     }
+    clearUntouchedTargets(commandBuffer);
 }
 
 void ShadowCubeRenderpass::recordCube(VkCommandBuffer commandBuffer, uint32_t base, CubeLightKind kind,

@@ -18,7 +18,7 @@ public:
     // Writes the cube lights' shadow slots and builds six shadowTargets per cube.
     void assignLayers();
     void createOffscreenRenderpass() override;
-    // The image (cleared to depth 1.0), its views and one framebuffer per layer.
+    // The image, its views and one framebuffer per layer.
     void createOffscreenFramebuffer() override;
 
 private:

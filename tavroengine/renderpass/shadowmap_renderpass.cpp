@@ -36,6 +36,7 @@ void ShadowMapRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
     // cleared layer, so the target counts as drawn either way.
     for (uint32_t i = 0; i < framebuffers.size(); i++)
         renderTarget(commandBuffer, i, i, true);
+    clearUntouchedTargets(commandBuffer);
 }
 
 void ShadowMapRenderpass::createOffscreenRenderpass()

@@ -17,7 +17,7 @@ public:
     // Writes the spot lights' shadow slots and builds shadowTargets.
     void assignLayers();
     void createOffscreenRenderpass() override;
-    // The image (cleared to depth 1.0), its views and one framebuffer per layer.
+    // The image, its views and one framebuffer per layer.
     void createOffscreenFramebuffer() override;
 };
 

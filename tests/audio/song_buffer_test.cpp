@@ -1,5 +1,7 @@
 // The output side of the song buffer: it never plays a frame the renderer has
 // not published, and it keeps its place in time when it has to wait.
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -91,16 +93,23 @@ TEST_F(SongBufferTest, SilenceAfterTheEndIsNotAnUnderrun)
     EXPECT_EQ(song.callsAfterEnd.load(), 2u);
 }
 
+// One held saw note: music for the renderer's tests.
+lorvane::test::TinySong sawNote()
+{
+    using namespace lorvane::test;
+    constexpr std::array<Instrument, 1> voices = {Instrument{
+        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
+        oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};
+    return tinySong(voices, {kNoteA3});
+}
+
 // The renderer asks for a stop before every chunk: told to stop before its
 // third chunk, it has published exactly two, rendered as the song renders them,
 // and has not touched the rest of the buffer.
 TEST(SongRenderer, StopsBeforeTheNextChunkWhenAsked)
 {
     using namespace lorvane::test;
-    constexpr std::array<Instrument, 1> voices = {Instrument{
-        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
-        oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};
-    const TinySong tiny = tinySong(voices, {kNoteA3});
+    const TinySong tiny = sawNote();
     const Song music = tiny.song();
     constexpr uint64_t kFrames = 5 * audio::kRenderChunkFrames + 100;
     std::vector<float> expected(2 * kFrames);
@@ -123,6 +132,62 @@ TEST(SongRenderer, StopsBeforeTheNextChunkWhenAsked)
         EXPECT_EQ(std::memcmp(samples.data(), expected.data(), 2 * c.written * sizeof(float)), 0);
         for (uint64_t i = 2 * c.written; i < samples.size(); ++i)
             ASSERT_TRUE(std::isnan(samples[i])) << "sample " << i << " written after the stop";
+    }
+}
+
+// While the show starts, the renderer writes its head start and then waits
+// for the first frame, pausing between looks; a stop ends the wait. Whenever
+// it goes on, the bits are the song's. Catches a renderer that takes the
+// second core from the start-up, one that never comes back after the first
+// frame, and a wait that a stop cannot end.
+TEST(SongRenderer, WritesAHeadStartThenWaitsForTheFirstFrame)
+{
+    using namespace lorvane::test;
+    const TinySong tiny = sawNote();
+    const Song music = tiny.song();
+    constexpr uint64_t kFrames = audio::kHeadStartFrames + 3 * audio::kRenderChunkFrames + 100;
+    std::vector<float> expected(2 * kFrames);
+    renderSong(music, expected.data(), kFrames);
+
+    struct Case {
+        const char* what;
+        bool firstFrameBeforeStart;
+        int pausesUntilFirstFrame; // then the first frame is submitted
+        int pausesUntilStop;       // or a stop is asked
+        int pauses;
+        uint64_t written;
+    } cases[] = {
+        {"first frame already submitted", true, -1, -1, 0, kFrames},
+        {"first frame after three pauses", false, 3, -1, 3, kFrames},
+        {"stop while waiting", false, -1, 2, 2, audio::kHeadStartFrames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> samples(2 * kFrames, std::nanf(""));
+        audio::SongBuffer buffer;
+        buffer.samples = samples.data();
+        buffer.frames = kFrames;
+        std::atomic<bool> firstFrame{c.firstFrameBeforeStart};
+        bool stop = false;
+        int pauses = 0;
+        std::vector<uint64_t> writtenAtPause;
+        auto pause = [&] {
+            writtenAtPause.push_back(buffer.framesWritten.load());
+            ++pauses;
+            if (pauses == c.pausesUntilFirstFrame)
+                firstFrame.store(true);
+            if (pauses == c.pausesUntilStop)
+                stop = true;
+        };
+        auto synth = std::make_unique<Synth>();
+        audio::renderIntoBuffer(buffer, *synth, music, [&] {
+            return audio::holdForFirstFrame(buffer, firstFrame, [&] { return stop; }, pause);
+        });
+        EXPECT_EQ(pauses, c.pauses);
+        for (uint64_t written : writtenAtPause)
+            EXPECT_EQ(written, audio::kHeadStartFrames) << "the renderer waits right after its head start";
+        EXPECT_EQ(buffer.framesWritten.load(), c.written);
+        EXPECT_EQ(std::memcmp(samples.data(), expected.data(), 2 * c.written * sizeof(float)), 0);
     }
 }
 

@@ -184,6 +184,31 @@ TEST_F(ShadowPasses, PostponeTargetsFarFromTheViewUntilTheCameraFacesThem)
     EXPECT_EQ(drawn.cube, Codes{});
 }
 
+// The colour pass samples every layer, also one that no frame has drawn
+// yet: such a layer must read as nothing occluding. Nothing casts here, so
+// the floor under a low sun shows the same light whether the sun's layer
+// was only cleared (postponed by a narrow view) or drawn. Catches a layer
+// whose depths are undefined until it is first drawn.
+TEST_F(ShadowPasses, LayersNotYetDrawnOccludeNothing)
+{
+    addFloor(0);
+    harness.scene.directionalLights.push_back(sun({1.0f, 0.0f, -0.25f}));
+    prepareCounting(15.0f);
+    EXPECT_EQ(frame().map, Codes{}) << "about 76 degrees from the view, the sun's layer waits";
+    const Picture waiting = harness.drawAndCapture();
+    waiting.writePng(picturePath("shadow_layer_not_yet_drawn"));
+
+    lookFromAbove({0.0f, -1.0f, 14.0f}, 60.0f);
+    EXPECT_EQ(frame().map, Codes{0});
+    const Picture drawn = harness.drawAndCapture();
+
+    const glm::vec4 before = shadeAt(waiting, glm::vec3(0.0f));
+    const glm::vec4 after = shadeAt(drawn, glm::vec3(0.0f));
+    for (int c = 0; c < 3; c++)
+        EXPECT_NEAR(before[c], after[c], 2.0f) << "channel " << c;
+    EXPECT_GT(after.r, pixelOfLinear(kFloorAmbient.r) + 10.0f) << "the sun lights the floor";
+}
+
 // Catches: spot layers counted from 0 instead of after the directional
 // lights, the slot not written back, and the shader reading a spot's
 // shadow from a layer other than its slot. Both suns are black, so the

@@ -86,6 +86,10 @@ TEST(ToolConventions, HelpAndRefusalsOfEveryTool)
          "lorvane-capture: --from and --to: need 0 <= from < to <= 238, not 0 to 240"},
         {"lorvane-capture", "--from 1 --to 1.01 --fps 10", 2, Err,
          "lorvane-capture: --from and --to: 1 to 1.01 s holds no frame at 10 fps"},
+        {"lorvane-look", "--help", 0, Out, "usage: lorvane-look FRAME.png..."},
+        {"lorvane-look", "-h", 0, Out, "usage: lorvane-look FRAME.png..."},
+        {"lorvane-look", "--size 2 a.png", 2, Err, "lorvane-look: --size: unknown option"},
+        {"lorvane-look", "", 2, Err, "lorvane-look: needs at least one frame"},
     };
     const TempFolder temp("tools");
     const std::string folder = temp.path.string();

@@ -117,6 +117,8 @@ json materialJson(const MaterialSpec& m) {
                 {"metallicFactor", 0.0f},
                 {"roughnessFactor", 0.8f}};
     if (m.colorTexture >= 0) pbr["baseColorTexture"] = {{"index", m.colorTexture}};
+    // The show reads its specular map from the metallic-roughness slot.
+    if (m.specularTexture >= 0) pbr["metallicRoughnessTexture"] = {{"index", m.specularTexture}};
     json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr},
                 {"alphaMode", alphaModeText(m.alphaMode)}};
     if (m.alphaMode == AlphaMode::Mask) out["alphaCutoff"] = tidy(m.alphaCutoff);

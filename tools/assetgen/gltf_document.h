@@ -22,6 +22,7 @@ struct MaterialSpec {
     std::string name;
     glm::vec4 baseColor{1.0f};
     int colorTexture = -1;        // index returned by addTexture, -1 = none
+    int specularTexture = -1;     // specular colour map, -1 = the constant below
     AlphaMode alphaMode = AlphaMode::Opaque;
     float alphaCutoff = 0.5f;
     glm::vec3 ambient{0.3f};

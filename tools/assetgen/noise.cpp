@@ -72,6 +72,29 @@ float cellDistance(float x, float y, int period, uint32_t seed) {
     return best;
 }
 
+CellInfo nearestCells(float x, float y, int period, uint32_t seed) {
+    int ix = int(std::floor(x)), iy = int(std::floor(y));
+    CellInfo out{4.0f, 4.0f, 0, 0};
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int cx = ix + dx, cy = iy + dy;
+            int hx = wrap(cx, period), hy = wrap(cy, period);
+            float px = float(cx) + latticeHash(hx, hy, seed);
+            float py = float(cy) + latticeHash(hx, hy, seed + 7U);
+            float d = std::hypot(px - x, py - y);
+            if (d < out.f1) {
+                out.f2 = out.f1;
+                out.f1 = d;
+                out.cellX = hx;
+                out.cellY = hy;
+            } else if (d < out.f2) {
+                out.f2 = d;
+            }
+        }
+    }
+    return out;
+}
+
 float smoothstep(float edge0, float edge1, float x) {
     float t = (x - edge0) / (edge1 - edge0);
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);

@@ -20,6 +20,18 @@ float fractalNoise(float x, float y, int octaves, int period, uint32_t seed);
 // feature point per lattice cell; wraps like valueNoise.
 float cellDistance(float x, float y, int period, uint32_t seed);
 
+// The two nearest feature points of the same lattice as cellDistance: the
+// distance to the nearest (f1) and to the second nearest (f2), and the
+// nearest one's cell. f2 - f1 is small along the borders between cells,
+// where cracks and grout run.
+struct CellInfo {
+    float f1 = 0.0f;
+    float f2 = 0.0f;
+    int cellX = 0;
+    int cellY = 0;
+};
+CellInfo nearestCells(float x, float y, int period, uint32_t seed);
+
 float smoothstep(float edge0, float edge1, float x);
 
 } // namespace assetgen

@@ -7,6 +7,7 @@
 
 #include "tools/assetgen/scene_materials.h"
 #include "tools/assetgen/scene_textures.h"
+#include "tools/assetgen/shaped_solids.h"
 
 namespace assetgen {
 
@@ -54,68 +55,67 @@ constexpr float kBulbRadius = 0.012f;
 constexpr glm::vec3 kPanelMin{-0.2905f, 0.3900f, 0.0310f};
 constexpr glm::vec3 kPanelMax{-0.2885f, 0.4270f, 0.0580f};
 
-// The control post with the knob that shots 1 and 2 look at, in the gap of
-// the east wall (the camera of shot 8 drifts past it at x 0.23).
-constexpr glm::vec3 kKnobPostBase{0.265f, 0.72f, 0.0f};
-constexpr float kKnobPostHeight = 0.10f;
-constexpr glm::vec3 kKnob{0.265f, 0.72f, 0.16f};
+// The knob the two blue-light shots look at: a brass handle on a pale turned
+// pedestal just in front of the signal panel, so the panel's light falls on
+// it and the glowing panel stays in frame beside it.
+constexpr glm::vec3 kKnobPostBase{-0.215f, 0.395f, kFloorTop};
+constexpr glm::vec3 kKnob{-0.215f, 0.395f, 0.078f};
 
-// The striped cone west of the corridor (shots 3, 7 and 10); its node sits a
-// third up the cone, where the camera aims.
+// The spire west of the corridor (shots 3, 7 and 10): a dark turned mast
+// with a beacon on top, a silhouette against the lamps and the sky. Its
+// node sits where the camera aims, a third of a metre up.
 constexpr glm::vec3 kCone{-0.95f, 0.35f, 0.14f};
-constexpr float kConeRadius = 0.13f;
-constexpr float kConeHeight = 0.42f;
+constexpr float kSpireHeight = 0.78f;
 
 // The mirror ball east of the corridor (shots 1, 8 and 11).
 constexpr glm::vec3 kMirrorBall{0.85f, 0.25f, 0.17f};
 constexpr float kMirrorBallRadius = 0.12f;
 
-// Two video screens with one mesh: a big one on legs at the north end, seen
-// from the south end when the video starts (shot 6), and a small one closing
-// the south end, where the finale glides towards it at eye height.
+// Video screens with one mesh: a big one on legs at the north end, seen from
+// the south end when the video starts (64 s); a small one closing the south
+// end, where the finale glides towards it at eye height; one south-east of
+// the ball, where the cameras of 89-109 s and 139-149 s look; one behind the
+// spire, where the camera of 119-139 s looks.
 struct ScreenPlacement {
     const char* name;
     glm::vec3 centre;
-    float turnDegrees;
+    float turnDegrees; // the picture faces -y turned by this about +z
     float scale;
 };
-constexpr std::array<ScreenPlacement, 2> kScreens = {
+constexpr std::array<ScreenPlacement, 4> kScreens = {
     ScreenPlacement{"North Screen", {0.20f, 1.72f, 0.50f}, 0.0f, 2.0f},
-    ScreenPlacement{"South Screen", {0.00f, -0.30f, 0.11f}, 180.0f, 1.0f}};
+    ScreenPlacement{"South Screen", {0.00f, -0.30f, 0.11f}, 180.0f, 1.0f},
+    ScreenPlacement{"East Screen", {0.85f, -0.75f, 0.30f}, 197.0f, 2.0f},
+    ScreenPlacement{"West Screen", {-1.35f, 0.25f, 0.25f}, 135.0f, 1.5f}};
 constexpr float kScreenHalfWidth = 0.12f;   // 4:3 like the frames
 constexpr float kScreenHalfHeight = 0.09f;
 
-// Standing stones on the plain, half lost in the fog; placed where shots look
-// out of the corridor.
+// Ragged monoliths on the plain, of varied height: a crowd of them west of
+// the corridor, against the sky where the camera of 109-119 s looks up, and
+// a few farther round behind the spire and the screens.
 struct StonePlacement {
     glm::vec2 at;
     float turnDegrees;
-    glm::vec3 scale;
+    glm::vec3 scale; // the block is 1 high before scaling
 };
-constexpr std::array<StonePlacement, 10> kStones = {
-    StonePlacement{{-3.6f, 1.2f}, 20.0f, {1.0f, 1.0f, 1.3f}},
-    StonePlacement{{-4.3f, 0.1f}, -15.0f, {1.2f, 1.0f, 1.0f}},
-    StonePlacement{{-3.2f, 2.4f}, 40.0f, {0.9f, 1.0f, 0.9f}},
-    StonePlacement{{-5.5f, -1.2f}, 5.0f, {1.3f, 1.2f, 1.6f}},
-    StonePlacement{{-2.7f, -0.9f}, 60.0f, {0.8f, 0.8f, 0.7f}},
-    StonePlacement{{2.4f, -2.0f}, 30.0f, {1.1f, 1.0f, 1.2f}},
-    StonePlacement{{1.3f, -1.9f}, -25.0f, {0.8f, 0.9f, 0.8f}},
-    StonePlacement{{3.3f, -0.6f}, 10.0f, {1.0f, 1.0f, 1.4f}},
-    StonePlacement{{0.9f, 3.6f}, 15.0f, {1.0f, 1.0f, 1.5f}},
-    StonePlacement{{-1.1f, 4.1f}, -30.0f, {1.2f, 1.0f, 1.2f}}};
+constexpr std::array<StonePlacement, 11> kStones = {
+    StonePlacement{{-2.2f, 1.5f}, 20.0f, {1.2f, 1.1f, 1.4f}},
+    StonePlacement{{-2.8f, 0.6f}, -15.0f, {1.5f, 1.2f, 0.9f}},
+    StonePlacement{{-3.4f, 2.3f}, 40.0f, {1.3f, 1.4f, 1.9f}},
+    StonePlacement{{-2.5f, -0.4f}, 5.0f, {1.1f, 1.0f, 0.65f}},
+    StonePlacement{{-4.2f, 1.1f}, 60.0f, {1.8f, 1.6f, 2.4f}},
+    StonePlacement{{-3.8f, -1.0f}, 30.0f, {1.4f, 1.2f, 1.2f}},
+    StonePlacement{{-5.2f, 3.0f}, -25.0f, {1.6f, 1.5f, 1.6f}},
+    StonePlacement{{2.6f, -2.2f}, 10.0f, {1.3f, 1.1f, 1.3f}},
+    StonePlacement{{3.3f, -0.6f}, -30.0f, {1.2f, 1.2f, 1.0f}},
+    StonePlacement{{0.9f, 3.6f}, 15.0f, {1.3f, 1.2f, 1.5f}},
+    StonePlacement{{-1.1f, 4.1f}, -30.0f, {1.4f, 1.3f, 1.2f}}};
 
-// Ferns around the ball and the cone: close detail for the low shots.
-struct FernPlacement {
-    glm::vec2 at;
-    float turnDegrees;
-    float scale;
-};
-constexpr std::array<FernPlacement, 9> kFerns = {
-    FernPlacement{{0.68f, 0.45f}, 0.0f, 1.0f},   FernPlacement{{1.02f, 0.08f}, 40.0f, 1.2f},
-    FernPlacement{{0.98f, 0.48f}, 80.0f, 0.8f},  FernPlacement{{0.62f, 0.05f}, 20.0f, 0.9f},
-    FernPlacement{{-0.80f, 0.85f}, 10.0f, 1.0f}, FernPlacement{{-1.10f, 0.20f}, 50.0f, 1.3f},
-    FernPlacement{{-0.70f, 0.10f}, 70.0f, 0.9f}, FernPlacement{{-0.45f, -0.35f}, 30.0f, 1.1f},
-    FernPlacement{{0.50f, 1.35f}, 15.0f, 1.0f}};
+// Bollards in a line east of the corridor, a leading line for the low shots
+// that look south-east past them at the ball.
+constexpr std::array<glm::vec2, 5> kBollards = {glm::vec2(0.42f, 0.70f), glm::vec2(0.42f, 0.50f),
+                                                glm::vec2(0.42f, 0.30f), glm::vec2(0.42f, 0.10f),
+                                                glm::vec2(0.42f, -0.10f)};
 
 constexpr float kGroundHalfSize = 150.0f;  // beyond that the fog has it all
 
@@ -178,8 +178,13 @@ void addRails(GltfDocument& doc) {
 }
 
 void addPillarsAndBeams(GltfDocument& doc) {
+    // Chamfered pillars on a plinth, with a capital under the beams.
     MeshData pillar;
-    addBox(pillar, {-kPillarHalfSize, -kPillarHalfSize, 0}, {kPillarHalfSize, kPillarHalfSize, kBeamBottom}, 0.25f);
+    const float p = kPillarHalfSize;
+    addBevelledBox(pillar, {-p - 0.008f, -p - 0.008f, 0}, {p + 0.008f, p + 0.008f, 0.035f}, 0.004f, 0.25f);
+    addBevelledBox(pillar, {-p, -p, 0.035f}, {p, p, kBeamBottom - 0.02f}, 0.004f, 0.25f);
+    addBevelledBox(pillar, {-p - 0.006f, -p - 0.006f, kBeamBottom - 0.02f}, {p + 0.006f, p + 0.006f, kBeamBottom},
+                   0.003f, 0.25f);
     int pillarMesh = doc.addMesh("Pillar", std::move(pillar), kStoneMaterial);
     int number = 1;
     for (float y : kPillarRows) {
@@ -189,14 +194,31 @@ void addPillarsAndBeams(GltfDocument& doc) {
         }
     }
 
+    // Chamfered side beams and cross beams; under each cross beam's ends a
+    // bracket: a stepped corbel on the pillar and a diagonal strut.
     MeshData beams;
     for (float side : {-1.0f, 1.0f}) {
         float x0 = side * kWallInner, x1 = side * kWallOuter;
-        addBox(beams, {std::min(x0, x1), kCorridorSouth, kBeamBottom}, {std::max(x0, x1), kCorridorNorth, kBeamTop}, 0.25f);
+        addBevelledBox(beams, {std::min(x0, x1), kCorridorSouth, kBeamBottom},
+                       {std::max(x0, x1), kCorridorNorth, kBeamTop}, 0.005f, 0.25f);
     }
     for (float y : kPillarRows)
-        addBox(beams, {-kWallInner, y - 0.015f, kBeamBottom + 0.01f}, {kWallInner, y + 0.015f, kBeamTop}, 0.25f);
+        addBevelledBox(beams, {-kWallInner, y - 0.015f, kBeamBottom + 0.01f}, {kWallInner, y + 0.015f, kBeamTop},
+                       0.004f, 0.25f);
     place(doc, "Beams", doc.addMesh("Beams", std::move(beams), kStoneMaterial), {0, 0, 0});
+
+    MeshData brackets;
+    for (float y : kPillarRows) {
+        for (float side : {-1.0f, 1.0f}) {
+            const float inner = side * kWallInner;
+            const float a = std::min(inner, inner - side * 0.05f), b = std::max(inner, inner - side * 0.05f);
+            addBevelledBox(brackets, {a, y - 0.011f, kBeamBottom + 0.0f}, {b, y + 0.011f, kBeamBottom + 0.012f},
+                           0.002f, 0.1f);
+            const glm::vec3 strut[] = {{inner, y, kBeamBottom - 0.09f}, {inner - side * 0.09f, y, kBeamBottom + 0.011f}};
+            addTube(brackets, strut, 0.004f, 8, 0.1f);
+        }
+    }
+    place(doc, "Brackets", doc.addMesh("Brackets", std::move(brackets), kDarkMetalMaterial), {0, 0, 0});
 }
 
 void addLamps(GltfDocument& doc) {
@@ -239,57 +261,92 @@ void addGrating(GltfDocument& doc) {
     place(doc, "Grating", doc.addMesh("Grating", std::move(grating), kGratingMaterial), {0, 0, 0});
 }
 
-void addFerns(GltfDocument& doc) {
-    // Seven fronds leaning out from the root; each one is a two-sided strip
-    // whose texture is transparent around the leaf.
-    MeshData fern;
-    constexpr int kFronds = 7;
-    for (int i = 0; i < kFronds; ++i) {
-        float a = 2.0f * 3.14159265f * (float(i) + 0.3f * float(i % 2)) / float(kFronds);
-        glm::vec3 out{std::cos(a), std::sin(a), 0.0f};
-        glm::vec3 side{-out.y, out.x, 0.0f};
-        float length = 0.10f + 0.02f * float(i % 3);
-        glm::vec3 tip = out * length + glm::vec3(0, 0, 0.05f + 0.01f * float(i % 2));
-        glm::vec3 mid = out * (length * 0.5f) + glm::vec3(0, 0, 0.055f);
-        const float hw = 0.022f;
-        // Two segments, so the frond arches up and then droops.
-        addTwoSidedQuad(fern, mid + side * hw, mid - side * hw, -side * 0.004f, side * 0.004f,
-                        {0, 0.5f}, {1, 0.5f}, {1, 1}, {0, 1});
-        addTwoSidedQuad(fern, tip + side * (hw * 0.4f), tip - side * (hw * 0.4f), mid - side * hw, mid + side * hw,
-                        {0, 0}, {1, 0}, {1, 0.5f}, {0, 0.5f});
+void addCables(GltfDocument& doc) {
+    // Cables hang from bracket to bracket along both beams, and across the
+    // open stretches of the corridor: dark lines against the sky.
+    MeshData cables;
+    for (float side : {-1.0f, 1.0f}) {
+        for (size_t i = 0; i + 1 < kPillarRows.size(); ++i) {
+            const glm::vec3 a{side * (kWallInner - 0.012f), kPillarRows[i], kBeamBottom - 0.004f};
+            const glm::vec3 b{side * (kWallInner - 0.012f), kPillarRows[i + 1], kBeamBottom - 0.004f};
+            const auto line = hangingCable(a, b, 0.05f + 0.012f * float(i % 2), 24);
+            addTube(cables, line, 0.0025f, 6, 0.1f);
+        }
     }
-    int fernMesh = doc.addMesh("Fern", std::move(fern), kFernMaterial);
+    for (size_t i = 1; i + 1 < kPillarRows.size(); ++i) {
+        const float y = kPillarRows[i] + 0.03f;
+        const auto line = hangingCable({-kWallInner, y, kBeamBottom}, {kWallInner, y, kBeamBottom}, 0.07f, 24);
+        addTube(cables, line, 0.002f, 6, 0.1f);
+    }
+    place(doc, "Cables", doc.addMesh("Cables", std::move(cables), kCableMaterial), {0, 0, 0});
+
+    // A line of turned bollards east of the corridor, each with an orange
+    // cap, a chain sagging between them.
+    const glm::vec2 bollardProfile[] = {{0.0f, 0.0f},    {0.016f, 0.0f},   {0.016f, 0.008f}, {0.011f, 0.012f},
+                                        {0.010f, 0.085f}, {0.012f, 0.088f}, {0.0f, 0.088f}};
+    const glm::vec2 capProfile[] = {{0.0f, 0.088f}, {0.013f, 0.088f}, {0.013f, 0.097f}, {0.009f, 0.103f}, {0.0f, 0.106f}};
+    MeshData bollard;
+    addLathe(bollard, {0, 0, 0}, bollardProfile, 20, 0.1f);
+    const int bollardMesh = doc.addMesh("Bollard", std::move(bollard), kDarkMetalMaterial);
+    MeshData cap;
+    addLathe(cap, {0, 0, 0}, capProfile, 20, 0.1f);
+    const int capMesh = doc.addMesh("Bollard Cap", std::move(cap), kLacquerMaterial);
+    MeshData chain;
+    for (size_t i = 0; i + 1 < kBollards.size(); ++i) {
+        const glm::vec3 a{kBollards[i], 0.093f}, b{kBollards[i + 1], 0.093f};
+        addTube(chain, hangingCable(a, b, 0.035f, 20), 0.0022f, 6, 0.1f);
+    }
     int number = 1;
-    for (const FernPlacement& f : kFerns) {
-        std::string name = "Fern " + std::to_string(number++);
-        place(doc, name.c_str(), fernMesh, {f.at.x, f.at.y, 0}, f.turnDegrees, glm::vec3(f.scale));
+    for (glm::vec2 at : kBollards) {
+        std::string name = "Bollard " + std::to_string(number++);
+        place(doc, name.c_str(), bollardMesh, {at.x, at.y, 0});
+        place(doc, (name + " Cap").c_str(), capMesh, {at.x, at.y, 0});
     }
+    place(doc, "Bollard Chain", doc.addMesh("Bollard Chain", std::move(chain), kCableMaterial), {0, 0, 0});
 }
 
 void addKnob(GltfDocument& doc) {
+    // A pale turned pedestal (foot, waist, bowl) whose top holds the brass
+    // handle on a short copper stem.
+    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.030f, 0.0f},   {0.030f, 0.006f}, {0.024f, 0.010f},
+                                  {0.013f, 0.016f}, {0.010f, 0.034f}, {0.014f, 0.044f}, {0.026f, 0.052f},
+                                  {0.027f, 0.056f}, {0.0f, 0.056f}};
     MeshData post;
-    addCylinder(post, {0, 0, 0}, 0.022f, kKnobPostHeight, 24, 0.1f);
-    addCylinder(post, {0, 0, kKnobPostHeight}, 0.012f, 0.006f, 16, 0.1f);
-    // Pale cast stone: the subject of the blue quad light's two shots catches its
-    // colour, where a dark or red finish stayed black under it.
-    place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kStoneMaterial), kKnobPostBase);
+    addLathe(post, {0, 0, 0}, pedestal, 32, 0.1f);
+    place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kPedestalMaterial), kKnobPostBase);
     MeshData lever;
-    const float leverBase = kKnobPostHeight + 0.006f;
-    addCylinder(lever, {0, 0, leverBase}, 0.005f, kKnob.z - leverBase - kKnobPostBase.z - 0.012f, 10, 0.05f);
+    const float stemBase = 0.056f, stemTop = kKnob.z - kKnobPostBase.z - 0.012f;
+    addCylinder(lever, {0, 0, stemBase}, 0.004f, stemTop - stemBase, 10, 0.05f);
     place(doc, "Knob Lever", doc.addMesh("Knob Lever", std::move(lever), kCopperMaterial), kKnobPostBase);
     MeshData knob;
-    addSphere(knob, {0, 0, 0}, 0.017f, 24, 12);
+    addSphere(knob, {0, 0, 0}, 0.014f, 24, 12);
     place(doc, kKnobNodeName, doc.addMesh("Knob Handle", std::move(knob), kBrassMaterial), kKnob);
 }
 
 void addCone(GltfDocument& doc) {
-    MeshData cone;
-    addCone(cone, {0, 0, -kCone.z}, kConeRadius, kConeHeight, 48);
-    place(doc, kConeNodeName, doc.addMesh("Cone", std::move(cone), kConePaintMaterial), kCone);
+    // The spire, turned from one profile: a stepped plinth, a tapering mast
+    // with collars, a gallery under the beacon and a needle above it. Its
+    // node is a third of the way up, where the shots aim.
+    const float h = kSpireHeight;
+    const glm::vec2 profile[] = {
+        {0.0f, 0.0f},           {0.120f, 0.0f},         {0.120f, 0.030f},       {0.095f, 0.036f},
+        {0.095f, 0.060f},       {0.060f, 0.070f},       {0.048f, 0.090f},       {0.040f, 0.30f * h},
+        {0.052f, 0.30f * h},    {0.052f, 0.32f * h},    {0.034f, 0.33f * h},    {0.026f, 0.62f * h},
+        {0.040f, 0.63f * h},    {0.040f, 0.65f * h},    {0.020f, 0.66f * h},    {0.016f, 0.80f * h},
+        {0.060f, 0.81f * h},    {0.060f, 0.825f * h},   {0.014f, 0.835f * h},   {0.014f, 0.86f * h},
+        {0.0035f, 0.87f * h},   {0.0015f, h},           {0.0f, h}};
+    MeshData spire;
+    addLathe(spire, {0, 0, -kCone.z}, profile, 40, 0.25f);
+    place(doc, kConeNodeName, doc.addMesh("Cone", std::move(spire), kConePaintMaterial), kCone);
+    // The beacon: a glass bulb between the gallery and the needle.
+    MeshData beacon;
+    addSphere(beacon, {0, 0, 0}, 0.024f, 20, 10);
+    place(doc, "Cone Beacon", doc.addMesh("Cone Beacon", std::move(beacon), kLampGlassMaterial),
+          {kCone.x, kCone.y, 0.845f * h + 0.03f});
     MeshData finial;
-    addSphere(finial, {0, 0, 0}, 0.02f, 16, 8);
+    addSphere(finial, {0, 0, 0}, 0.008f, 16, 8);
     place(doc, "Cone Finial", doc.addMesh("Cone Finial", std::move(finial), kChromeMaterial),
-          {kCone.x, kCone.y, kConeHeight + 0.005f});
+          {kCone.x, kCone.y, h + 0.004f});
 }
 
 void addSignalPanel(GltfDocument& doc) {
@@ -325,19 +382,25 @@ void addScreens(GltfDocument& doc) {
 }
 
 void addStandingStones(GltfDocument& doc) {
-    MeshData stone;
-    addTaperedBlock(stone, {0.18f, 0.12f}, {0.12f, 0.08f}, 1.0f, 0.6f);
-    int stoneMesh = doc.addMesh("Standing Stone", std::move(stone), kRockMaterial);
+    // Every monolith is its own mesh, carved from its own noise, so no two
+    // share a silhouette.
     int number = 1;
     for (const StonePlacement& s : kStones) {
+        MeshData stone;
+        addRaggedMonolith(stone, {0.16f, 0.11f}, {0.09f, 0.06f}, 1.0f, 0.22f, 900U + unsigned(number), 0.6f);
         std::string name = "Standing Stone " + std::to_string(number++);
-        place(doc, name.c_str(), stoneMesh, {s.at.x, s.at.y, 0}, s.turnDegrees, s.scale);
+        place(doc, name.c_str(), doc.addMesh(name, std::move(stone), kRockMaterial), {s.at.x, s.at.y, 0},
+              s.turnDegrees, s.scale);
     }
 }
 
 void addBallPlinth(GltfDocument& doc) {
+    // A turned plinth with a cup for the ball.
+    const glm::vec2 profile[] = {{0.0f, 0.0f},   {0.095f, 0.0f},  {0.095f, 0.012f}, {0.080f, 0.018f},
+                                 {0.060f, 0.030f}, {0.052f, 0.048f}, {0.070f, 0.056f}, {0.072f, 0.062f},
+                                 {0.0f, 0.062f}};
     MeshData plinth;
-    addCylinder(plinth, {0, 0, 0}, 0.08f, 0.06f, 32, 0.1f);
+    addLathe(plinth, {0, 0, 0}, profile, 40, 0.1f);
     place(doc, "Ball Plinth", doc.addMesh("Ball Plinth", std::move(plinth), kLacquerMaterial),
           {kMirrorBall.x, kMirrorBall.y, 0});
 }
@@ -358,7 +421,7 @@ GltfDocument buildLorvaneScene() {
     addLamps(doc);
     addCanopy(doc);
     addGrating(doc);
-    addFerns(doc);
+    addCables(doc);
     addKnob(doc);
     addCone(doc);
     addSignalPanel(doc);
@@ -372,11 +435,13 @@ void generateScene(const std::filesystem::path& folder) {
     makeFolder(folder);
     writePng(folder / kGroundTextureFile, groundTexture());
     writePng(folder / kFloorTextureFile, floorTileTexture());
+    writePng(folder / kFloorShineFile, floorShineTexture());
     writePng(folder / kTrackTextureFile, trackTexture());
+    writePng(folder / kTrackShineFile, trackShineTexture());
     writePng(folder / kStoneTextureFile, stoneTexture());
+    writePng(folder / kStoneShineFile, stoneShineTexture());
     writePng(folder / kGratingTextureFile, gratingTexture());
-    writePng(folder / kFernTextureFile, fernTexture());
-    writePng(folder / kConeTextureFile, coneTexture());
+    writePng(folder / kSpireTextureFile, spireTexture());
     writePng(folder / kRockTextureFile, rockTexture());
     buildLorvaneScene().write(folder, "lorvane");
 }

@@ -8,18 +8,20 @@ namespace assetgen {
 enum MaterialSlot {
     kGroundMaterial, kFloorMaterial, kTrackMaterial, kStoneMaterial, kChromeMaterial,
     kDarkMetalMaterial, kLampGlassMaterial, kCanopyGlassMaterial, kGratingMaterial,
-    kFernMaterial, kBrassMaterial, kConePaintMaterial, kPanelMaterial, kRockMaterial,
-    kLacquerMaterial, kScreenMaterialSlot, kCopperMaterial, kMaterialCount
+    kCableMaterial, kBrassMaterial, kConePaintMaterial, kPanelMaterial, kRockMaterial,
+    kLacquerMaterial, kScreenMaterialSlot, kCopperMaterial, kPedestalMaterial, kMaterialCount
 };
 
 // PNG files next to the .gltf, written by generateScene.
 inline constexpr const char* kGroundTextureFile = "ground.png";
 inline constexpr const char* kFloorTextureFile = "floor_tiles.png";
+inline constexpr const char* kFloorShineFile = "floor_tiles_shine.png";
 inline constexpr const char* kTrackTextureFile = "track.png";
+inline constexpr const char* kTrackShineFile = "track_shine.png";
 inline constexpr const char* kStoneTextureFile = "cast_stone.png";
+inline constexpr const char* kStoneShineFile = "cast_stone_shine.png";
 inline constexpr const char* kGratingTextureFile = "grating.png";
-inline constexpr const char* kFernTextureFile = "fern.png";
-inline constexpr const char* kConeTextureFile = "cone.png";
+inline constexpr const char* kSpireTextureFile = "spire.png";
 inline constexpr const char* kRockTextureFile = "rock.png";
 
 // Adds the textures and then every material, in slot order, to `doc`.

@@ -12,13 +12,18 @@ namespace assetgen {
 
 namespace {
 
-const glm::vec3 kZenith{0.10f, 0.22f, 0.52f};
-const glm::vec3 kUpperSky{0.24f, 0.40f, 0.70f};
-const glm::vec3 kHorizon{0.56f, 0.62f, 0.70f};   // close to the fog colour
-const glm::vec3 kDuskGlow{0.55f, 0.26f, 0.08f};
-const glm::vec3 kGround{0.16f, 0.15f, 0.13f};
-const glm::vec3 kCloudLit{0.92f, 0.88f, 0.84f};
-const glm::vec3 kCloudShade{0.42f, 0.44f, 0.52f};
+// Deep values: the daylight's exposure lifts the whole sky, so a sky that
+// should read blue over a bright horizon is dark in the file.
+const glm::vec3 kZenith{0.012f, 0.035f, 0.15f};
+const glm::vec3 kUpperSky{0.035f, 0.085f, 0.22f};
+const glm::vec3 kHorizon{0.13f, 0.14f, 0.17f};    // towards the fog colour, darker
+const glm::vec3 kDuskGlow{0.40f, 0.14f, 0.035f};
+const glm::vec3 kGround{0.05f, 0.045f, 0.04f};
+const glm::vec3 kCloudLit{0.42f, 0.36f, 0.34f};
+const glm::vec3 kCloudShade{0.10f, 0.11f, 0.16f};
+// The far skyline: ridges and broken towers, blue with distance.
+const glm::vec3 kSkylineFar{0.045f, 0.05f, 0.075f};
+const glm::vec3 kSkylineNear{0.018f, 0.02f, 0.032f};
 // Horizontal direction in which the evening sun goes down (the first
 // directional light of the daylight sections shines from there).
 const glm::vec2 kSunsetDirection = glm::normalize(glm::vec2(0.6f, -1.0f));
@@ -37,6 +42,38 @@ float cloudCover(glm::vec3 w) {
     return cover * smoothstep(0.03f, 0.22f, h) * 0.85f;
 }
 
+// Height (as the z of a unit direction) of the skyline at this azimuth, and
+// how near that stretch of it is (0 far, 1 near). Seamless all round: the
+// noise wraps once per turn.
+struct Skyline {
+    float top;
+    float nearness;
+};
+
+Skyline skylineAt(float azimuth) {
+    constexpr float kTurn = 6.28318530718f;
+    const float around = azimuth / kTurn + 0.5f; // 0..1
+    // Two ranges of hills, the nearer one darker and lower.
+    const float far = 0.018f + 0.05f * fractalNoise(around * 6.0f, 0.5f, 4, 6, 0x5a1U);
+    const float near = 0.006f + 0.035f * fractalNoise(around * 11.0f, 2.5f, 3, 11, 0x5a2U);
+    Skyline out{far, 0.0f};
+    if (near > far) out = {near, 1.0f};
+    // Broken towers and masts on the far range: narrow, flat-topped, now and then.
+    constexpr int kSlots = 160;
+    const float slot = around * float(kSlots);
+    const int index = int(slot) % kSlots;
+    const float inSlot = slot - std::floor(slot);
+    if (latticeHash(index, 0, 0x5a3U) < 0.12f) {
+        const float width = 0.25f + 0.5f * latticeHash(index, 1, 0x5a3U);
+        const float height = 0.03f + 0.06f * latticeHash(index, 2, 0x5a3U);
+        if (std::abs(inSlot - 0.5f) < width * 0.5f && far + height > out.top) out = {far + height, 0.0f};
+        // A thin mast on some of them.
+        if (latticeHash(index, 3, 0x5a3U) < 0.4f && std::abs(inSlot - 0.5f) < 0.06f && far + height * 1.8f > out.top)
+            out = {far + height * 1.8f, 0.0f};
+    }
+    return out;
+}
+
 } // namespace
 
 glm::vec3 skyColor(glm::vec3 w) {
@@ -48,8 +85,18 @@ glm::vec3 skyColor(glm::vec3 w) {
 
     if (h < 0.0f) {
         float depth = smoothstep(0.0f, 0.3f, -h);
-        glm::vec3 haze = kHorizon + kDuskGlow * (sunsetSide * 0.4f);
+        glm::vec3 haze = kHorizon * 0.6f + kDuskGlow * (sunsetSide * 0.3f);
         return lerp(haze, kGround, depth);
+    }
+    if (flatLength > 1e-5f) {
+        const Skyline skyline = skylineAt(std::atan2(w.y, w.x));
+        if (h < skyline.top) {
+            // Silhouettes: the far range hazier, both a little warmer on the
+            // sunset side, lighter at their feet where the haze lies.
+            glm::vec3 land = lerp(kSkylineFar, kSkylineNear, skyline.nearness);
+            land += kDuskGlow * (sunsetSide * 0.08f);
+            return lerp(kHorizon * 0.7f, land, smoothstep(0.0f, 0.012f, h));
+        }
     }
 
     float up = std::pow(h, 0.6f);

@@ -64,8 +64,8 @@ TEST_F(SceneImport, ReadsWithoutErrorsWarningsOrMaterialFixUps) {
     for (const std::string& line : log_.lines)
         EXPECT_EQ(line.rfind("Loading ", 0), 0u) << "import printed: " << line;
     // Every image became a texture, and every material kept its own slot.
-    EXPECT_EQ(texturizer_.requests.size(), 8u);
-    EXPECT_EQ(scene_.materials.size(), 17u);
+    EXPECT_EQ(texturizer_.requests.size(), 10u);
+    EXPECT_EQ(scene_.materials.size(), 18u);
 }
 
 TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
@@ -84,7 +84,7 @@ TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
         EXPECT_EQ(isScreen, p.name == "Screen") << p.name;
         if (isScreen) screens += int(p.instanceCount);
     }
-    EXPECT_EQ(screens, 2);
+    EXPECT_EQ(screens, 4);
 
     // Where the camera shots look, in scene coordinates after the Y-up file
     // was turned Z-up.
@@ -92,7 +92,7 @@ TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
     const tavro::MeshInstance* cone = instanceNamed(assetgen::kConeNodeName);
     ASSERT_NE(knob, nullptr);
     ASSERT_NE(cone, nullptr);
-    EXPECT_NEAR(glm::distance(knob->translation, glm::vec3(0.265f, 0.72f, 0.16f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(knob->translation, glm::vec3(-0.215f, 0.395f, 0.078f)), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::distance(cone->translation, glm::vec3(-0.95f, 0.35f, 0.14f)), 0.0f, 1e-5f);
 
     // The show keeps its own field of view: no node is a camera.

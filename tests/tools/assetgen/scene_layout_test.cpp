@@ -125,6 +125,85 @@ TEST(SceneLayout, TheCameraPathNeverTouchesOrEntersGeometry) {
     }
 }
 
+// Whether the segment from p to q passes through the triangle (Moller-Trumbore).
+bool segmentHits(glm::vec3 p, glm::vec3 q, const Triangle& t) {
+    const glm::vec3 d = q - p, e1 = t.b - t.a, e2 = t.c - t.a;
+    const glm::vec3 h = glm::cross(d, e2);
+    const float det = glm::dot(e1, h);
+    if (std::abs(det) < 1e-12f) return false;
+    const glm::vec3 s = p - t.a;
+    const float u = glm::dot(s, h) / det;
+    if (u < 0.0f || u > 1.0f) return false;
+    const glm::vec3 qv = glm::cross(s, e1);
+    const float v = glm::dot(d, qv) / det;
+    if (v < 0.0f || u + v > 1.0f) return false;
+    const float along = glm::dot(e2, qv) / det;
+    return along > 1e-4f && along < 1.0f - 1e-4f;
+}
+
+// The show's camera at moments where a shot must see its subject, as
+// lorvane-trace prints it (position and the direction to its look target).
+// The subject is a node name prefix: a node whose name starts with it must
+// lie inside the frame (well inside the 4:3 frame's half-angles of 22.5
+// degrees up and 28.9 across) with nothing of another node in between.
+struct SubjectInView {
+    float seconds;
+    glm::vec3 camera;
+    glm::vec3 look; // zero: the camera looks at the subject itself
+    const char* subject;
+};
+const SubjectInView kSubjectsInView[] = {
+    // The blue panel's shots look at the knob; no pillar may stand in front of it.
+    {17.0f, {0.70f, -1.12f, 0.23f}, {0, 0, 0}, assetgen::kKnobNodeName},
+    {26.5f, {-0.28f, 0.95f, 0.10f}, {0, 0, 0}, assetgen::kKnobNodeName},
+    {29.0f, {-0.17f, 0.96f, 0.15f}, {0, 0, 0}, assetgen::kKnobNodeName},
+    // ... and the panel glows beside it (the camera follows the knob).
+    {26.5f, {-0.28f, 0.95f, 0.10f}, {0.065f, -0.555f, -0.022f}, "Signal Panel"},
+    // A video screen wherever the daylight's later shots look.
+    {99.0f, {0.23f, 1.01f, 0.06f}, {2.81f, -4.02f, -0.29f}, "East Screen"},
+    {129.0f, {-0.22f, 1.38f, 0.04f}, {-2.42f, -3.55f, -0.04f}, "West Screen"},
+    {144.0f, {0.45f, 0.98f, 0.17f}, {0.60f, -2.07f, 0.0f}, "East Screen"},
+    // The spire stands in the shots that are built around it.
+    {39.0f, {-1.85f, 0.47f, 0.28f}, {0, 0, 0}, assetgen::kConeNodeName},
+    {84.0f, {-0.62f, 1.06f, 0.01f}, {-0.34f, -0.98f, 0.42f}, assetgen::kConeNodeName},
+    {129.0f, {-0.22f, 1.38f, 0.04f}, {-2.42f, -3.55f, -0.04f}, assetgen::kConeNodeName},
+};
+
+TEST(SceneLayout, EachShotSeesItsSubjectUncovered) {
+    const GltfDocument doc = assetgen::buildLorvaneScene();
+    const std::vector<Triangle> triangles = worldTriangles(doc);
+    for (const SubjectInView& c : kSubjectsInView) {
+        SCOPED_TRACE(std::string(c.subject) + " at " + std::to_string(c.seconds) + " s");
+        const auto named = [&](const NodeSpec& n) { return n.name.rfind(c.subject, 0) == 0; };
+        // The subject's middle: the mean of its first node's triangle corners.
+        const auto node = std::find_if(doc.nodes().begin(), doc.nodes().end(), named);
+        ASSERT_NE(node, doc.nodes().end());
+        const int index = int(node - doc.nodes().begin());
+        glm::vec3 target{0.0f};
+        float corners = 0.0f;
+        for (const Triangle& t : triangles) {
+            if (t.node != index) continue;
+            target += t.a + t.b + t.c;
+            corners += 3.0f;
+        }
+        ASSERT_GT(corners, 0.0f);
+        target /= corners;
+        const glm::vec3 look = glm::normalize(glm::length(c.look) > 0.0f ? c.look : target - c.camera);
+        const glm::vec3 toTarget = glm::normalize(target - c.camera);
+        const glm::vec3 side = glm::normalize(glm::cross(look, glm::vec3(0, 0, 1)));
+        const glm::vec3 up = glm::cross(side, look);
+        const float across = glm::degrees(std::atan2(glm::dot(toTarget, side), glm::dot(toTarget, look)));
+        const float upwards = glm::degrees(std::atan2(glm::dot(toTarget, up), glm::dot(toTarget, look)));
+        EXPECT_LT(std::abs(across), 24.0f);
+        EXPECT_LT(std::abs(upwards), 18.0f);
+        for (const Triangle& t : triangles) {
+            const NodeSpec& owner = doc.nodes()[size_t(t.node)];
+            if (named(owner)) continue;
+            ASSERT_FALSE(segmentHits(c.camera, target, t)) << owner.name << " covers it";
+        }
+    }
+}
+
 TEST(SceneLayout, EveryScreenShowsTheFrameUprightAndUnmirrored) {
     // Seen from the front (against the normal), u must grow to the viewer's
     // right and v downwards: the frame's first row is its top.

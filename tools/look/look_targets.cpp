@@ -10,7 +10,7 @@ namespace {
 // Before these targets the daylight frames had no pixel below 35 % grey,
 // fifth percentiles of 135-152 and chroma of 0.07-0.11; the sky band at
 // 111.5 s averaged 0.92; the detail figure of the 1080p frame at 129 s was
-// 2.37 (the 1920 x 1080 limit below is double that).
+// 0.33 (the 1920 x 1080 limit below is double that).
 constexpr LookTarget kTargets[] = {
     {17000, Figure::CentreOverMean, false, 2.0, 0, "a lit subject in the centre"},
     {26500, Figure::CentreOverMean, false, 2.0, 0, "the glowing panel's subject in the centre"},
@@ -22,7 +22,7 @@ constexpr LookTarget kTargets[] = {
     {121500, Figure::P5Luma, true, 90.0, 0, "daylight with real darks"},
     {121500, Figure::DarkShare, false, 0.05, 0, "daylight with real darks"},
     {121500, Figure::MeanChroma, false, 0.15, 0, "hues that survive the sun"},
-    {129000, Figure::BottomThirdDetail, false, 4.74, 1920, "ground detail at the camera's distance"},
+    {129000, Figure::BottomThirdDetail, false, 0.66, 1920, "ground detail at the camera's distance"},
     {141500, Figure::P5Luma, true, 90.0, 0, "daylight with real darks"},
     {141500, Figure::DarkShare, false, 0.05, 0, "daylight with real darks"},
     {141500, Figure::MeanChroma, false, 0.15, 0, "hues that survive the sun"},

@@ -58,8 +58,8 @@ constexpr glm::vec3 kPanelMax{-0.2885f, 0.4270f, 0.0580f};
 // The knob the two blue-light shots look at: a brass handle on a pale turned
 // pedestal just in front of the signal panel, so the panel's light falls on
 // it and the glowing panel stays in frame beside it.
-constexpr glm::vec3 kKnobPostBase{-0.215f, 0.395f, kFloorTop};
-constexpr glm::vec3 kKnob{-0.215f, 0.395f, 0.078f};
+constexpr glm::vec3 kKnobPostBase{-0.205f, 0.395f, kFloorTop};
+constexpr glm::vec3 kKnob{-0.205f, 0.395f, 0.112f};
 
 // The spire west of the corridor (shots 3, 7 and 10): a dark turned mast
 // with a beacon on top, a silhouette against the lamps and the sky. Its
@@ -85,27 +85,28 @@ struct ScreenPlacement {
 constexpr std::array<ScreenPlacement, 4> kScreens = {
     ScreenPlacement{"North Screen", {0.20f, 1.72f, 0.50f}, 0.0f, 2.0f},
     ScreenPlacement{"South Screen", {0.00f, -0.30f, 0.11f}, 180.0f, 1.0f},
-    ScreenPlacement{"East Screen", {0.85f, -0.75f, 0.30f}, 197.0f, 2.0f},
-    ScreenPlacement{"West Screen", {-1.35f, 0.25f, 0.25f}, 135.0f, 1.5f}};
+    ScreenPlacement{"East Screen", {0.72f, -0.25f, 0.24f}, 194.0f, 1.5f},
+    ScreenPlacement{"West Screen", {-1.10f, -0.12f, 0.25f}, 150.0f, 1.2f}};
 constexpr float kScreenHalfWidth = 0.12f;   // 4:3 like the frames
 constexpr float kScreenHalfHeight = 0.09f;
 
 // Ragged monoliths on the plain, of varied height: a crowd of them west of
-// the corridor, against the sky where the camera of 109-119 s looks up, and
-// a few farther round behind the spire and the screens.
+// the corridor, near enough to stand dark against the sky where the camera
+// of 109-119 s looks up (farther out the fog makes them paler than the sky),
+// and a few farther round.
 struct StonePlacement {
     glm::vec2 at;
     float turnDegrees;
     glm::vec3 scale; // the block is 1 high before scaling
 };
 constexpr std::array<StonePlacement, 11> kStones = {
-    StonePlacement{{-2.2f, 1.5f}, 20.0f, {1.2f, 1.1f, 1.4f}},
-    StonePlacement{{-2.8f, 0.6f}, -15.0f, {1.5f, 1.2f, 0.9f}},
-    StonePlacement{{-3.4f, 2.3f}, 40.0f, {1.3f, 1.4f, 1.9f}},
-    StonePlacement{{-2.5f, -0.4f}, 5.0f, {1.1f, 1.0f, 0.65f}},
-    StonePlacement{{-4.2f, 1.1f}, 60.0f, {1.8f, 1.6f, 2.4f}},
-    StonePlacement{{-3.8f, -1.0f}, 30.0f, {1.4f, 1.2f, 1.2f}},
-    StonePlacement{{-5.2f, 3.0f}, -25.0f, {1.6f, 1.5f, 1.6f}},
+    StonePlacement{{-1.75f, 1.55f}, 20.0f, {1.0f, 0.9f, 0.75f}},
+    StonePlacement{{-2.30f, 1.05f}, -15.0f, {1.3f, 1.1f, 1.1f}},
+    StonePlacement{{-2.40f, 1.95f}, 40.0f, {1.2f, 1.3f, 1.45f}},
+    StonePlacement{{-2.25f, 0.20f}, 5.0f, {1.1f, 1.0f, 0.6f}},
+    StonePlacement{{-2.90f, 1.20f}, 60.0f, {1.6f, 1.4f, 1.9f}},
+    StonePlacement{{-2.70f, 0.45f}, 30.0f, {1.3f, 1.2f, 0.95f}},
+    StonePlacement{{-3.40f, 2.60f}, -25.0f, {1.5f, 1.4f, 1.3f}},
     StonePlacement{{2.6f, -2.2f}, 10.0f, {1.3f, 1.1f, 1.3f}},
     StonePlacement{{3.3f, -0.6f}, -30.0f, {1.2f, 1.2f, 1.0f}},
     StonePlacement{{0.9f, 3.6f}, 15.0f, {1.3f, 1.2f, 1.5f}},
@@ -116,6 +117,11 @@ constexpr std::array<StonePlacement, 11> kStones = {
 constexpr std::array<glm::vec2, 5> kBollards = {glm::vec2(0.42f, 0.70f), glm::vec2(0.42f, 0.50f),
                                                 glm::vec2(0.42f, 0.30f), glm::vec2(0.42f, 0.10f),
                                                 glm::vec2(0.42f, -0.10f)};
+
+// A drum of black cable beside the east opening, with the cables it feeds
+// running over the ground to the east screen: dark shapes close to the low
+// cameras that look south from there.
+constexpr glm::vec3 kCableDrum{0.60f, 0.80f, 0.0f};
 
 constexpr float kGroundHalfSize = 150.0f;  // beyond that the fog has it all
 
@@ -305,17 +311,48 @@ void addCables(GltfDocument& doc) {
     place(doc, "Bollard Chain", doc.addMesh("Bollard Chain", std::move(chain), kCableMaterial), {0, 0, 0});
 }
 
+void addCableDrum(GltfDocument& doc) {
+    const glm::vec2 flange[] = {{0.0f, 0.0f}, {0.075f, 0.0f}, {0.075f, 0.010f}, {0.0f, 0.010f}};
+    MeshData flanges;
+    addLathe(flanges, {0, 0, 0}, flange, 32, 0.1f);
+    addLathe(flanges, {0, 0, 0.085f}, flange, 32, 0.1f);
+    place(doc, "Cable Drum", doc.addMesh("Cable Drum", std::move(flanges), kDarkMetalMaterial), kCableDrum);
+    // The wound cable bulges a little between the flanges.
+    const glm::vec2 wound[] = {{0.0f, 0.010f}, {0.058f, 0.010f}, {0.062f, 0.030f}, {0.063f, 0.048f},
+                               {0.062f, 0.066f}, {0.058f, 0.085f}, {0.0f, 0.085f}};
+    MeshData coil;
+    addLathe(coil, {0, 0, 0}, wound, 32, 0.05f);
+    // Three cables leave the drum and snake over the ground to the screen.
+    for (int i = 0; i < 3; ++i) {
+        std::vector<glm::vec3> path;
+        const float spread = 0.012f * float(i - 1);
+        const glm::vec3 from = kCableDrum + glm::vec3(0.04f + spread, -0.05f, 0.02f);
+        const glm::vec3 to = kScreens[2].centre + glm::vec3(0.05f * float(i - 1), 0.03f, 0.0f);
+        for (int k = 0; k <= 40; ++k) {
+            const float t = float(k) / 40.0f;
+            glm::vec3 p = from + (glm::vec3(to.x, to.y, 0.0f) - from) * t;
+            p.x += 0.05f * std::sin(t * 7.0f + float(i)) * t * (1.0f - t) * 4.0f;
+            p.z = 0.006f + (k < 4 ? 0.02f * (1.0f - float(k) / 4.0f) : 0.0f);
+            path.push_back(p);
+        }
+        // The path is in world units; the drum's node sits at kCableDrum.
+        for (glm::vec3& p : path) p -= kCableDrum;
+        addTube(coil, path, 0.005f, 8, 0.05f);
+    }
+    place(doc, "Cable Coil", doc.addMesh("Cable Coil", std::move(coil), kCableMaterial), kCableDrum);
+}
+
 void addKnob(GltfDocument& doc) {
     // A pale turned pedestal (foot, waist, bowl) whose top holds the brass
     // handle on a short copper stem.
-    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.030f, 0.0f},   {0.030f, 0.006f}, {0.024f, 0.010f},
-                                  {0.013f, 0.016f}, {0.010f, 0.034f}, {0.014f, 0.044f}, {0.026f, 0.052f},
-                                  {0.027f, 0.056f}, {0.0f, 0.056f}};
+    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.046f, 0.0f},   {0.046f, 0.009f}, {0.037f, 0.016f},
+                                  {0.020f, 0.026f}, {0.015f, 0.055f}, {0.021f, 0.070f}, {0.040f, 0.083f},
+                                  {0.042f, 0.089f}, {0.0f, 0.089f}};
     MeshData post;
     addLathe(post, {0, 0, 0}, pedestal, 32, 0.1f);
     place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kPedestalMaterial), kKnobPostBase);
     MeshData lever;
-    const float stemBase = 0.056f, stemTop = kKnob.z - kKnobPostBase.z - 0.012f;
+    const float stemBase = 0.089f, stemTop = kKnob.z - kKnobPostBase.z - 0.012f;
     addCylinder(lever, {0, 0, stemBase}, 0.004f, stemTop - stemBase, 10, 0.05f);
     place(doc, "Knob Lever", doc.addMesh("Knob Lever", std::move(lever), kCopperMaterial), kKnobPostBase);
     MeshData knob;
@@ -422,6 +459,7 @@ GltfDocument buildLorvaneScene() {
     addCanopy(doc);
     addGrating(doc);
     addCables(doc);
+    addCableDrum(doc);
     addKnob(doc);
     addCone(doc);
     addSignalPanel(doc);

@@ -157,18 +157,19 @@ RgbaImage groundTexture() {
     return paint(2048, [](RgbaImage& img, int x, int y, float u, float v) {
         const float broad = fractalNoise(u * 4, v * 4, 6, 4, 11U);
         const float grain = fractalNoise(u * 256, v * 256, 2, 256, 12U);
-        glm::vec3 earth = glm::mix(glm::vec3(0.05f, 0.04f, 0.026f), glm::vec3(0.10f, 0.082f, 0.05f), broad);
+        // Red-brown earth: a hue the magenta sun keeps.
+        glm::vec3 earth = glm::mix(glm::vec3(0.07f, 0.03f, 0.014f), glm::vec3(0.15f, 0.065f, 0.025f), broad);
         earth *= 0.8f + 0.4f * grain;
         // Moss in the damp hollows.
         const float damp = fractalNoise(u * 3, v * 3, 4, 3, 15U);
-        earth = glm::mix(earth, glm::vec3(0.03f, 0.055f, 0.02f), smoothstep(0.55f, 0.75f, damp) * 0.7f);
+        earth = glm::mix(earth, glm::vec3(0.025f, 0.06f, 0.02f), smoothstep(0.55f, 0.75f, damp) * 0.7f);
         // Cracks between dried plates of earth.
         const CellInfo plates = nearestCells(u * 10, v * 10, 10, 16U);
         const float crack = 1.0f - smoothstep(0.0f, 0.035f + 0.03f * broad, plates.f2 - plates.f1);
         earth *= 1.0f - 0.8f * crack;
         // Dust on the raised middles of the plates.
         const float dust = smoothstep(0.25f, 0.6f, plates.f2 - plates.f1) * smoothstep(0.5f, 0.8f, grain + 0.3f * broad);
-        earth = glm::mix(earth, glm::vec3(0.14f, 0.12f, 0.09f), dust * 0.35f);
+        earth = glm::mix(earth, glm::vec3(0.17f, 0.10f, 0.05f), dust * 0.35f);
         // Pebbles: dark stones, shaded as little domes lit from above, each
         // sitting in its own contact shadow.
         const CellInfo pebble = nearestCells(u * 48, v * 48, 48, 13U);
@@ -179,7 +180,7 @@ RgbaImage groundTexture() {
             const float tint = latticeHash(pebble.cellX, pebble.cellY, 14U);
             glm::vec3 stone = glm::mix(glm::vec3(0.025f, 0.027f, 0.03f), glm::vec3(0.06f, 0.05f, 0.04f), tint);
             if (tint > 0.85f) stone = glm::vec3(0.09f, 0.035f, 0.012f); // the odd rust-red one
-            earth = stone * (0.5f + 0.8f * dome);
+            earth = stone * (0.35f + 0.6f * dome);
         }
         put(img, x, y, earth);
     });

@@ -14,13 +14,13 @@ namespace {
 
 // Deep values: the daylight's exposure lifts the whole sky, so a sky that
 // should read blue over a bright horizon is dark in the file.
-const glm::vec3 kZenith{0.012f, 0.035f, 0.15f};
-const glm::vec3 kUpperSky{0.035f, 0.085f, 0.22f};
-const glm::vec3 kHorizon{0.13f, 0.14f, 0.17f};    // towards the fog colour, darker
+const glm::vec3 kZenith{0.008f, 0.025f, 0.14f};
+const glm::vec3 kUpperSky{0.018f, 0.05f, 0.17f};
+const glm::vec3 kHorizon{0.06f, 0.075f, 0.12f};   // towards the fog colour, darker
 const glm::vec3 kDuskGlow{0.40f, 0.14f, 0.035f};
 const glm::vec3 kGround{0.05f, 0.045f, 0.04f};
-const glm::vec3 kCloudLit{0.42f, 0.36f, 0.34f};
-const glm::vec3 kCloudShade{0.10f, 0.11f, 0.16f};
+const glm::vec3 kCloudLit{0.24f, 0.19f, 0.19f};
+const glm::vec3 kCloudShade{0.05f, 0.055f, 0.10f};
 // The far skyline: ridges and broken towers, blue with distance.
 const glm::vec3 kSkylineFar{0.045f, 0.05f, 0.075f};
 const glm::vec3 kSkylineNear{0.018f, 0.02f, 0.032f};

@@ -6,11 +6,11 @@ namespace assetgen {
 
 inline constexpr int kSkyFaceSize = 1024;
 
-// Linear sky colour seen along a unit world direction (Z up): a late-afternoon
-// sky, warm and low on the side where the show's sun sets, with soft clouds,
-// and a hazy ground colour below the horizon that the mirrors pick up. Near
-// the horizon it tends to the show's fog colour, so the far ground (lost in
-// fog) meets the sky without a visible line.
+// Linear sky colour seen along a unit world direction (Z up): a deep blue
+// late-afternoon sky, warm and low on the side where the show's sun sets,
+// with soft clouds over a far skyline of hills and broken towers, and a hazy
+// ground colour below the horizon that the mirrors pick up. The values are
+// low: the daylight's exposure and the fog lift them on screen.
 glm::vec3 skyColor(glm::vec3 worldDirection);
 
 // Writes the six faces (faceSize x faceSize RGBA PNG) into `folder`.

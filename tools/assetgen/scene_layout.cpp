@@ -55,11 +55,11 @@ constexpr float kBulbRadius = 0.012f;
 constexpr glm::vec3 kPanelMin{-0.2905f, 0.3900f, 0.0310f};
 constexpr glm::vec3 kPanelMax{-0.2885f, 0.4270f, 0.0580f};
 
-// The knob the two blue-light shots look at: a brass handle on a pale turned
+// The knob the two blue-light shots look at: a pale porcelain handle on a turned
 // pedestal just in front of the signal panel, so the panel's light falls on
 // it and the glowing panel stays in frame beside it.
 constexpr glm::vec3 kKnobPostBase{-0.205f, 0.395f, kFloorTop};
-constexpr glm::vec3 kKnob{-0.205f, 0.395f, 0.112f};
+constexpr glm::vec3 kKnob{-0.205f, 0.395f, 0.090f};
 
 // The spire west of the corridor (shots 3, 7 and 10): a dark turned mast
 // with a beacon on top, a silhouette against the lamps and the sky. Its
@@ -343,21 +343,21 @@ void addCableDrum(GltfDocument& doc) {
 }
 
 void addKnob(GltfDocument& doc) {
-    // A pale turned pedestal (foot, waist, bowl) whose top holds the brass
+    // A pale turned pedestal (foot, waist, bowl) whose top holds the porcelain
     // handle on a short copper stem.
-    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.046f, 0.0f},   {0.046f, 0.009f}, {0.037f, 0.016f},
-                                  {0.020f, 0.026f}, {0.015f, 0.055f}, {0.021f, 0.070f}, {0.040f, 0.083f},
-                                  {0.042f, 0.089f}, {0.0f, 0.089f}};
+    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.050f, 0.0f},   {0.050f, 0.008f}, {0.040f, 0.013f},
+                                  {0.024f, 0.020f}, {0.019f, 0.040f}, {0.026f, 0.050f}, {0.046f, 0.059f},
+                                  {0.048f, 0.064f}, {0.0f, 0.064f}};
     MeshData post;
     addLathe(post, {0, 0, 0}, pedestal, 32, 0.1f);
     place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kPedestalMaterial), kKnobPostBase);
     MeshData lever;
-    const float stemBase = 0.089f, stemTop = kKnob.z - kKnobPostBase.z - 0.012f;
+    const float stemBase = 0.064f, stemTop = kKnob.z - kKnobPostBase.z - 0.012f;
     addCylinder(lever, {0, 0, stemBase}, 0.004f, stemTop - stemBase, 10, 0.05f);
     place(doc, "Knob Lever", doc.addMesh("Knob Lever", std::move(lever), kCopperMaterial), kKnobPostBase);
     MeshData knob;
-    addSphere(knob, {0, 0, 0}, 0.014f, 24, 12);
-    place(doc, kKnobNodeName, doc.addMesh("Knob Handle", std::move(knob), kBrassMaterial), kKnob);
+    addSphere(knob, {0, 0, 0}, 0.018f, 24, 12);
+    place(doc, kKnobNodeName, doc.addMesh("Knob Handle", std::move(knob), kPedestalMaterial), kKnob);
 }
 
 void addCone(GltfDocument& doc) {

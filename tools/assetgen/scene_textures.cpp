@@ -60,7 +60,7 @@ Surface floorTile(float u, float v) {
     const float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
     const float tint = latticeHash(tx, ty, 21U);
     // Teal-green stone, each tile its own shade.
-    glm::vec3 tile = glm::mix(glm::vec3(0.045f, 0.10f, 0.095f), glm::vec3(0.10f, 0.19f, 0.16f), tint);
+    glm::vec3 tile = glm::mix(glm::vec3(0.02f, 0.10f, 0.08f), glm::vec3(0.05f, 0.19f, 0.15f), tint);
     const float speckle = fractalNoise(u * 64, v * 64, 4, 64, 22U);
     tile *= 0.72f + 0.5f * speckle;
     // Worn, lighter paths where feet went; polished there too.
@@ -88,7 +88,7 @@ Surface floorTile(float u, float v) {
 Surface castStone(float u, float v) {
     const float grain = fractalNoise(u * 32, v * 32, 5, 32, 41U);
     const float stain = fractalNoise(u * 4, v * 4, 4, 4, 42U);
-    glm::vec3 stone = glm::mix(glm::vec3(0.05f, 0.105f, 0.095f), glm::vec3(0.11f, 0.20f, 0.17f), grain);
+    glm::vec3 stone = glm::mix(glm::vec3(0.02f, 0.10f, 0.08f), glm::vec3(0.05f, 0.19f, 0.15f), grain);
     stone *= 0.75f + 0.4f * stain;
     // Panels: two across, four up; v runs down the face.
     const float pu = std::fmod(u * 2, 1.0f), pv = std::fmod(v * 4, 1.0f);
@@ -158,7 +158,7 @@ RgbaImage groundTexture() {
         const float broad = fractalNoise(u * 4, v * 4, 6, 4, 11U);
         const float grain = fractalNoise(u * 256, v * 256, 2, 256, 12U);
         // Red-brown earth: a hue the magenta sun keeps.
-        glm::vec3 earth = glm::mix(glm::vec3(0.07f, 0.03f, 0.014f), glm::vec3(0.15f, 0.065f, 0.025f), broad);
+        glm::vec3 earth = glm::mix(glm::vec3(0.09f, 0.03f, 0.01f), glm::vec3(0.19f, 0.065f, 0.02f), broad);
         earth *= 0.8f + 0.4f * grain;
         // Moss in the damp hollows.
         const float damp = fractalNoise(u * 3, v * 3, 4, 3, 15U);

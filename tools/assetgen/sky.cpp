@@ -14,9 +14,9 @@ namespace {
 
 // Deep values: the daylight's exposure lifts the whole sky, so a sky that
 // should read blue over a bright horizon is dark in the file.
-const glm::vec3 kZenith{0.008f, 0.025f, 0.14f};
-const glm::vec3 kUpperSky{0.018f, 0.05f, 0.17f};
-const glm::vec3 kHorizon{0.06f, 0.075f, 0.12f};   // towards the fog colour, darker
+const glm::vec3 kZenith{0.005f, 0.018f, 0.13f};
+const glm::vec3 kUpperSky{0.010f, 0.035f, 0.16f};
+const glm::vec3 kHorizon{0.025f, 0.055f, 0.15f};  // the fog pales it on screen
 const glm::vec3 kDuskGlow{0.40f, 0.14f, 0.035f};
 const glm::vec3 kGround{0.05f, 0.045f, 0.04f};
 const glm::vec3 kCloudLit{0.24f, 0.19f, 0.19f};

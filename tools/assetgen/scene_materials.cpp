@@ -72,8 +72,10 @@ void addSceneMaterials(GltfDocument& doc) {
     // The show puts the video on this one and sets these same terms itself.
     doc.addMaterial(material("Screen", white, -1, vec3(0.629412f), vec3(0.780392f), vec3(0.992157f), 128.0f));
     doc.addMaterial(material("Copper", {0.72f, 0.36f, 0.20f, 1.0f}, -1, vec3(0.20f), vec3(0.75f), vec3(0.90f), 60.0f));
-    // Pale stone for the knob and its pedestal: it catches the blue panel's light.
-    doc.addMaterial(material("Pale Stone", {0.92f, 0.93f, 0.95f, 1.0f}, -1, vec3(0.30f), vec3(0.95f), vec3(0.35f), 16.0f));
+    // Pale stone for the knob and its pedestal: it catches the blue panel's
+    // light, and its high ambient term keeps it pale on the sides the panel
+    // does not reach (the blue shots' gamma crushes anything dimmer).
+    doc.addMaterial(material("Pale Stone", {0.92f, 0.93f, 0.95f, 1.0f}, -1, vec3(0.95f), vec3(0.95f), vec3(0.35f), 16.0f));
     if (int(doc.materials().size()) != kMaterialCount) throw std::logic_error("material slots out of order");
 }
 

@@ -14,10 +14,10 @@ namespace {
 
 // Deep values: the daylight's exposure lifts the whole sky, so a sky that
 // should read blue over a bright horizon is dark in the file.
-const glm::vec3 kZenith{0.005f, 0.018f, 0.13f};
-const glm::vec3 kUpperSky{0.010f, 0.035f, 0.16f};
-const glm::vec3 kHorizon{0.025f, 0.055f, 0.15f};  // the fog pales it on screen
-const glm::vec3 kDuskGlow{0.40f, 0.14f, 0.035f};
+const glm::vec3 kZenith{0.004f, 0.012f, 0.20f};
+const glm::vec3 kUpperSky{0.006f, 0.025f, 0.24f};
+const glm::vec3 kHorizon{0.02f, 0.05f, 0.26f};    // the fog pales it on screen
+const glm::vec3 kDuskGlow{0.30f, 0.08f, 0.01f};
 const glm::vec3 kGround{0.05f, 0.045f, 0.04f};
 const glm::vec3 kCloudLit{0.24f, 0.19f, 0.19f};
 const glm::vec3 kCloudShade{0.05f, 0.055f, 0.10f};
@@ -39,7 +39,7 @@ float cloudCover(glm::vec3 w) {
     float x = w.x * scale + 17.0f, y = w.y * scale - 5.0f;
     float n = fractalNoise(x, y, 5, 0, 0xc10dU);
     float cover = smoothstep(0.50f, 0.78f, n);
-    return cover * smoothstep(0.03f, 0.22f, h) * 0.85f;
+    return cover * smoothstep(0.03f, 0.22f, h) * 0.6f;
 }
 
 // Height (as the z of a unit direction) of the skyline at this azimuth, and
@@ -102,7 +102,7 @@ glm::vec3 skyColor(glm::vec3 w) {
     float up = std::pow(h, 0.6f);
     glm::vec3 sky = up < 0.5f ? lerp(kHorizon, kUpperSky, up * 2.0f)
                               : lerp(kUpperSky, kZenith, (up - 0.5f) * 2.0f);
-    sky += kDuskGlow * (sunsetSide * std::exp(-h * 4.0f) * 1.1f);
+    sky += kDuskGlow * (sunsetSide * std::exp(-h * 6.0f) * 0.6f);
 
     float cover = cloudCover(w);
     if (cover > 0.0f) {

@@ -57,9 +57,9 @@ constexpr glm::vec3 kPanelMax{-0.2885f, 0.4270f, 0.0580f};
 
 // The knob the two blue-light shots look at: a pale porcelain handle on a turned
 // pedestal just in front of the signal panel, so the panel's light falls on
-// it and the glowing panel stays in frame beside it.
-constexpr glm::vec3 kKnobPostBase{-0.205f, 0.395f, kFloorTop};
-constexpr glm::vec3 kKnob{-0.205f, 0.395f, 0.090f};
+// it and the glowing panel sits right beside it, in the middle of the frame.
+constexpr glm::vec3 kKnobPostBase{-0.235f, 0.405f, kFloorTop};
+constexpr glm::vec3 kKnob{-0.235f, 0.405f, 0.080f};
 
 // The spire west of the corridor (shots 3, 7 and 10): a dark turned mast
 // with a beacon on top, a silhouette against the lamps and the sky. Its
@@ -345,18 +345,18 @@ void addCableDrum(GltfDocument& doc) {
 void addKnob(GltfDocument& doc) {
     // A pale turned pedestal (foot, waist, bowl) whose top holds the porcelain
     // handle on a short copper stem.
-    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.050f, 0.0f},   {0.050f, 0.008f}, {0.040f, 0.013f},
-                                  {0.024f, 0.020f}, {0.019f, 0.040f}, {0.026f, 0.050f}, {0.046f, 0.059f},
-                                  {0.048f, 0.064f}, {0.0f, 0.064f}};
+    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.034f, 0.0f},   {0.034f, 0.007f}, {0.028f, 0.011f},
+                                  {0.017f, 0.017f}, {0.013f, 0.035f}, {0.018f, 0.044f}, {0.031f, 0.052f},
+                                  {0.033f, 0.056f}, {0.0f, 0.056f}};
     MeshData post;
     addLathe(post, {0, 0, 0}, pedestal, 32, 0.1f);
     place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kPedestalMaterial), kKnobPostBase);
     MeshData lever;
-    const float stemBase = 0.064f, stemTop = kKnob.z - kKnobPostBase.z - 0.012f;
+    const float stemBase = 0.056f, stemTop = kKnob.z - kKnobPostBase.z - 0.012f;
     addCylinder(lever, {0, 0, stemBase}, 0.004f, stemTop - stemBase, 10, 0.05f);
     place(doc, "Knob Lever", doc.addMesh("Knob Lever", std::move(lever), kCopperMaterial), kKnobPostBase);
     MeshData knob;
-    addSphere(knob, {0, 0, 0}, 0.018f, 24, 12);
+    addSphere(knob, {0, 0, 0}, 0.016f, 24, 12);
     place(doc, kKnobNodeName, doc.addMesh("Knob Handle", std::move(knob), kPedestalMaterial), kKnob);
 }
 

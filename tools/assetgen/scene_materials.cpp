@@ -58,7 +58,7 @@ void addSceneMaterials(GltfDocument& doc) {
     // The show turns this one into a mirror of the sky (it is on primitive 4).
     doc.addMaterial(material("Chrome", {0.90f, 0.90f, 0.95f, 1.0f}, -1, vec3(0.60f), vec3(0.50f), vec3(0.98f), 96.0f));
     // Blue-black metal: posts, brackets, lamp fittings, screen housings.
-    doc.addMaterial(material("Dark Metal", {0.018f, 0.024f, 0.038f, 1.0f}, -1, vec3(0.06f), vec3(0.70f), vec3(0.70f), 48.0f));
+    doc.addMaterial(material("Dark Metal", {0.012f, 0.022f, 0.055f, 1.0f}, -1, vec3(0.06f), vec3(0.70f), vec3(0.70f), 48.0f));
     doc.addMaterial(material("Lamp Glass", {1.0f, 0.92f, 0.75f, 0.55f}, -1, vec3(0.90f), vec3(0.80f), vec3(0.90f), 64.0f, AlphaMode::Blend));
     doc.addMaterial(material("Canopy Glass", {0.35f, 0.60f, 0.70f, 0.28f}, -1, vec3(0.30f), vec3(0.60f), vec3(0.90f), 80.0f, AlphaMode::Blend));
     doc.addMaterial(material("Grating", white, grating, vec3(0.06f), vec3(0.70f), vec3(0.70f), 40.0f, AlphaMode::Mask));

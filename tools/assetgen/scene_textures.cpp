@@ -158,7 +158,7 @@ RgbaImage groundTexture() {
         const float broad = fractalNoise(u * 4, v * 4, 6, 4, 11U);
         const float grain = fractalNoise(u * 256, v * 256, 2, 256, 12U);
         // Red-brown earth: a hue the magenta sun keeps.
-        glm::vec3 earth = glm::mix(glm::vec3(0.09f, 0.03f, 0.01f), glm::vec3(0.19f, 0.065f, 0.02f), broad);
+        glm::vec3 earth = glm::mix(glm::vec3(0.11f, 0.028f, 0.006f), glm::vec3(0.24f, 0.06f, 0.01f), broad);
         earth *= 0.8f + 0.4f * grain;
         // Moss in the damp hollows.
         const float damp = fractalNoise(u * 3, v * 3, 4, 3, 15U);

@@ -14,9 +14,9 @@ namespace {
 
 // Deep values: the daylight's exposure lifts the whole sky, so a sky that
 // should read blue over a bright horizon is dark in the file.
-const glm::vec3 kZenith{0.004f, 0.012f, 0.20f};
-const glm::vec3 kUpperSky{0.006f, 0.025f, 0.24f};
-const glm::vec3 kHorizon{0.02f, 0.05f, 0.26f};    // the fog pales it on screen
+const glm::vec3 kZenith{0.002f, 0.010f, 0.30f};
+const glm::vec3 kUpperSky{0.004f, 0.020f, 0.32f};
+const glm::vec3 kHorizon{0.015f, 0.04f, 0.32f};   // the fog pales it on screen
 const glm::vec3 kDuskGlow{0.30f, 0.08f, 0.01f};
 const glm::vec3 kGround{0.05f, 0.045f, 0.04f};
 const glm::vec3 kCloudLit{0.24f, 0.19f, 0.19f};

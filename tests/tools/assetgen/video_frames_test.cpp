@@ -31,7 +31,7 @@ std::vector<std::filesystem::path> scanLikeTheLoader(const std::filesystem::path
 
 TEST(VideoFrames, AllFramesAre512By384JpegsInTheScannedLayoutAndThePictureMoves) {
     TempFolder folder("video");
-    assetgen::generateVideo(folder.path);
+    assetgen::generateVideo(folder.path, LORVANE_FONT_SOURCE);
 
     std::vector<std::filesystem::path> frames = scanLikeTheLoader(folder.path);
     ASSERT_EQ(int(frames.size()), kFrameSlots);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "demo/credit_lines.h"
 #include "scene/scene.h"
 #include "scene/video_stream.h"
 
@@ -359,25 +360,14 @@ void addFades(Scene& scene, const std::vector<TimelineEntry>& timeline)
 
 void addCredits(Scene& scene)
 {
-    struct Line {
-        float start;
-        const char* text;
-        float x, y;
-    };
-    const Line lines[8] = {
-        {1000.0f, "Mira Quendel", -0.9f, -0.5f}, {1000.0f, "presents", -0.9f, -0.3f},
-        {6000.0f, "Lor Vane", -0.9f, -0.5f},     {212000.0f, "Mira Quendel", -0.75f, 0.0f},
-        {217000.0f, "Pell Ostrin", -0.6f, 0.0f}, {222000.0f, "Dace Lumbert", -0.65f, 0.0f},
-        {227000.0f, "Velk", -0.26f, 0.0f},       {232000.0f, "Lorvane", -0.5f, 0.0f},
-    };
-    for (const Line& line : lines) {
+    for (const CreditLine& line : kCreditLines) {
         TextEntry entry;
         entry.start = line.start;
-        entry.duration = 5000.0f;
+        entry.duration = kCreditDuration;
         entry.text = line.text;
         entry.x = line.x;
         entry.y = line.y;
-        entry.scale = 0.00025f;
+        entry.scale = kCreditScale;
         scene.texts.push_back(entry);
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "demo/credit_lines.h"
+#include "demo/video_frames.h"
 #include "scene/scene.h"
 #include "scene/video_stream.h"
 
@@ -57,14 +58,6 @@ DirectionalLight sun(glm::vec3 direction)
     return light;
 }
 
-// The closing stream loops, one frame a second, over the video's frames from
-// kFinaleFirstFrame to the last, and shows kFinaleFirstShownFrame first.
-constexpr uint64_t kFinaleFirstFrame = 814;
-constexpr uint64_t kFinaleFirstShownFrame = 859;
-constexpr int32_t kFinaleFps = 1;
-// Where the video starts again for the last daylight sections.
-constexpr uint64_t kVideoReplayFrame = 360;
-
 VideoStream finaleStream(const Scene& scene)
 {
     if (scene.videos.empty())
@@ -112,7 +105,7 @@ TimelineEntry darkSection(float fogDensity, float gamma)
     TimelineEntry entry;
     entry.fogDensity = fogDensity;
     entry.gamma = gamma;
-    entry.video.fps = 25;
+    entry.video.fps = kVideoFps;
     return entry;
 }
 
@@ -254,7 +247,7 @@ TimelineEntry daylightSection(float fogDensity, float orbitSpeed, uint64_t video
     entry.orbitSpeed = orbitSpeed;
     entry.videoStartFrame = videoStartFrame;
     entry.directionalLights = {sun(sunDirection)};
-    entry.video.fps = 25;
+    entry.video.fps = kVideoFps;
     return entry;
 }
 

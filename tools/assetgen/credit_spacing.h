@@ -20,8 +20,10 @@ struct CreditText {
 // The pixel height the show bakes the font at.
 inline constexpr float kCreditPixelHeight = 512.0f;
 // How far off centre (as a share of the frame's width) a name may sit after
-// spacing; the show's limit is 3 %.
-inline constexpr float kCreditCentreTarget = 0.02f;
+// spacing. The limit is 3 %; every bit of it used is a smaller per-letter
+// correction, and those are what make the spacing look uneven (half a percent
+// is left for the pixel rounding of the layout, 4 px at 800 wide).
+inline constexpr float kCreditCentreTarget = 0.025f;
 
 // The horizontal centre of `line`'s glyphs, as a share of the frame width
 // from the frame's centre (negative: left), laid out as the show lays it out

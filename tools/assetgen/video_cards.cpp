@@ -4,13 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "tools/assetgen/video.h"
+
 namespace assetgen {
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // The card on screen when the finale starts; the others follow it, looping.
-constexpr int kFirstCardSeen = 45;
+constexpr int kFirstCardSeen = kFirstCardShown - kCardFirstFrame;
 
 const Colour kGroundTop{0.06f, 0.03f, 0.11f}, kGroundBottom{0.02f, 0.01f, 0.05f};
 const Colour kHeading{1.0f, 0.36f, 0.56f}, kLine{1.0f, 0.88f, 0.66f}, kAccent{0.17f, 0.55f, 1.0f};

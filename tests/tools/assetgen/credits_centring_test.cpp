@@ -47,8 +47,12 @@ TEST(CreditsFont, EveryClosingNameSitsWithinThreePercentOfTheCentreAtBothSizes) 
     for (const tavro::CreditLine& line : tavro::kCreditLines) {
         if (!line.centred) continue;
         for (int width : {800, 1920}) {
-            SCOPED_TRACE(std::string(line.text) + " at " + std::to_string(width) + " px");
-            EXPECT_LE(std::fabs(centreOffset(scene, line, width)), 0.03);
+            const std::string where = std::string(line.text) + " at " + std::to_string(width) + " px";
+            SCOPED_TRACE(where);
+            const double offset = centreOffset(scene, line, width);
+            EXPECT_LE(std::fabs(offset), 0.03);
+            // In the XML report (--gtest_output=xml), for the record.
+            RecordProperty(where, std::to_string(offset * 100.0) + " %");
         }
         ++checked;
     }

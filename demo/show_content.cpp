@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "demo/credit_lines.h"
+#include "demo/video_frames.h"
 #include "scene/scene.h"
 #include "scene/video_stream.h"
 
@@ -56,14 +58,6 @@ DirectionalLight sun(glm::vec3 direction)
     return light;
 }
 
-// The closing stream loops, one frame a second, over the video's frames from
-// kFinaleFirstFrame to the last, and shows kFinaleFirstShownFrame first.
-constexpr uint64_t kFinaleFirstFrame = 814;
-constexpr uint64_t kFinaleFirstShownFrame = 859;
-constexpr int32_t kFinaleFps = 1;
-// Where the video starts again for the last daylight sections.
-constexpr uint64_t kVideoReplayFrame = 360;
-
 VideoStream finaleStream(const Scene& scene)
 {
     if (scene.videos.empty())
@@ -111,7 +105,7 @@ TimelineEntry darkSection(float fogDensity, float gamma)
     TimelineEntry entry;
     entry.fogDensity = fogDensity;
     entry.gamma = gamma;
-    entry.video.fps = 25;
+    entry.video.fps = kVideoFps;
     return entry;
 }
 
@@ -253,7 +247,7 @@ TimelineEntry daylightSection(float fogDensity, float orbitSpeed, uint64_t video
     entry.orbitSpeed = orbitSpeed;
     entry.videoStartFrame = videoStartFrame;
     entry.directionalLights = {sun(sunDirection)};
-    entry.video.fps = 25;
+    entry.video.fps = kVideoFps;
     return entry;
 }
 
@@ -359,25 +353,14 @@ void addFades(Scene& scene, const std::vector<TimelineEntry>& timeline)
 
 void addCredits(Scene& scene)
 {
-    struct Line {
-        float start;
-        const char* text;
-        float x, y;
-    };
-    const Line lines[8] = {
-        {1000.0f, "Mira Quendel", -0.9f, -0.5f}, {1000.0f, "presents", -0.9f, -0.3f},
-        {6000.0f, "Lor Vane", -0.9f, -0.5f},     {212000.0f, "Mira Quendel", -0.75f, 0.0f},
-        {217000.0f, "Pell Ostrin", -0.6f, 0.0f}, {222000.0f, "Dace Lumbert", -0.65f, 0.0f},
-        {227000.0f, "Velk", -0.26f, 0.0f},       {232000.0f, "Lorvane", -0.5f, 0.0f},
-    };
-    for (const Line& line : lines) {
+    for (const CreditLine& line : kCreditLines) {
         TextEntry entry;
         entry.start = line.start;
-        entry.duration = 5000.0f;
+        entry.duration = kCreditDuration;
         entry.text = line.text;
         entry.x = line.x;
         entry.y = line.y;
-        entry.scale = 0.00025f;
+        entry.scale = kCreditScale;
         scene.texts.push_back(entry);
     }
 }

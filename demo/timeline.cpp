@@ -1,6 +1,7 @@
 // The section switch: applying an entry to the scene, and the step that moves
 // to the next one once the current section is over.
 #include "demo/demo.h"
+#include "demo/video_frames.h"
 
 #include "scene/video_stream.h"
 
@@ -36,7 +37,7 @@ void Demo::applyEntry(int index)
     } else {
         fpsLimit = 0;
         if (entry.startsVideo && !s.videos.empty())
-            s.videos[0].fps = 25;
+            s.videos[0].fps = kVideoFps;
     }
 
     s.exposure = entry.exposure;

@@ -26,8 +26,8 @@ void generateAll(const std::filesystem::path& assets, const std::filesystem::pat
                  std::ostream& progress) {
     timed(progress, "sky: 6 faces of 1024 x 1024", [&] { generateSky(assets / "sky", kSkyFaceSize); });
     timed(progress, "scene: lorvane.gltf, buffer and textures", [&] { generateScene(assets / "scene"); });
-    timed(progress, "video: 869 frames of 512 x 384", [&] { generateVideo(assets / "video"); });
-    timed(progress, "font: SFAlienEncounters-Italic.ttf", [&] { copyFont(fontSource, assets / "fonts"); });
+    timed(progress, "video: 869 frames of 512 x 384", [&] { generateVideo(assets / "video", fontSource); });
+    timed(progress, "font: SFAlienEncounters-Italic.ttf", [&] { writeCreditsFont(fontSource, assets / "fonts"); });
 }
 
 } // namespace assetgen

@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     EachGroup, Determinism,
     testing::Values(Group{"sky", [](const auto& p) { assetgen::generateSky(p, assetgen::kSkyFaceSize); }},
                     Group{"scene", [](const auto& p) { assetgen::generateScene(p); }},
-                    Group{"video", [](const auto& p) { assetgen::generateVideo(p); }},
-                    Group{"font", [](const auto& p) { assetgen::copyFont(LORVANE_FONT_SOURCE, p); }}),
+                    Group{"video", [](const auto& p) { assetgen::generateVideo(p, LORVANE_FONT_SOURCE); }},
+                    Group{"font", [](const auto& p) { assetgen::writeCreditsFont(LORVANE_FONT_SOURCE, p); }}),
     [](const testing::TestParamInfo<Group>& info) { return std::string(info.param.name); });
 
 } // namespace

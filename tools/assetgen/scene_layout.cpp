@@ -56,10 +56,11 @@ constexpr glm::vec3 kPanelMin{-0.2905f, 0.3900f, 0.0310f};
 constexpr glm::vec3 kPanelMax{-0.2885f, 0.4270f, 0.0580f};
 
 // The knob the two blue-light shots look at: a pale porcelain handle on a turned
-// pedestal just in front of the signal panel, so the panel's light falls on
-// it and the glowing panel sits right beside it, in the middle of the frame.
-constexpr glm::vec3 kKnobPostBase{-0.235f, 0.405f, kFloorTop};
-constexpr glm::vec3 kKnob{-0.235f, 0.405f, 0.080f};
+// pedestal just south of the signal panel's light, so the sides the cameras
+// of 24-34 s see from the north are the lit ones, and the glowing panel sits
+// just beside it in the middle of the frame.
+constexpr glm::vec3 kKnobPostBase{-0.228f, 0.335f, kFloorTop};
+constexpr glm::vec3 kKnob{-0.228f, 0.335f, 0.080f};
 
 // The spire west of the corridor (shots 3, 7 and 10): a dark turned mast
 // with a beacon on top, a silhouette against the lamps and the sky. Its

@@ -60,7 +60,7 @@ constexpr glm::vec3 kPanelMax{-0.2885f, 0.4270f, 0.0580f};
 // of 24-34 s see from the north are the lit ones, and the glowing panel sits
 // just beside it in the middle of the frame.
 constexpr glm::vec3 kKnobPostBase{-0.228f, 0.335f, kFloorTop};
-constexpr glm::vec3 kKnob{-0.228f, 0.335f, 0.080f};
+constexpr glm::vec3 kKnob{-0.228f, 0.335f, 0.070f};
 
 // The spire west of the corridor (shots 3, 7 and 10): a dark turned mast
 // with a beacon on top, a silhouette against the lamps and the sky. Its
@@ -345,10 +345,10 @@ void addCableDrum(GltfDocument& doc) {
 
 void addKnob(GltfDocument& doc) {
     // A pale turned pedestal (foot, waist, bowl) whose top holds the porcelain
-    // handle on a short copper stem.
-    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.034f, 0.0f},   {0.034f, 0.007f}, {0.028f, 0.011f},
-                                  {0.017f, 0.017f}, {0.013f, 0.035f}, {0.018f, 0.044f}, {0.031f, 0.052f},
-                                  {0.033f, 0.056f}, {0.0f, 0.056f}};
+    // handle on a short copper stem, low in the frame's middle with it.
+    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.040f, 0.0f},   {0.040f, 0.007f}, {0.035f, 0.011f},
+                                  {0.029f, 0.018f}, {0.027f, 0.036f}, {0.031f, 0.045f}, {0.038f, 0.051f},
+                                  {0.039f, 0.056f}, {0.0f, 0.056f}};
     MeshData post;
     addLathe(post, {0, 0, 0}, pedestal, 32, 0.1f);
     place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kPedestalMaterial), kKnobPostBase);

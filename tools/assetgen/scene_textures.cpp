@@ -88,7 +88,7 @@ Surface floorTile(float u, float v) {
 Surface castStone(float u, float v) {
     const float grain = fractalNoise(u * 32, v * 32, 5, 32, 41U);
     const float stain = fractalNoise(u * 4, v * 4, 4, 4, 42U);
-    glm::vec3 stone = glm::mix(glm::vec3(0.02f, 0.10f, 0.08f), glm::vec3(0.05f, 0.19f, 0.15f), grain);
+    glm::vec3 stone = glm::mix(glm::vec3(0.012f, 0.11f, 0.075f), glm::vec3(0.035f, 0.21f, 0.14f), grain);
     stone *= 0.75f + 0.4f * stain;
     // Panels: two across, four up; v runs down the face.
     const float pu = std::fmod(u * 2, 1.0f), pv = std::fmod(v * 4, 1.0f);

@@ -92,7 +92,7 @@ TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
     const tavro::MeshInstance* cone = instanceNamed(assetgen::kConeNodeName);
     ASSERT_NE(knob, nullptr);
     ASSERT_NE(cone, nullptr);
-    EXPECT_NEAR(glm::distance(knob->translation, glm::vec3(-0.228f, 0.335f, 0.080f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(knob->translation, glm::vec3(-0.228f, 0.335f, 0.070f)), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::distance(cone->translation, glm::vec3(-0.95f, 0.35f, 0.14f)), 0.0f, 1e-5f);
 
     // The show keeps its own field of view: no node is a camera.

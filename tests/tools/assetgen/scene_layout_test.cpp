@@ -158,7 +158,7 @@ const SubjectInView kSubjectsInView[] = {
     {26.5f, {-0.28f, 0.95f, 0.10f}, {0, 0, 0}, assetgen::kKnobNodeName},
     {29.0f, {-0.17f, 0.96f, 0.15f}, {0, 0, 0}, assetgen::kKnobNodeName},
     // ... and the panel glows beside it (the camera follows the knob).
-    {26.5f, {-0.28f, 0.95f, 0.10f}, {0.052f, -0.615f, -0.020f}, "Signal Panel"},
+    {26.5f, {-0.28f, 0.95f, 0.10f}, {0.052f, -0.615f, -0.030f}, "Signal Panel"},
     // A video screen wherever the daylight's later shots look.
     {99.0f, {0.23f, 1.01f, 0.06f}, {2.81f, -4.02f, -0.29f}, "East Screen"},
     {129.0f, {-0.22f, 1.38f, 0.04f}, {-2.42f, -3.55f, -0.04f}, "West Screen"},

@@ -32,6 +32,10 @@ void Engine::keepResponsive() { platform::keepResponsive(window); }
 
 void Engine::createSwapChain()
 {
+    // Another window may have taken the focus during set-up and minimised
+    // the show: a minimised window's surface is 0 x 0, which no swapchain
+    // can have. Its size is asked for after it is back.
+    platform::waitUntilShown(window);
     SwapChainSupportDetails support = querySwapChainSupport(deviceContext.physicalDevice);
     VkSurfaceFormatKHR surfaceFormat = chooseSwapSurfaceFormat(support.formats);
     VkPresentModeKHR presentMode = chooseSwapPresentMode(support.presentModes);

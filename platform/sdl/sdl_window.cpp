@@ -102,9 +102,15 @@ void showWindow(Window* window)
 
 void waitUntilShown(Window* window)
 {
+    // The events stay queued for pumpMessages; a quit meanwhile brings the
+    // window back so set-up can finish.
     while (windowExists(window) && isMinimized(window)) {
-        SDL_WaitEventTimeout(nullptr, 100);
         SDL_PumpEvents();
+        if (SDL_HasEvent(SDL_QUIT)) {
+            SDL_RestoreWindow(window->sdl);
+            break;
+        }
+        SDL_Delay(50);
     }
 }
 

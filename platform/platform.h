@@ -43,7 +43,7 @@ constexpr bool needsDisplayModeSwitch(uint32_t screenWidth, uint32_t screenHeigh
 // device) fails on the user's own desktop. The window covers the whole screen:
 // at the show's size after a display-mode switch when the screen has another
 // size and offers the show's, else at the screen's size with the picture
-// centred on black (scaled down, in proportion, on a smaller screen).
+// centred on black (pictureArea).
 WindowResult createWindow(const char* title, uint32_t width, uint32_t height);
 
 // Takes the screen: switches the display mode when createWindow planned it
@@ -68,8 +68,20 @@ void destroyWindow(Window* window);
 
 bool windowExists(const Window* window);
 
-// Size of the drawable area (the picture) in pixels; 0 x 0 while minimised.
+// Size of the drawable area in pixels; 0 x 0 while minimised.
 void clientSize(const Window* window, uint32_t& width, uint32_t& height);
+
+// A rectangle of the drawable area, in pixels from its top left corner.
+struct PictureArea {
+    int32_t x = 0, y = 0;
+    uint32_t width = 0, height = 0;
+};
+
+// Where the picture goes in a drawable area of drawableWidth x drawableHeight:
+// all of it, except where the show's window covers a screen that could not
+// be given the show's size; there the picture is centred (scaled down in
+// proportion on a smaller screen) and the rest stays black.
+PictureArea pictureArea(const Window* window, uint32_t drawableWidth, uint32_t drawableHeight);
 
 // Removes and handles every pending message. Closing the window and Esc post
 // quit; every other key press (auto-repeats included) is stored as its Windows

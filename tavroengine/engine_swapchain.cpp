@@ -74,6 +74,11 @@ void Engine::createSwapChain()
 
     swapChainImageFormat = surfaceFormat.format;
     swapChainExtent = extent;
+    const platform::PictureArea area = platform::pictureArea(window, extent.width, extent.height);
+    const bool inside = area.width > 0 && area.height > 0 && area.x >= 0 && area.y >= 0 &&
+                        uint64_t(area.x) + area.width <= extent.width &&
+                        uint64_t(area.y) + area.height <= extent.height;
+    pictureRect = inside ? VkRect2D{{area.x, area.y}, {area.width, area.height}} : VkRect2D{{0, 0}, extent};
     vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, nullptr);
     swapChainImages.resize(imageCount);
     vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, swapChainImages.data());

@@ -149,6 +149,12 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height)
     height = static_cast<uint32_t>(h);
 }
 
+// The window is the show's size or follows it: the picture fills it.
+PictureArea pictureArea(const Window*, uint32_t drawableWidth, uint32_t drawableHeight)
+{
+    return {0, 0, drawableWidth, drawableHeight};
+}
+
 // The events are gathered and stay queued for pumpMessages, which acts on them.
 void keepResponsive(Window*) { SDL_PumpEvents(); }
 

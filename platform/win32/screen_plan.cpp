@@ -12,9 +12,9 @@ bool hasRate(uint32_t refreshHz) { return refreshHz > 1; }
 
 } // namespace
 
-PictureRect centredPicture(uint32_t screenWidth, uint32_t screenHeight, uint32_t width, uint32_t height)
+PictureArea centredPicture(uint32_t screenWidth, uint32_t screenHeight, uint32_t width, uint32_t height)
 {
-    PictureRect picture;
+    PictureArea picture;
     picture.width = width;
     picture.height = height;
     if (width > screenWidth || height > screenHeight) {

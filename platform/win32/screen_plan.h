@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/platform.h"
+
 namespace platform {
 
 // One mode the display offers (EnumDisplaySettings).
@@ -16,21 +18,16 @@ struct DisplayModeOffer {
     uint32_t refreshHz = 0; // 0 or 1: the hardware's default rate
 };
 
-struct PictureRect {
-    int32_t x = 0, y = 0;
-    uint32_t width = 0, height = 0;
-};
-
 struct ScreenPlan {
     bool switchMode = false;
     uint32_t refreshHz = 0;               // of the mode switched to; 0: the hardware's default
     uint32_t screenWidth = 0, screenHeight = 0; // the screen while the show plays: the window's size
-    PictureRect picture;                  // inside the window; the rest stays black
+    PictureArea picture;                  // inside the window; the rest stays black
 };
 
 // The largest rectangle of the show's proportions, no larger than the show,
 // centred on a screen of screenWidth x screenHeight.
-PictureRect centredPicture(uint32_t screenWidth, uint32_t screenHeight, uint32_t width, uint32_t height);
+PictureArea centredPicture(uint32_t screenWidth, uint32_t screenHeight, uint32_t width, uint32_t height);
 
 // desktop*: the screen's current mode. modes: what the display offers.
 ScreenPlan planScreen(uint32_t desktopWidth, uint32_t desktopHeight, uint32_t desktopRefreshHz,

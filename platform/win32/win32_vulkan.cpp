@@ -30,7 +30,7 @@ VkResult createVulkanSurface(Window* window, VkInstance instance, VkSurfaceKHR* 
     // The module the window class was registered for (a valid instance
     // handle is required here).
     createInfo.hinstance = moduleHandle();
-    createInfo.hwnd = window->picture;
+    createInfo.hwnd = window->hwnd;
     return vkCreateWin32SurfaceKHR(instance, &createInfo, nullptr, surface);
 }
 

@@ -31,7 +31,6 @@ volatile bool displayModeSwitched = false;
 bool applicationActive = false;
 
 HWND theShowWindow = nullptr;
-HWND thePictureWindow = nullptr;
 
 // Sleep() lasts a whole scheduler tick (about 15.6 ms) unless the process
 // asks for a finer timer; the frame-rate cap needs milliseconds. Both the
@@ -111,15 +110,12 @@ void giveDesktopModeBack()
     displayModeSwitched = false;
 }
 
-// The window over the whole primary screen, the picture where the plan puts it.
+// The window over the whole primary screen; the swapchain follows its size.
 void layOut(const ScreenPlan& plan)
 {
     if (theShowWindow)
         SetWindowPos(theShowWindow, nullptr, 0, 0, int(plan.screenWidth), int(plan.screenHeight),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-    if (thePictureWindow)
-        SetWindowPos(thePictureWindow, nullptr, plan.picture.x, plan.picture.y, int(plan.picture.width),
-                     int(plan.picture.height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The switch was refused: the show covers the desktop as it is.
@@ -205,16 +201,6 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// The picture only shows what Vulkan presents into it.
-LRESULT CALLBACK pictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        ValidateRect(hwnd, nullptr);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 HICON programIcon(int sizeMetric)
 {
     const int size = GetSystemMetrics(sizeMetric);
@@ -223,16 +209,16 @@ HICON programIcon(int sizeMetric)
     return icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
 }
 
-bool registerWindowClass(const char* name, WNDPROC procedure, bool withIcon)
+bool registerWindowClass(const char* name)
 {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = procedure;
+    windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = moduleHandle();
     // The program's own icon, so the taskbar and Alt-Tab show it.
-    windowClass.hIcon = withIcon ? programIcon(SM_CXICON) : nullptr;
-    windowClass.hIconSm = withIcon ? programIcon(SM_CXSMICON) : nullptr;
+    windowClass.hIcon = programIcon(SM_CXICON);
+    windowClass.hIconSm = programIcon(SM_CXSMICON);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = name;
@@ -278,9 +264,7 @@ bool becomeOnlyInstance(const char* name)
 WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
 {
     WindowResult result;
-    const std::string pictureClass = std::string(title) + ".picture";
-    if (!registerWindowClass(title, windowProc, true) ||
-        !registerWindowClass(pictureClass.c_str(), pictureProc, false)) {
+    if (!registerWindowClass(title)) {
         result.error = WindowError::VideoSystem;
         result.errorCode = int(GetLastError());
         return result;
@@ -298,19 +282,8 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
         result.error = WindowError::CreateWindow;
         return result;
     }
-    const PictureRect& picture = thePlan.picture;
-    HWND pictureWindow = CreateWindowExA(0, pictureClass.c_str(), "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                                         picture.x, picture.y, int(picture.width), int(picture.height), hwnd,
-                                         nullptr, moduleHandle(), nullptr);
-    if (!pictureWindow) {
-        DestroyWindow(hwnd);
-        result.error = WindowError::CreateWindow;
-        return result;
-    }
-
     theShowWindow = hwnd;
-    thePictureWindow = pictureWindow;
-    result.window = new Window{hwnd, pictureWindow};
+    result.window = new Window{hwnd};
     return result;
 }
 
@@ -356,10 +329,8 @@ void destroyWindow(Window* window)
         return;
     if (IsWindow(window->hwnd))
         DestroyWindow(window->hwnd);
-    if (theShowWindow == window->hwnd) {
+    if (theShowWindow == window->hwnd)
         theShowWindow = nullptr;
-        thePictureWindow = nullptr;
-    }
     delete window;
 }
 
@@ -370,10 +341,19 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height)
     width = 0;
     height = 0;
     RECT rect{};
-    if (windowExists(window) && !IsIconic(window->hwnd) && GetClientRect(window->picture, &rect)) {
+    if (windowExists(window) && !IsIconic(window->hwnd) && GetClientRect(window->hwnd, &rect)) {
         width = uint32_t(rect.right - rect.left);
         height = uint32_t(rect.bottom - rect.top);
     }
+}
+
+PictureArea pictureArea(const Window*, uint32_t drawableWidth, uint32_t drawableHeight)
+{
+    // The plan's picture belongs to the screen it was made for; any other
+    // size (a window the system resized) is filled.
+    if (drawableWidth == thePlan.screenWidth && drawableHeight == thePlan.screenHeight)
+        return thePlan.picture;
+    return {0, 0, drawableWidth, drawableHeight};
 }
 
 void keepResponsive(Window* window)

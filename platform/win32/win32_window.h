@@ -11,13 +11,8 @@
 
 namespace platform {
 
-// The show's window covers the whole screen; the picture is a child window
-// inside it, centred on the window's black when the screen is not the
-// show's size. Keys, activation and closing belong to the top window; the
-// Vulkan surface and the drawable size to the picture.
 struct Window {
     HWND hwnd = nullptr;
-    HWND picture = nullptr;
 };
 
 // The module this code is linked into: the window classes are registered for

@@ -58,7 +58,7 @@ struct PlanCase {
     bool switches;
     uint32_t refreshHz;
     uint32_t screenWidth, screenHeight;
-    platform::PictureRect picture;
+    platform::PictureArea picture;
 };
 
 void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.what; }

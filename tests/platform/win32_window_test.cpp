@@ -51,8 +51,8 @@ TEST_F(Win32Window, CoversTheScreenWithThePictureCentred)
 {
     uint32_t clientWidth = 0, clientHeight = 0;
     platform::clientSize(window, clientWidth, clientHeight);
-    EXPECT_EQ(clientWidth, width);
-    EXPECT_EQ(clientHeight, height);
+    EXPECT_EQ(clientWidth, screenWidth);
+    EXPECT_EQ(clientHeight, screenHeight);
     EXPECT_TRUE(platform::windowExists(window));
     EXPECT_EQ(GetWindowLongA(window->hwnd, GWL_STYLE) & (WS_POPUP | WS_CAPTION), LONG(WS_POPUP));
 
@@ -64,11 +64,17 @@ TEST_F(Win32Window, CoversTheScreenWithThePictureCentred)
     EXPECT_EQ(whole.right, LONG(screenWidth));
     EXPECT_EQ(whole.bottom, LONG(screenHeight));
     // The picture in the middle of it.
-    RECT picture{};
-    ASSERT_TRUE(GetWindowRect(window->picture, &picture));
-    EXPECT_EQ(picture.left, 0);
-    EXPECT_EQ(picture.top, LONG((screenHeight - height) / 2));
-    EXPECT_EQ(picture.bottom - picture.top, LONG(height));
+    const platform::PictureArea picture = platform::pictureArea(window, clientWidth, clientHeight);
+    EXPECT_EQ(picture.x, 0);
+    EXPECT_EQ(picture.y, int32_t((screenHeight - height) / 2));
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    // Any other size (a window the system resized) is filled.
+    const platform::PictureArea other = platform::pictureArea(window, 640, 480);
+    EXPECT_EQ(other.x, 0);
+    EXPECT_EQ(other.y, 0);
+    EXPECT_EQ(other.width, 640u);
+    EXPECT_EQ(other.height, 480u);
 }
 
 TEST_F(Win32Window, KeysOtherThanEscBecomeTheLastKey)
@@ -192,8 +198,8 @@ TEST_F(Win32Window, SetUpWaitsForAMinimisedWindow)
     post(WM_CLOSE, 0);
     platform::waitUntilShown(window);
     platform::clientSize(window, w, h);
-    EXPECT_EQ(w, width);
-    EXPECT_EQ(h, height);
+    EXPECT_EQ(w, screenWidth);
+    EXPECT_EQ(h, screenHeight);
     EXPECT_TRUE(platform::pumpMessages(window, &lastKey));
 }
 

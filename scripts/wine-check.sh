@@ -19,7 +19,8 @@
 #   zip), asks in its own box to extract the zip and exits with code 1;
 # - on a virtual 1920 x 1200 screen, lorvane-1920x1080.exe covers the whole
 #   screen (its window's geometry) with the picture centred between black
-#   bars, plays, and ends on Esc with exit code 0.
+#   bars, plays with the validation layer silent, and ends on Esc with exit
+#   code 0.
 #   LORVANE_WIN_BUILD_DIR    another folder instead of build-win/
 #   LORVANE_DISPLAY_NUMBER   the virtual screens' display number
 set -euo pipefail
@@ -191,7 +192,11 @@ kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true
 start_xvfb 1920x1200
 trap 'kill ${show_pid:-} 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-play "$large_program"
+# With the validation layer (synchronisation included) of the Linux side,
+# which Wine's Vulkan goes through: the last pass draws into part of the
+# swapchain image here, a road the other runs do not take.
+bash "$root/scripts/write-layer-settings.sh" "$work/layer" "$work/validation.log"
+VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation VK_LAYER_SETTINGS_PATH="$work/layer" play "$large_program"
 geometry=$(xdotool search --name '^Lorvane$' getwindowgeometry --shell 2>/dev/null | tr '\n' ' ')
 case "$geometry" in
   *"X=0 Y=0 WIDTH=1920 HEIGHT=1200 "*) ;;
@@ -209,4 +214,6 @@ done
 [ "$(colours "$work/middle.ppm")" -gt 16 ] || fail "no picture between the bars of the 1920 x 1200 screen"
 pnmtopng "$work/later.ppm" >"$win_build_dir/wine-check-1920x1200.png"
 end_with Escape
-echo "wine-check: on a 1920 x 1200 screen the 1920 x 1080 program covered the whole screen (window at 0,0, 1920 x 1200), its picture centred between black bars, and ended on Esc with exit code 0 (picture: $win_build_dir/wine-check-1920x1200.png)"
+[ -f "$work/validation.log" ] || fail "the validation layer did not load for the 1920 x 1200 run"
+[ ! -s "$work/validation.log" ] || fail "validation messages on the 1920 x 1200 screen: $(head -c 2000 "$work/validation.log")"
+echo "wine-check: on a 1920 x 1200 screen the 1920 x 1080 program covered the whole screen (window at 0,0, 1920 x 1200), its picture centred between black bars, validation silent, and ended on Esc with exit code 0 (picture: $win_build_dir/wine-check-1920x1200.png)"

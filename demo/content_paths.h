@@ -1,6 +1,8 @@
 #pragma once
 // Where the show's content is, relative to the folder the program runs in
-// (the build folder, where the content is generated into assets/). The video
+// (the build folder, where the content is generated into assets/); when that
+// folder has none, main makes the program's own folder the working one
+// (platform::useContentFolder). The video
 // folder and the credits' font are the defaults of their loaders
 // (VideoSource::folder, kCreditsFontPath): the scene layer cannot look up
 // here.

@@ -87,7 +87,7 @@ void Demo::buildShow(VideoDecoding videoDecoding)
         return;
     }
     prepare();
-    resetCamera(swapChainExtent.width, swapChainExtent.height);
+    resetCamera(pictureRect.extent.width, pictureRect.extent.height);
     startupTimings.mark("prepare");
 }
 

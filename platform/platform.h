@@ -20,7 +20,6 @@ constexpr int VK_F_KEY = 0x46;
 enum class WindowError {
     None,
     VideoSystem,     // the window system could not be started (code in errorCode)
-    DisplayMode,     // the display could not be switched to the requested size
     CreateWindow,    // the window itself could not be created
 };
 
@@ -30,19 +29,37 @@ struct WindowResult {
     int errorCode = 0;
 };
 
-// A screen needs switching only when neither of its dimensions matches.
+// A screen of any other size than the show's leaves something uncovered (or
+// cut off): the show wants a switch whenever either dimension differs.
 constexpr bool needsDisplayModeSwitch(uint32_t screenWidth, uint32_t screenHeight,
                                       uint32_t width, uint32_t height)
 {
-    return screenWidth != width && screenHeight != height;
+    return screenWidth != width || screenHeight != height;
 }
 
-// Opens a borderless window of width x height at (0, 0), switching the display
-// mode to that size first when needsDisplayModeSwitch says so. The window is
-// shown, raised and focused, and the mouse cursor is hidden.
+// Opens the show's borderless window, hidden, with a picture of width x height,
+// and decides how it will take the screen; nothing about the display changes
+// yet, so whatever fails between this and showWindow (no usable Vulkan
+// device) fails on the user's own desktop. The window covers the whole screen:
+// at the show's size after a display-mode switch when the screen has another
+// size and offers the show's, else at the screen's size with the picture
+// centred on black (pictureArea).
 WindowResult createWindow(const char* title, uint32_t width, uint32_t height);
 
-// Puts the display back into the mode it had before createWindow switched it.
+// Takes the screen: switches the display mode when createWindow planned it
+// (and when the switch is refused, covers the desktop as it is instead),
+// shows, raises and focuses the window, and hides the mouse cursor. Never
+// fails: a window the system does not let into the foreground waits
+// minimised, on the desktop's own mode, until the user brings it up.
+void showWindow(Window* window);
+
+// For set-up: returns once the window is not minimised (another window
+// took the focus meanwhile), so the drawable size is not 0 x 0. Messages are
+// handled as keepResponsive does; a quit meanwhile brings the window back,
+// so set-up can finish and the show ends at its first frame.
+void waitUntilShown(Window* window);
+
+// Puts the display back into the mode it had before showWindow switched it.
 // Does nothing when no switch happened. Safe to call from the fatal-error path.
 void restoreDisplayMode();
 
@@ -53,6 +70,18 @@ bool windowExists(const Window* window);
 
 // Size of the drawable area in pixels; 0 x 0 while minimised.
 void clientSize(const Window* window, uint32_t& width, uint32_t& height);
+
+// A rectangle of the drawable area, in pixels from its top left corner.
+struct PictureArea {
+    int32_t x = 0, y = 0;
+    uint32_t width = 0, height = 0;
+};
+
+// Where the picture goes in a drawable area of drawableWidth x drawableHeight:
+// all of it, except where the show's window covers a screen that could not
+// be given the show's size; there the picture is centred (scaled down in
+// proportion on a smaller screen) and the rest stays black.
+PictureArea pictureArea(const Window* window, uint32_t drawableWidth, uint32_t drawableHeight);
 
 // Removes and handles every pending message. Closing the window and Esc post
 // quit; every other key press (auto-repeats included) is stored as its Windows
@@ -68,6 +97,20 @@ bool pumpMessages(Window* window, int* lastKey);
 // for the frame loop's first pumpMessages, so the show ends cleanly after
 // its first frame. Only the window's own thread may call it.
 void keepResponsive(Window* window);
+
+// Whether this is the only show running for this user's session. When
+// another one runs (a second double-click during a slow start), brings its
+// window to the front and returns false: the caller ends quietly.
+bool becomeOnlyInstance(const char* name);
+
+// --- Content --------------------------------------------------------------
+
+// Makes the folder that holds the content the working folder, before anything
+// reads it: the working folder itself when markerPath (relative, with '/')
+// exists there, else the program's own folder when it exists there. Missing
+// changes nothing. Call it before any other thread starts.
+enum class ContentFolder;
+ContentFolder useContentFolder(const char* markerPath);
 
 // --- Time ---------------------------------------------------------------
 
@@ -104,9 +147,10 @@ void showMessageBox(const char* caption, const char* text);
 
 // Ends the process once the fatal error's box has been answered, without
 // running anything of the program's own: no destructors, no cleanup. On
-// Windows it exits normally with exit code 1 (abort would raise a second box,
-// "abnormal program termination", or a crash report there); elsewhere it
-// aborts, leaving a core dump to look at.
+// Windows the process is terminated with exit code 1, without the DLLs'
+// detach code (abort would raise a second box, "abnormal program
+// termination", or a crash report there); elsewhere it aborts, leaving a
+// core dump to look at.
 [[noreturn]] void exitAfterFatalError();
 
 // --- Vulkan ---------------------------------------------------------------

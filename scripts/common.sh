@@ -53,8 +53,10 @@ export_sanitizer_options() {
 # Starts an Xvfb of the given size (e.g. 1920x1080) and exports DISPLAY.
 # The server goes away with the calling shell. When it does not start, says
 # why on stderr (Xvfb's own last words) and returns 1 with DISPLAY untouched.
+#   LORVANE_DISPLAY_NUMBER   this display number instead of the first free one
 start_xvfb() {
-  local size=$1 work display=""
+  local size=$1 work display="" number=()
+  [ -z "${LORVANE_DISPLAY_NUMBER:-}" ] || number=(":$LORVANE_DISPLAY_NUMBER")
   if ! command -v Xvfb >/dev/null; then
     echo "start_xvfb: Xvfb is not installed (Debian package xvfb; scripts/install-deps.sh installs it)" >&2
     return 1
@@ -67,7 +69,7 @@ start_xvfb() {
   # -noreset: by default the server resets when its last client leaves and
   # refuses a client that connects meanwhile, such as the next program of a
   # script that runs one after the other.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>"$work/log" &
+  Xvfb "${number[@]}" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>"$work/log" &
   xvfb_pid=$!
   read -r -t 30 display <"$work/displayfd" || true
   if [ -z "$display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then

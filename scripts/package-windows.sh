@@ -50,22 +50,43 @@ F shows a line of figures about the frame rate.
 
 How to run it
 -------------
-Keep the two programs and the "assets" folder together in one folder, as
-they come out of the zip, and double-click one of the programs:
+1. Unpack the zip first: right-click it, choose "Extract All...", then
+   "Extract". Started from inside the zip, a program finds nothing to show
+   and says: "Extract all files of the zip, then start the program from
+   that folder".
+2. In the extracted folder, keep the two programs and the "assets" folder
+   together, as they came out of the zip, and double-click one program:
 
-  lorvane-1920x1080.exe   for a 1920 x 1080 (Full HD) screen
-  lorvane-800x600.exe     a smaller picture, for slower graphics
+     lorvane-1920x1080.exe   the full picture, for a Full HD (1920 x 1080)
+                             or larger screen and a recent graphics card
+     lorvane-800x600.exe     a smaller picture, for slower graphics or a
+                             screen smaller than 1920 x 1080
 
-The show fills the screen. When neither side of the screen has the show's
-size, it switches the display to that size while it plays, and back when it
-ends or when you switch to another program.
+Windows may warn you before the first start
+-------------------------------------------
+The programs are not signed with a certificate, and the zip came from the
+internet, so Windows protects you from an unknown program:
+
+- Microsoft Defender SmartScreen shows a blue window, "Windows protected
+  your PC". Click "More info", then "Run anyway".
+- Or, before starting: right-click the program, choose "Properties", tick
+  "Unblock" at the bottom of the "General" tab and click "OK". Doing the
+  same to the zip before extracting it unblocks everything in it.
+
+The show fills the screen. When the screen has another size than the
+show's, it switches the display to the show's size while it plays, and
+back when it ends or when you switch to another program; a screen that
+does not offer that size shows the picture in the middle on black (smaller,
+in its own proportions, on a smaller screen). Starting a program again
+while the show plays brings the show back to the front.
 
 What it needs
 -------------
 - 64-bit Windows 10 or 11.
 - A graphics card or chip with a driver that supports Vulkan 1.2 (the
   drivers of NVIDIA, AMD and Intel graphics from the last years do; update
-  the driver when the show says it needs Vulkan).
+  the driver when the show says it needs Vulkan). Over Remote Desktop the
+  driver often offers no Vulkan: start it at the PC itself.
 - About 2 GB of memory.
 - Sound: any sound device; without one the show plays silently.
 TEXT

@@ -42,8 +42,6 @@ void Engine::createWindow()
         break;
     case platform::WindowError::VideoSystem:
         fatalError(fatal_sites::kRegisterWindowClass, result.errorCode);
-    case platform::WindowError::DisplayMode:
-        fatalError(fatal_sites::kFullscreenMode);
     case platform::WindowError::CreateWindow:
         fatalError(fatal_sites::kCreateWindow);
     }

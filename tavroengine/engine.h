@@ -80,6 +80,10 @@ public:
     VkQueue presentQueue = VK_NULL_HANDLE;
     VkSwapchainKHR swapChain = VK_NULL_HANDLE;
     VkExtent2D swapChainExtent{0, 0};
+    // Where the picture goes on the swapchain images: all of them, except on
+    // a screen the show covers without having its size (the picture centred,
+    // the rest black). Every pass but the last renders at its size.
+    VkRect2D pictureRect{};
     VkFormat swapChainImageFormat = VK_FORMAT_UNDEFINED;
     uint32_t msaaSamples = 1;
     std::vector<VkImage> swapChainImages;

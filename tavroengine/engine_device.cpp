@@ -18,8 +18,10 @@ const std::vector<VkFormat> kDepthFormats = {
 
 void Engine::init()
 {
-    // Before the display is switched: a PC without a Vulkan driver is told
-    // so by the show itself, on its own desktop.
+    // Whatever can find this PC unfit for the show (no Vulkan driver, a
+    // driver that does not start, no graphics card that can show the
+    // picture) comes before the display changes: the user is told so on
+    // their own desktop. The window exists, hidden, for the surface.
     if (!platform::vulkanLoaderAvailable())
         fatalError(fatal_sites::kNoVulkanDriver);
     createWindow();
@@ -28,6 +30,7 @@ void Engine::init()
     pickPhysicalDevice();
     createLogicalDevice();
     createCommandPool();
+    platform::showWindow(window);
 }
 
 void Engine::createInstance()

@@ -10,19 +10,23 @@ inline constexpr const char* kEngineFile = "tavroengine/engine";
 
 // Window; these first lines carry no qualified name.
 inline constexpr FatalSite kRegisterWindowClass{kEngineFile, 239, nullptr, "Could not register window class: %i\n"};
-inline constexpr FatalSite kFullscreenMode{kEngineFile, 258, nullptr, "Fullscreen Mode not supported\n"};
 inline constexpr FatalSite kCreateWindow{kEngineFile, 308, nullptr, "Could not create window!\n"};
 inline constexpr FatalSite kNoVulkanDriver{kEngineFile, 25, nullptr, "This show needs a graphics driver with Vulkan 1.2\n"};
 
-// Instance and device.
-inline constexpr FatalSite kCreateInstance{kEngineFile, 749, "tavro::Engine::createInstance",
-                                           "%s failed to create instance!\n"};
+// Instance and device. What a viewer's PC lacks is said in plain words, as
+// the missing driver is: these come before the display changes.
+inline constexpr FatalSite kCreateInstance{
+    kEngineFile, 749, nullptr,
+    "This show needs a graphics driver with Vulkan 1.2; the one on this PC does not start "
+    "(an older graphics card, or a Remote Desktop session?)\n"};
 inline constexpr FatalSite kCreateSurface{kEngineFile, 58, "tavro::Engine::createSurface",
                                           "%s failed to create window surface!\n"};
-inline constexpr FatalSite kNoVulkanGpu{kEngineFile, 857, "tavro::Engine::pickPhysicalDevice",
-                                        "%s failed to find GPUs with Vulkan support!\n"};
-inline constexpr FatalSite kNoSuitableGpu{kEngineFile, 888, "tavro::Engine::pickPhysicalDevice",
-                                          "%s failed to find a suitable GPU!\n"};
+inline constexpr FatalSite kNoVulkanGpu{
+    kEngineFile, 857, nullptr, "This show needs a graphics card with Vulkan 1.2; the driver finds none on this PC\n"};
+inline constexpr FatalSite kNoSuitableGpu{
+    kEngineFile, 888, nullptr,
+    "This show needs a graphics card with Vulkan 1.2 that can show its picture on this screen; "
+    "none on this PC can\n"};
 inline constexpr FatalSite kCreateLogicalDevice{kEngineFile, 950, "tavro::Engine::createLogicalDevice",
                                                 "%s failed to create logical device!\n"};
 inline constexpr FatalSite kCreateCommandPool{kEngineFile, 1084, "tavro::Engine::createCommandPool",
@@ -64,7 +68,7 @@ inline constexpr FatalSite kWaitForFramesInFlight{kEngineFile, 118, "tavro::Engi
                                                   "%s failed to wait for the frames in flight!\n"};
 
 inline constexpr const FatalSite* kEngineSites[] = {
-    &kRegisterWindowClass, &kFullscreenMode,     &kCreateWindow,       &kNoVulkanDriver,
+    &kRegisterWindowClass, &kCreateWindow,       &kNoVulkanDriver,
     &kCreateInstance,      &kCreateSurface,      &kNoVulkanGpu,        &kNoSuitableGpu,
     &kCreateLogicalDevice, &kCreateCommandPool,  &kFindSupportedFormat, &kCreateSwapChain,
     &kFinalPassMissing,    &kAllocateCommandBuffers, &kCreateSyncObjects, &kWaitForDevice,

@@ -32,6 +32,10 @@ void Engine::keepResponsive() { platform::keepResponsive(window); }
 
 void Engine::createSwapChain()
 {
+    // Another window may have taken the focus during set-up and minimised
+    // the show: a minimised window's surface is 0 x 0, which no swapchain
+    // can have. Its size is asked for after it is back.
+    platform::waitUntilShown(window);
     SwapChainSupportDetails support = querySwapChainSupport(deviceContext.physicalDevice);
     VkSurfaceFormatKHR surfaceFormat = chooseSwapSurfaceFormat(support.formats);
     VkPresentModeKHR presentMode = chooseSwapPresentMode(support.presentModes);
@@ -70,6 +74,11 @@ void Engine::createSwapChain()
 
     swapChainImageFormat = surfaceFormat.format;
     swapChainExtent = extent;
+    const platform::PictureArea area = platform::pictureArea(window, extent.width, extent.height);
+    const bool inside = area.width > 0 && area.height > 0 && area.x >= 0 && area.y >= 0 &&
+                        uint64_t(area.x) + area.width <= extent.width &&
+                        uint64_t(area.y) + area.height <= extent.height;
+    pictureRect = inside ? VkRect2D{{area.x, area.y}, {area.width, area.height}} : VkRect2D{{0, 0}, extent};
     vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, nullptr);
     swapChainImages.resize(imageCount);
     vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, swapChainImages.data());

@@ -46,18 +46,17 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
 
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    const bool switchMode = needsDisplayModeSwitch(static_cast<uint32_t>(desktop.w),
+    bool switchMode = needsDisplayModeSwitch(static_cast<uint32_t>(desktop.w),
                                                    static_cast<uint32_t>(desktop.h), width, height);
     SDL_DisplayMode mode{};
     if (switchMode) {
         // Only an exact mode will do: the show renders at exactly this size.
+        // Without one the show plays in a window of its size.
         SDL_DisplayMode wanted{};
         wanted.w = w;
         wanted.h = h;
-        if (!SDL_GetClosestDisplayMode(0, &wanted, &mode) || mode.w != w || mode.h != h) {
-            result.error = WindowError::DisplayMode;
-            return result;
-        }
+        if (!SDL_GetClosestDisplayMode(0, &wanted, &mode) || mode.w != w || mode.h != h)
+            switchMode = false;
     }
 
     Uint32 flags = SDL_WINDOW_VULKAN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
@@ -70,21 +69,28 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
         return result;
     }
 
-    auto* window = new Window{sdlWindow, switchMode};
-    if (switchMode) {
+    auto* window = new Window{sdlWindow, switchMode, mode};
+    result.window = window;
+    return result;
+}
+
+void showWindow(Window* window)
+{
+    if (!window || !window->sdl)
+        return;
+    SDL_Window* sdlWindow = window->sdl;
+    if (window->switchedDisplayMode) {
         switchedWindow = window;
+        const int w = window->showMode.w;
+        const int h = window->showMode.h;
         int actualW = 0, actualH = 0;
-        if (SDL_SetWindowDisplayMode(sdlWindow, &mode) != 0) {
-            destroyWindow(window);
-            result.error = WindowError::DisplayMode;
-            return result;
-        }
+        const bool set = SDL_SetWindowDisplayMode(sdlWindow, &window->showMode) == 0;
         SDL_ShowWindow(sdlWindow);
         SDL_GetWindowSize(sdlWindow, &actualW, &actualH);
-        if (actualW != w || actualH != h) {
-            destroyWindow(window);
-            result.error = WindowError::DisplayMode;
-            return result;
+        if (!set || actualW != w || actualH != h) {
+            // Refused: the show plays in a window of its size on the desktop.
+            restoreDisplayMode();
+            window->switchedDisplayMode = false;
         }
     } else {
         SDL_ShowWindow(sdlWindow);
@@ -92,10 +98,23 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
     SDL_RaiseWindow(sdlWindow);
     SDL_SetWindowInputFocus(sdlWindow);
     SDL_ShowCursor(SDL_DISABLE);
-
-    result.window = window;
-    return result;
 }
+
+void waitUntilShown(Window* window)
+{
+    // The events stay queued for pumpMessages; a quit meanwhile brings the
+    // window back so set-up can finish.
+    while (windowExists(window) && isMinimized(window)) {
+        SDL_PumpEvents();
+        if (SDL_HasEvent(SDL_QUIT)) {
+            SDL_RestoreWindow(window->sdl);
+            break;
+        }
+        SDL_Delay(50);
+    }
+}
+
+bool becomeOnlyInstance(const char*) { return true; }
 
 void restoreDisplayMode()
 {
@@ -128,6 +147,12 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height)
         SDL_Vulkan_GetDrawableSize(window->sdl, &w, &h);
     width = static_cast<uint32_t>(w);
     height = static_cast<uint32_t>(h);
+}
+
+// The window is the show's size or follows it: the picture fills it.
+PictureArea pictureArea(const Window*, uint32_t drawableWidth, uint32_t drawableHeight)
+{
+    return {0, 0, drawableWidth, drawableHeight};
 }
 
 // The events are gathered and stay queued for pumpMessages, which acts on them.

@@ -6,6 +6,8 @@ namespace platform {
 struct Window {
     SDL_Window* sdl = nullptr;
     bool switchedDisplayMode = false;
+    SDL_DisplayMode showMode{}; // the mode showWindow switches to
+
 };
 
 } // namespace platform

@@ -33,11 +33,4 @@ SoundBufferLayout soundBufferLayout(uint32_t sampleRate, uint64_t frames);
 // cursor is at playCursorBytes: leadFrames ahead of it, never past the end.
 uint64_t feedTarget(uint32_t playCursorBytes, uint64_t bufferFrames, uint64_t leadFrames);
 
-// A buffer played once stops at its end and its cursor returns to the start;
-// either sign means everything has been played.
-constexpr bool playbackFinished(bool playing, uint32_t playCursorBytes, uint32_t previousCursorBytes)
-{
-    return !playing || playCursorBytes < previousCursorBytes;
-}
-
 } // namespace platform

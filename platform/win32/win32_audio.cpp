@@ -3,7 +3,9 @@
 // by a thread of the output's own, the way a device pulls it elsewhere, so the
 // caller sees the same callback on every system. Each write locks just the
 // part it fills and unlocks it at once, as DirectSound asks: a driver may
-// hand out a copy of the buffer that it takes back only on unlock.
+// hand out a copy of the buffer that it takes back only on unlock. A device
+// that goes away under the stream (sound_feed.h) is repaired or replaced, and
+// the song goes on where the time says it is.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "platform/audio.h"
 #include "platform/win32/sound_buffer_layout.h"
+#include "platform/win32/sound_feed.h"
 
 static_assert(sizeof(DSBUFFERDESC) == 40, "the 64-bit buffer description, with its 3D algorithm GUID");
 
@@ -25,6 +28,7 @@ struct AudioOutput {
     HMODULE library = nullptr;
     IDirectSound* sound = nullptr;
     IDirectSoundBuffer* buffer = nullptr;
+    SoundBufferLayout layout;
     uint64_t frames = 0;
     uint64_t leadFrames = 0;
     uint64_t fedFrames = 0; // the callback has filled the buffer up to here
@@ -45,14 +49,22 @@ constexpr uint32_t kLeadDivisor = 4;
 constexpr DWORD kFeedPeriodMs = 10;
 constexpr uint32_t kScratchFrames = sizeof(AudioOutput::scratch) / (kStreamChannels * sizeof(float));
 
+void releaseDevice(AudioOutput& output)
+{
+    if (output.buffer) {
+        output.buffer->Stop();
+        output.buffer->Release();
+        output.buffer = nullptr;
+    }
+    if (output.sound) {
+        output.sound->Release();
+        output.sound = nullptr;
+    }
+}
+
 void release(AudioOutput* output)
 {
-    if (output->buffer) {
-        output->buffer->Stop();
-        output->buffer->Release();
-    }
-    if (output->sound)
-        output->sound->Release();
+    releaseDevice(*output);
     if (output->library)
         FreeLibrary(output->library);
     delete output;
@@ -77,7 +89,7 @@ void fillPart(AudioOutput& output, void* memory, DWORD bytes)
 
 void feedUpTo(AudioOutput& output, uint64_t target)
 {
-    if (target <= output.fedFrames)
+    if (!output.buffer || target <= output.fedFrames)
         return;
     void* first = nullptr;
     void* second = nullptr;
@@ -95,42 +107,200 @@ void feedUpTo(AudioOutput& output, uint64_t target)
     output.fedFrames += (firstBytes + secondBytes) / kStreamFrameBytes;
 }
 
+// Frames from..to of the buffer become silence.
+void silence(AudioOutput& output, uint64_t from, uint64_t to)
+{
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD firstBytes = 0;
+    DWORD secondBytes = 0;
+    if (to <= from || FAILED(lockPart(output.buffer, DWORD(from * kStreamFrameBytes),
+                                      DWORD((to - from) * kStreamFrameBytes), &first, &firstBytes, &second,
+                                      &secondBytes, 0)))
+        return;
+    std::memset(first, 0, firstBytes);
+    if (second)
+        std::memset(second, 0, secondBytes);
+    output.buffer->Unlock(first, firstBytes, second, secondBytes);
+}
+
+// Pulls the stream up to frame `to` without playing it.
+void skipTo(AudioOutput& output, uint64_t to)
+{
+    while (output.fedFrames < to) {
+        const uint64_t count = to - output.fedFrames;
+        const uint32_t pulled = count < kScratchFrames ? uint32_t(count) : kScratchFrames;
+        output.fill(output.user, output.scratch, pulled);
+        output.fedFrames += pulled;
+    }
+}
+
 // The buffer has played to its end: what was never fed is pulled through
 // scratch memory, then one pull past the end per round, as a device keeps
 // asking after the last frame, so the caller sees that the stream is over.
 void pullPastTheEnd(AudioOutput& output)
 {
-    while (output.fedFrames < output.frames) {
-        const uint64_t count = output.frames - output.fedFrames;
-        const uint32_t pulled = count < kScratchFrames ? uint32_t(count) : kScratchFrames;
-        output.fill(output.user, output.scratch, pulled);
-        output.fedFrames += pulled;
-    }
+    skipTo(output, output.frames);
     output.fill(output.user, output.scratch, kScratchFrames);
 }
+
+// After an upset the song goes on where the time says it is, so it keeps in
+// step with the picture: what was fed ahead and lost becomes silence, and a
+// longer gap is skipped.
+void playOnFrom(AudioOutput& output, uint64_t position)
+{
+    if (!output.buffer)
+        return;
+    output.buffer->Stop();
+    if (position < output.fedFrames)
+        silence(output, position, output.fedFrames);
+    else
+        skipTo(output, position);
+    output.buffer->SetCurrentPosition(DWORD(position * kStreamFrameBytes));
+    feedUpTo(output, feedTarget(uint32_t(position * kStreamFrameBytes), output.frames, output.leadFrames));
+    output.buffer->Play(0, 0, 0);
+}
+
+SoundLook lookAt(IDirectSoundBuffer* buffer)
+{
+    SoundLook look;
+    if (!buffer) {
+        look.read = SoundRead::Failed;
+        return look;
+    }
+    DWORD status = 0;
+    DWORD cursor = 0;
+    HRESULT result = buffer->GetStatus(&status);
+    if (SUCCEEDED(result) && (status & DSBSTATUS_BUFFERLOST))
+        result = DSERR_BUFFERLOST;
+    if (SUCCEEDED(result))
+        result = buffer->GetCurrentPosition(&cursor, nullptr);
+    if (FAILED(result)) {
+        look.read = result == DSERR_BUFFERLOST ? SoundRead::BufferLost : SoundRead::Failed;
+        return look;
+    }
+    look.playing = (status & DSBSTATUS_PLAYING) != 0;
+    look.cursorBytes = cursor;
+    return look;
+}
+
+HRESULT openDevice(AudioOutput& output, const char** what);
 
 DWORD WINAPI feedWhilePlaying(void* parameter)
 {
     AudioOutput& output = *static_cast<AudioOutput*>(parameter);
-    DWORD previousCursor = 0;
-    bool finished = false;
+    const uint64_t bufferBytes = output.frames * kStreamFrameBytes;
+    // A second: far more than the cursor moves between two looks.
+    const uint32_t endMarginBytes = output.layout.averageBytesPerSecond;
+    FeedState state;
+    ULONGLONG lastGoodLook = GetTickCount64();
+    // Where the song is now: the last good cursor plus the time since.
+    auto songPosition = [&] {
+        const uint64_t played = state.lastCursorBytes / kStreamFrameBytes +
+                                (GetTickCount64() - lastGoodLook) * output.layout.samplesPerSecond / 1000;
+        return played < output.frames ? played : output.frames;
+    };
+    bool over = false;
     while (!output.stopRequested.load(std::memory_order_relaxed)) {
-        DWORD status = 0;
-        DWORD cursor = 0;
-        if (!finished) {
-            const bool read = SUCCEEDED(output.buffer->GetStatus(&status)) &&
-                              SUCCEEDED(output.buffer->GetCurrentPosition(&cursor, nullptr));
-            finished = !read || playbackFinished((status & DSBSTATUS_PLAYING) != 0, cursor, previousCursor);
+        if (!over) {
+            const SoundLook look = lookAt(output.buffer);
+            switch (nextFeedAction(state, look, bufferBytes, endMarginBytes)) {
+            case FeedAction::Feed:
+                lastGoodLook = GetTickCount64();
+                feedUpTo(output, feedTarget(look.cursorBytes, output.frames, output.leadFrames));
+                break;
+            case FeedAction::Wait:
+                break;
+            case FeedAction::Restore:
+                if (SUCCEEDED(output.buffer->Restore()))
+                    playOnFrom(output, songPosition());
+                break;
+            case FeedAction::Resume:
+                playOnFrom(output, songPosition());
+                break;
+            case FeedAction::Reopen: {
+                const char* what = nullptr;
+                releaseDevice(output);
+                if (SUCCEEDED(openDevice(output, &what)))
+                    playOnFrom(output, songPosition());
+                else
+                    releaseDevice(output);
+                break;
+            }
+            case FeedAction::Finished:
+                over = true;
+                break;
+            case FeedAction::GiveUp:
+                std::fprintf(stderr, "DirectSound: no sound device answers any more; the show plays on silent\n");
+                releaseDevice(output);
+                over = true;
+                break;
+            }
         }
-        if (finished) {
+        if (over)
             pullPastTheEnd(output);
-        } else {
-            feedUpTo(output, feedTarget(cursor, output.frames, output.leadFrames));
-            previousCursor = cursor;
-        }
         Sleep(kFeedPeriodMs);
     }
     return 0;
+}
+
+// The default device (the one Windows uses now), its cooperative level and
+// the buffer, silent. On failure `what` names the step.
+HRESULT openDevice(AudioOutput& output, const char** what)
+{
+    *what = "finding DirectSoundCreate";
+    auto directSoundCreate = reinterpret_cast<DirectSoundCreateFunction>(
+        reinterpret_cast<void*>(GetProcAddress(output.library, "DirectSoundCreate")));
+    if (!directSoundCreate)
+        return HRESULT_FROM_WIN32(GetLastError());
+
+    // The cooperative level belongs to the show's own window. Without one
+    // (a test of the sound alone) the foreground window, else the desktop.
+    HWND window = showWindowHandle();
+    if (!window)
+        window = GetForegroundWindow();
+    if (!window)
+        window = GetDesktopWindow();
+
+    *what = "DirectSoundCreate";
+    HRESULT result = directSoundCreate(nullptr, &output.sound, nullptr);
+    if (FAILED(result))
+        return result;
+    *what = "SetCooperativeLevel";
+    result = output.sound->SetCooperativeLevel(window, DSSCL_PRIORITY);
+    if (FAILED(result))
+        return result;
+
+    const SoundBufferLayout& layout = output.layout;
+    WAVEFORMATEX format{};
+    format.wFormatTag = layout.formatTag;
+    format.nChannels = layout.channels;
+    format.nSamplesPerSec = layout.samplesPerSecond;
+    format.nAvgBytesPerSec = layout.averageBytesPerSecond;
+    format.nBlockAlign = layout.blockAlign;
+    format.wBitsPerSample = layout.bitsPerSample;
+    format.cbSize = 0;
+
+    DSBUFFERDESC description{};
+    description.dwSize = sizeof description;
+    description.dwFlags = layout.flags;
+    description.dwBufferBytes = DWORD(layout.bufferBytes);
+    description.lpwfxFormat = &format;
+    *what = "CreateSoundBuffer";
+    result = output.sound->CreateSoundBuffer(&description, &output.buffer, nullptr);
+    if (FAILED(result))
+        return result;
+
+    // Silence wherever the feed has not reached yet.
+    void* memory = nullptr;
+    DWORD memoryBytes = 0;
+    *what = "Lock";
+    result = lockPart(output.buffer, 0, 0, &memory, &memoryBytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
+    if (FAILED(result))
+        return result;
+    std::memset(memory, 0, memoryBytes);
+    output.buffer->Unlock(memory, memoryBytes, nullptr, 0);
+    return S_OK;
 }
 
 AudioOutput* failed(AudioOutput* output, char* error, size_t errorSize, const char* what, HRESULT result)
@@ -157,73 +327,33 @@ AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t frameCount, AudioFill
     }
 
     auto* output = new AudioOutput;
+    output->layout = layout;
     output->frames = frameCount;
     output->leadFrames = sampleRate / kLeadDivisor;
     output->fill = fill;
     output->user = user;
 
-    // Loaded at run time, and DirectSoundCreate taken by its ordinal 1: a
-    // system without DirectSound still plays the show, silently.
+    // Loaded at run time, and DirectSoundCreate looked up by its name (the
+    // export every version of dsound.dll documents): a system without
+    // DirectSound still plays the show, silently.
     output->library = LoadLibraryA("dsound.dll");
     if (!output->library)
         return failed(output, error, errorSize, "loading dsound.dll", HRESULT(GetLastError()));
-    FARPROC entry = GetProcAddress(output->library, MAKEINTRESOURCEA(1));
-    if (!entry)
-        return failed(output, error, errorSize, "finding DirectSoundCreate", HRESULT(GetLastError()));
-    auto directSoundCreate = reinterpret_cast<DirectSoundCreateFunction>(reinterpret_cast<void*>(entry));
-
-    // The cooperative level belongs to the show's own window. Without one
-    // (a test of the sound alone) the foreground window, else the desktop.
-    HWND window = showWindowHandle();
-    if (!window)
-        window = GetForegroundWindow();
-    if (!window)
-        window = GetDesktopWindow();
-
-    HRESULT result = directSoundCreate(nullptr, &output->sound, nullptr);
+    const char* what = nullptr;
+    const HRESULT result = openDevice(*output, &what);
     if (FAILED(result))
-        return failed(output, error, errorSize, "DirectSoundCreate", result);
-    result = output->sound->SetCooperativeLevel(window, DSSCL_PRIORITY);
-    if (FAILED(result))
-        return failed(output, error, errorSize, "SetCooperativeLevel", result);
-
-    WAVEFORMATEX format{};
-    format.wFormatTag = layout.formatTag;
-    format.nChannels = layout.channels;
-    format.nSamplesPerSec = layout.samplesPerSecond;
-    format.nAvgBytesPerSec = layout.averageBytesPerSecond;
-    format.nBlockAlign = layout.blockAlign;
-    format.wBitsPerSample = layout.bitsPerSample;
-    format.cbSize = 0;
-
-    DSBUFFERDESC description{};
-    description.dwSize = sizeof description;
-    description.dwFlags = layout.flags;
-    description.dwBufferBytes = DWORD(layout.bufferBytes);
-    description.lpwfxFormat = &format;
-    result = output->sound->CreateSoundBuffer(&description, &output->buffer, nullptr);
-    if (FAILED(result))
-        return failed(output, error, errorSize, "CreateSoundBuffer", result);
-
-    // Silence wherever the feed has not reached yet.
-    void* memory = nullptr;
-    DWORD memoryBytes = 0;
-    result = lockPart(output->buffer, 0, 0, &memory, &memoryBytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
-    if (FAILED(result))
-        return failed(output, error, errorSize, "Lock", result);
-    std::memset(memory, 0, memoryBytes);
-    output->buffer->Unlock(memory, memoryBytes, nullptr, 0);
+        return failed(output, error, errorSize, what, result);
     return output;
 }
 
 void startAudioOutput(AudioOutput* output)
 {
     feedUpTo(*output, feedTarget(0, output->frames, output->leadFrames));
-    // A buffer that does not play is seen as finished by the feeder, which
-    // then lets the caller know the stream is over.
+    // A buffer that does not play is taken for a device in trouble by the
+    // feeder, which tries it again and then a fresh device.
     const HRESULT result = output->buffer->Play(0, 0, 0);
     if (FAILED(result))
-        std::fprintf(stderr, "DirectSound: Play failed (0x%08lx), no sound\n", static_cast<unsigned long>(result));
+        std::fprintf(stderr, "DirectSound: Play failed (0x%08lx)\n", static_cast<unsigned long>(result));
     output->feeder = CreateThread(nullptr, 0, feedWhilePlaying, output, 0, nullptr);
     if (!output->feeder) {
         output->buffer->Stop();

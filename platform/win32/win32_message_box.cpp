@@ -22,9 +22,17 @@ void showMessageBox(const char* caption, const char* text)
 
 void exitAfterFatalError()
 {
-    // Everything the user needs to know was in the box: a normal exit with a
-    // failure code, and nothing of the program runs any more.
-    ExitProcess(1);
+    // Everything the user needs to know was in the box, and the display mode
+    // was given back before it. ExitProcess would now run every DLL's detach
+    // code while the sound feeder, the video decoder and the driver's own
+    // threads may hold locks that code waits for (a hang instead of an
+    // exit); TerminateProcess ends all threads at once, with the failure
+    // code.
+    TerminateProcess(GetCurrentProcess(), 1);
+    // It returns only once the termination has begun; nothing of the
+    // program runs past here.
+    for (;;)
+        Sleep(INFINITE);
 }
 
 } // namespace platform

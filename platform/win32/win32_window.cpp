@@ -2,20 +2,29 @@
 
 #include <mmsystem.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/platform.h"
+#include "platform/win32/screen_plan.h"
+#include "platform/win32/win32_text.h"
 #include "platform/win32/window_messages.h"
 
 namespace platform {
 
 namespace {
 
-// The show's mode, when the screen needed switching for it at start-up.
-bool showModeWanted = false;
-uint32_t showModeWidth = 0;
-uint32_t showModeHeight = 0;
-// Set while the show's mode is the current one; the fatal-error path reads it
-// to give the user their desktop back.
-bool displayModeSwitched = false;
+// The program's icon in its resources (cmake/windows/lorvane.rc.in).
+constexpr WORD kProgramIconId = 1;
+
+// How the show takes the screen, decided by createWindow; showWindow and the
+// activation changes follow it.
+ScreenPlan thePlan;
+uint32_t showWidth = 0;
+uint32_t showHeight = 0;
+// Set while the show's mode is the current one; the fatal-error path and a
+// crash read it to give the user their desktop back.
+volatile bool displayModeSwitched = false;
 
 // Whether the show's application has the activation: only then are the
 // screen saver and the monitor's power-down refused.
@@ -24,9 +33,12 @@ bool applicationActive = false;
 HWND theShowWindow = nullptr;
 
 // Sleep() lasts a whole scheduler tick (about 15.6 ms) unless the process
-// asks for a finer timer; the frame-rate cap needs milliseconds.
+// asks for a finer timer; the frame-rate cap needs milliseconds. Both the
+// fine timer and the display kept on cost power, so they are held only while
+// the show is the active application.
 constexpr UINT kTimerResolutionMs = 1;
 bool timerResolutionSet = false;
+bool screenHeld = false;
 
 // Where the window procedure stores key presses while pumpMessages runs.
 int* keyTarget = nullptr;
@@ -34,38 +46,131 @@ int* keyTarget = nullptr;
 // A quit seen by keepResponsive, for the next pumpMessages to report.
 bool quitKept = false;
 
-bool switchDisplayMode(uint32_t width, uint32_t height)
+LPTOP_LEVEL_EXCEPTION_FILTER previousCrashFilter = nullptr;
+bool crashFilterInstalled = false;
+
+struct DesktopMode {
+    uint32_t width = 0, height = 0, refreshHz = 0;
+};
+
+DesktopMode desktopMode()
 {
-    DEVMODEA mode{};
+    DesktopMode desktop;
+    DEVMODEW mode{};
     mode.dmSize = sizeof mode;
-    mode.dmPelsWidth = width;
-    mode.dmPelsHeight = height;
+    if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) {
+        desktop.width = mode.dmPelsWidth;
+        desktop.height = mode.dmPelsHeight;
+        desktop.refreshHz = mode.dmDisplayFrequency;
+    } else {
+        desktop.width = uint32_t(GetSystemMetrics(SM_CXSCREEN));
+        desktop.height = uint32_t(GetSystemMetrics(SM_CYSCREEN));
+    }
+    return desktop;
+}
+
+std::vector<DisplayModeOffer> offeredModes()
+{
+    std::vector<DisplayModeOffer> modes;
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    for (DWORD i = 0; EnumDisplaySettingsW(nullptr, i, &mode); i++)
+        modes.push_back({mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency});
+    return modes;
+}
+
+// The plan for the desktop as it is now; without the mode list when only
+// covering it is left.
+ScreenPlan planForDesktop(bool maySwitch)
+{
+    const DesktopMode desktop = desktopMode();
+    const std::vector<DisplayModeOffer> modes = maySwitch ? offeredModes() : std::vector<DisplayModeOffer>{};
+    return planScreen(desktop.width, desktop.height, desktop.refreshHz, modes, showWidth, showHeight);
+}
+
+bool switchDisplayMode(const ScreenPlan& plan)
+{
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = plan.screenWidth;
+    mode.dmPelsHeight = plan.screenHeight;
     mode.dmBitsPerPel = 32;
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    if (plan.refreshHz != 0) {
+        mode.dmDisplayFrequency = plan.refreshHz;
+        mode.dmFields |= DM_DISPLAYFREQUENCY;
+    }
+    return ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+}
+
+void giveDesktopModeBack()
+{
+    if (displayModeSwitched)
+        ChangeDisplaySettingsW(nullptr, 0);
+    displayModeSwitched = false;
+}
+
+// The window over the whole primary screen; the swapchain follows its size.
+void layOut(const ScreenPlan& plan)
+{
+    if (theShowWindow)
+        SetWindowPos(theShowWindow, nullptr, 0, 0, int(plan.screenWidth), int(plan.screenHeight),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The switch was refused: the show covers the desktop as it is.
+void coverDesktopInstead()
+{
+    thePlan = planForDesktop(false);
+    layOut(thePlan);
+}
+
+void holdScreen(bool hold)
+{
+    if (hold == screenHeld)
+        return;
+    screenHeld = hold;
+    if (hold) {
+        timerResolutionSet = timeBeginPeriod(kTimerResolutionMs) == TIMERR_NOERROR;
+        SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
+    } else {
+        if (timerResolutionSet)
+            timeEndPeriod(kTimerResolutionMs);
+        timerResolutionSet = false;
+        SetThreadExecutionState(ES_CONTINUOUS);
+    }
 }
 
 // Alt-Tab away from a show that switched the display must not leave the
-// desktop at the show's resolution.
+// desktop at the show's resolution; nor may the show keep the display on
+// and the timer fine for a window nobody sees.
 void followActivation(HWND hwnd, bool activated)
 {
     applicationActive = activated;
-    switch (displayModeStepOnActivation(activated, showModeWanted, displayModeSwitched)) {
+    switch (displayModeStepOnActivation(activated, thePlan.switchMode, displayModeSwitched)) {
     case DisplayModeStep::Keep:
         break;
     case DisplayModeStep::RestoreDesktopAndMinimise:
-        ChangeDisplaySettingsA(nullptr, 0);
-        displayModeSwitched = false;
+        giveDesktopModeBack();
         ShowWindow(hwnd, SW_MINIMIZE);
         break;
     case DisplayModeStep::SwitchToShowMode:
-        // When the mode cannot be had again the show goes on in a window of
-        // the desktop's mode; the swapchain follows the window's size.
-        displayModeSwitched = switchDisplayMode(showModeWidth, showModeHeight);
+        displayModeSwitched = switchDisplayMode(thePlan);
+        if (!displayModeSwitched)
+            coverDesktopInstead();
         if (IsIconic(hwnd))
             ShowWindow(hwnd, SW_RESTORE);
         break;
     }
+    holdScreen(activated);
+}
+
+// A crash must not leave the desktop at the show's resolution either; the
+// system's own handling (the crash report) follows.
+LONG WINAPI restoreDisplayOnCrash(EXCEPTION_POINTERS* exception)
+{
+    giveDesktopModeBack();
+    return previousCrashFilter ? previousCrashFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -96,38 +201,28 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+HICON programIcon(int sizeMetric)
+{
+    const int size = GetSystemMetrics(sizeMetric);
+    auto icon = static_cast<HICON>(
+        LoadImageW(moduleHandle(), MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, size, size, LR_SHARED));
+    return icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
+}
+
 bool registerWindowClass(const char* name)
 {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = windowProc;
-    windowClass.cbClsExtra = 0;
-    windowClass.cbWndExtra = 0;
     windowClass.hInstance = moduleHandle();
-    windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    // The program's own icon, so the taskbar and Alt-Tab show it.
+    windowClass.hIcon = programIcon(SM_CXICON);
+    windowClass.hIconSm = programIcon(SM_CXSMICON);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = name;
-    windowClass.hIconSm = LoadIcon(nullptr, IDI_WINLOGO);
     return RegisterClassExA(&windowClass) != 0;
-}
-
-// For the whole show: a fine timer for the frame-rate cap, and the display
-// kept on (and the system awake) although nobody touches a key for minutes.
-void beginShowSession()
-{
-    timerResolutionSet = timeBeginPeriod(kTimerResolutionMs) == TIMERR_NOERROR;
-    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
-}
-
-void endShowSession()
-{
-    if (timerResolutionSet)
-        timeEndPeriod(kTimerResolutionMs);
-    timerResolutionSet = false;
-    SetThreadExecutionState(ES_CONTINUOUS);
 }
 
 } // namespace
@@ -145,6 +240,27 @@ HINSTANCE moduleHandle()
 
 HWND showWindowHandle() { return theShowWindow; }
 
+bool becomeOnlyInstance(const char* name)
+{
+    // Kept open for the whole run: the system closes it with the process.
+    const std::wstring mutexName = L"Local\\" + widenUtf8(name) + L".show";
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
+    if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS)
+        return true;
+    CloseHandle(mutex);
+    // The first may still be starting: its window comes within seconds.
+    for (int attempt = 0; attempt < 50; attempt++) {
+        if (HWND first = FindWindowA(name, name)) {
+            if (IsIconic(first))
+                ShowWindowAsync(first, SW_RESTORE);
+            SetForegroundWindow(first);
+            break;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
 WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
 {
     WindowResult result;
@@ -154,53 +270,61 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
         return result;
     }
 
-    const uint32_t screenWidth = uint32_t(GetSystemMetrics(SM_CXSCREEN));
-    const uint32_t screenHeight = uint32_t(GetSystemMetrics(SM_CYSCREEN));
-    if (needsDisplayModeSwitch(screenWidth, screenHeight, width, height)) {
-        if (!switchDisplayMode(width, height)) {
-            result.error = WindowError::DisplayMode;
-            return result;
-        }
-        displayModeSwitched = true;
-        showModeWanted = true;
-        showModeWidth = width;
-        showModeHeight = height;
-    }
+    showWidth = width;
+    showHeight = height;
+    thePlan = planForDesktop(true);
 
-    RECT rect{0, 0, LONG(width), LONG(height)};
-    AdjustWindowRectEx(&rect, WS_POPUP, FALSE, WS_EX_APPWINDOW);
-
+    // Hidden until showWindow, and over the whole screen as it will be.
     HWND hwnd = CreateWindowExA(0, title, title, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                int(thePlan.screenWidth), int(thePlan.screenHeight), nullptr, nullptr,
                                 moduleHandle(), nullptr);
     if (!hwnd) {
         result.error = WindowError::CreateWindow;
         return result;
     }
-
     theShowWindow = hwnd;
-    beginShowSession();
-    ShowWindow(hwnd, SW_SHOW);
-    SetForegroundWindow(hwnd);
-    SetFocus(hwnd);
-    ShowCursor(FALSE);
-
     result.window = new Window{hwnd};
     return result;
 }
 
+void showWindow(Window* window)
+{
+    if (!windowExists(window))
+        return;
+    if (!crashFilterInstalled) {
+        previousCrashFilter = SetUnhandledExceptionFilter(restoreDisplayOnCrash);
+        crashFilterInstalled = true;
+    }
+    if (thePlan.switchMode) {
+        displayModeSwitched = switchDisplayMode(thePlan);
+        if (!displayModeSwitched) {
+            // Refused (a driver that lists the mode but cannot show it):
+            // cover the desktop as it is, and do not try again later.
+            thePlan.switchMode = false;
+            coverDesktopInstead();
+        }
+    }
+    ShowWindow(window->hwnd, SW_SHOW);
+    SetForegroundWindow(window->hwnd);
+    SetFocus(window->hwnd);
+    ShowCursor(FALSE);
+    // The system may keep another application in front (its foreground
+    // lock): then the desktop is not left switched behind it, and the show
+    // waits minimised until it is brought up.
+    followActivation(window->hwnd, GetForegroundWindow() == window->hwnd);
+}
+
 void restoreDisplayMode()
 {
-    if (displayModeSwitched)
-        ChangeDisplaySettingsA(nullptr, 0);
-    displayModeSwitched = false;
-    showModeWanted = false;
+    giveDesktopModeBack();
+    thePlan.switchMode = false;
 }
 
 void destroyWindow(Window* window)
 {
     restoreDisplayMode();
-    endShowSession();
+    holdScreen(false);
+    applicationActive = false;
     if (!window)
         return;
     if (IsWindow(window->hwnd))
@@ -223,6 +347,15 @@ void clientSize(const Window* window, uint32_t& width, uint32_t& height)
     }
 }
 
+PictureArea pictureArea(const Window*, uint32_t drawableWidth, uint32_t drawableHeight)
+{
+    // The plan's picture belongs to the screen it was made for; any other
+    // size (a window the system resized) is filled.
+    if (drawableWidth == thePlan.screenWidth && drawableHeight == thePlan.screenHeight)
+        return thePlan.picture;
+    return {0, 0, drawableWidth, drawableHeight};
+}
+
 void keepResponsive(Window* window)
 {
     if (!windowExists(window) || GetWindowThreadProcessId(window->hwnd, nullptr) != GetCurrentThreadId())
@@ -236,6 +369,21 @@ void keepResponsive(Window* window)
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
+    }
+}
+
+void waitUntilShown(Window* window)
+{
+    while (windowExists(window) && IsIconic(window->hwnd)) {
+        keepResponsive(window);
+        if (quitKept) {
+            // Closed while minimised: set-up finishes on a visible window
+            // and the show ends at its first frame.
+            ShowWindow(window->hwnd, SW_RESTORE);
+            break;
+        }
+        if (IsIconic(window->hwnd))
+            WaitMessage();
     }
 }
 

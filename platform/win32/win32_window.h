@@ -15,8 +15,8 @@ struct Window {
     HWND hwnd = nullptr;
 };
 
-// The module this code is linked into: the window class is registered for
-// it, and the window and the Vulkan surface are created with it.
+// The module this code is linked into: the window classes are registered for
+// it, and the windows and the Vulkan surface are created with it.
 HINSTANCE moduleHandle();
 
 // The show's window while it exists, else nullptr: the sound output's

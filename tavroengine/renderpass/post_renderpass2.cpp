@@ -9,6 +9,7 @@ namespace tavro {
 
 void PostRenderpass2::init(Engine& owner)
 {
+    drawsOnSwapchain = true;
     PlainRenderPass::init(owner);
     createColorResources();
     createFramebuffers();

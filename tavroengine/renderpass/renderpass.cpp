@@ -35,11 +35,16 @@ void PlainRenderPass::init(Engine& owner)
     }
 }
 
+VkExtent2D PlainRenderPass::targetExtent() const
+{
+    return drawsOnSwapchain ? engine->swapChainExtent : engine->pictureRect.extent;
+}
+
 bool PlainRenderPass::createFrameBuffers(const VkImageView* views, uint32_t count)
 {
     framebuffers.resize(1);
-    VkFramebufferCreateInfo info = vkinit::framebufferInfo(renderPass, count, views, engine->swapChainExtent.width,
-                                                           engine->swapChainExtent.height);
+    const VkExtent2D extent = targetExtent();
+    VkFramebufferCreateInfo info = vkinit::framebufferInfo(renderPass, count, views, extent.width, extent.height);
     checkVk(vkCreateFramebuffer(engine->deviceContext.device, &info, nullptr, &framebuffers[0]),
             fatal_sites::kPlainFramebuffer);
     return true;
@@ -48,7 +53,7 @@ bool PlainRenderPass::createFrameBuffers(const VkImageView* views, uint32_t coun
 bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* clearValues,
                             uint32_t clearValueCount, uint32_t framebufferIndex, uint32_t pipelineIndex)
 {
-    const VkExtent2D extent = engine->swapChainExtent;
+    const VkExtent2D extent = targetExtent();
     VkRenderPassBeginInfo beginInfo{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
     beginInfo.renderPass = renderPass;
     beginInfo.framebuffer = framebuffers[framebufferIndex];
@@ -58,10 +63,13 @@ bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* c
     beginInfo.pClearValues = clearValues;
     vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_INLINE);
 
-    VkViewport viewport{0.0f, 0.0f, float(extent.width), float(extent.height), 0.0f, 1.0f};
+    // The clear above reaches the whole target: around the picture it is
+    // the black the screen shows.
+    const VkRect2D drawn = drawsOnSwapchain ? engine->pictureRect : VkRect2D{{0, 0}, extent};
+    VkViewport viewport{float(drawn.offset.x), float(drawn.offset.y), float(drawn.extent.width),
+                        float(drawn.extent.height), 0.0f, 1.0f};
     vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
-    VkRect2D scissor{{0, 0}, extent};
-    vkCmdSetScissor(commandBuffer, 0, 1, &scissor);
+    vkCmdSetScissor(commandBuffer, 0, 1, &drawn);
 
     for (IPipeline* pipeline : pipelines) {
         if (pipeline->enabled)
@@ -81,7 +89,8 @@ VkImageView PlainRenderPass::createPassImage(PassImage& target, VkFormat format,
                                              VkImageUsageFlags usage, VkImageAspectFlags aspect)
 {
     DeviceContext& context = engine->deviceContext;
-    createImage(context, engine->swapChainExtent.width, engine->swapChainExtent.height, 1, 1, samples, format,
+    const VkExtent2D extent = targetExtent();
+    createImage(context, extent.width, extent.height, 1, 1, samples, format,
                 VK_IMAGE_TILING_OPTIMAL, usage, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, target.image, target.memory,
                 nullptr, 0);
     return createImageView(context, target.image, format, VK_IMAGE_VIEW_TYPE_2D, aspect, 0, 1, 1);

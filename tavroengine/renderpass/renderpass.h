@@ -53,14 +53,21 @@ public:
     virtual bool createRenderPass() = 0;
 
     bool createFrameBuffers(const VkImageView* views, uint32_t count);
+    // Clears the whole target and draws into the picture's part of it.
     bool begin(VkCommandBuffer commandBuffer, const VkClearValue* clearValues, uint32_t clearValueCount,
                uint32_t framebufferIndex, uint32_t pipelineIndex);
 
 protected:
+    // The last pass draws on the swapchain images, the picture where the
+    // engine's pictureRect says; every other pass renders at the picture's
+    // size only.
+    bool drawsOnSwapchain = false;
+    VkExtent2D targetExtent() const;
+
     // Destroys every pipeline of the list, enabled or not.
     void destroyPipelines();
 
-    // One image the pass renders into, at the swapchain's size, with its
+    // One image the pass renders into, at targetExtent, with its
     // dedicated memory and a view of the given aspect.
     struct PassImage {
         VkImage image = VK_NULL_HANDLE;

@@ -58,7 +58,9 @@ public:
                      "VK_LAYER_SETTINGS_PATH=" + dir,
                      "VK_LAYER_MESA_OVERLAY_CONFIG=no_display=1,output_file=" + stats() +
                          ",fps_sampling_period=100"},
-                    kBuildDir, dir + "/output.txt");
+                    // Started from another folder, as a shortcut or a console
+                    // elsewhere does: the content is found beside the program.
+                    dir, dir + "/output.txt");
     }
     ~RunningProgram()
     {
@@ -247,8 +249,41 @@ TEST(ProgramWithoutUsableDriver, ShowsTheDeviceFailureWithItsSourceSiteAndFails)
     ASSERT_TRUE(result.finished);
     EXPECT_FALSE(result.exited && result.code == 0);
     EXPECT_NE(readFile(dir + "/output.txt")
-                  .find("tavro::Engine::pickPhysicalDevice failed to find GPUs with Vulkan support!\n\n"
+                  .find("This show needs a graphics card with Vulkan 1.2; the driver finds none on this PC\n\n"
                         "tavroengine/engine:857"),
+              std::string::npos)
+        << readFile(dir + "/output.txt");
+}
+
+// Only the program, without its content (on Windows: started from inside
+// the zip): it says what to do in its own box before anything is shown, and
+// fails.
+TEST(ProgramWithoutContent, AsksToExtractTheZipAndFails)
+{
+    VirtualScreen screen(800, 600);
+    ASSERT_TRUE(screen.ok());
+    const TempFolder folder("program");
+    const std::string dir = folder.path;
+    const std::string program = dir + "/lorvane-800x600";
+    std::filesystem::copy_file(kBuildDir + "/lorvane-800x600", program);
+    pid_t pid = spawn({program}, {"DISPLAY=" + screen.display(), "VK_INSTANCE_LAYERS="}, dir, dir + "/output.txt");
+    ASSERT_GT(pid, 0);
+
+    const Window box = waitForWindow(screen.display(), "Oh noh", pid);
+    if (!box) {
+        stop(pid);
+        FAIL() << "no message box; output:\n" << readFile(dir + "/output.txt");
+    }
+    // The box is the only window: the show's own was never made.
+    EXPECT_EQ(xdotool(screen.display(), "search --name '^Lorvane$'"), "");
+    xdotool(screen.display(), "windowfocus --sync " + std::to_string(box));
+    xdotool(screen.display(), "key Return");
+
+    const ExitResult result = waitForExit(pid);
+    ASSERT_TRUE(result.finished);
+    EXPECT_FALSE(result.exited && result.code == 0);
+    EXPECT_NE(readFile(dir + "/output.txt")
+                  .find("Extract all files of the zip, then start the program from that folder\n\ndemo/main:23"),
               std::string::npos)
         << readFile(dir + "/output.txt");
 }

@@ -29,8 +29,8 @@ struct FatalCase {
 TEST(FatalMessage, FirstLineFromFormatThenFileAndLine)
 {
     const FatalCase cases[] = {
-        {sites::kCreateInstance,
-         "tavro::Engine::createInstance failed to create instance!\n\ntavroengine/engine:749"},
+        {sites::kCreateLogicalDevice,
+         "tavro::Engine::createLogicalDevice failed to create logical device!\n\ntavroengine/engine:950"},
         {sites::kFindMemoryType,
          "tavro::findMemoryType failed to find suitable memory type!\n\ntavroengine/vkutil:21"},
         {sites::kPost2Framebuffer,
@@ -45,7 +45,7 @@ TEST(FatalMessage, WindowMessagesCarryNoQualifiedName)
 {
     EXPECT_EQ(tavro::formatFatalMessage(sites::kRegisterWindowClass, -1),
               "Could not register window class: -1\n\ntavroengine/engine:239");
-    EXPECT_EQ(tavro::formatFatalMessage(sites::kFullscreenMode), "Fullscreen Mode not supported\n\ntavroengine/engine:258");
+    EXPECT_EQ(tavro::formatFatalMessage(sites::kCreateWindow), "Could not create window!\n\ntavroengine/engine:308");
 }
 
 TEST(FatalMessage, OverlongMessageIsCutAtItsBufferNotOverrun)

@@ -1,12 +1,15 @@
-// The display is switched to the show's size only when neither of the
-// screen's dimensions already matches it, and only physical pixels (what a
-// DPI-aware program is told) give the right answer on a scaled desktop.
+// How the show takes the screen: a display-mode switch whenever the screen
+// has another size and offers the show's, else the whole screen covered with
+// the picture centred on black; and only physical pixels (what a DPI-aware
+// program is told) give the right answer on a scaled desktop.
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/win32/screen_plan.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.what; }
 
 class DisplayModeSwitch : public testing::TestWithParam<ModeCase> {};
 
-TEST_P(DisplayModeSwitch, OnlyWhenNeitherDimensionMatches)
+TEST_P(DisplayModeSwitch, WheneverEitherDimensionDiffers)
 {
     const ModeCase& c = GetParam();
     EXPECT_EQ(platform::needsDisplayModeSwitch(c.screenWidth, c.screenHeight, c.width, c.height), c.switches);
@@ -30,14 +33,95 @@ TEST_P(DisplayModeSwitch, OnlyWhenNeitherDimensionMatches)
 INSTANTIATE_TEST_SUITE_P(
     Screens, DisplayModeSwitch,
     testing::Values(ModeCase{"the show's size already", 800, 600, 800, 600, false},
-                    ModeCase{"wide enough, other height", 800, 768, 800, 600, false},
-                    ModeCase{"high enough, other width", 1024, 600, 800, 600, false},
+                    // One matching side still leaves a strip of desktop.
+                    ModeCase{"wide enough, other height", 800, 768, 800, 600, true},
+                    ModeCase{"high enough, other width", 1024, 600, 800, 600, true},
                     ModeCase{"larger in both", 1024, 768, 800, 600, true},
                     ModeCase{"smaller in both", 640, 480, 800, 600, true},
-                    ModeCase{"full HD build on a 1920 x 1200 screen", 1920, 1200, 1920, 1080, false},
-                    ModeCase{"full HD build on a 2560 x 1440 screen", 2560, 1440, 1920, 1080, true},
+                    ModeCase{"full HD build on a 1920 x 1200 screen", 1920, 1200, 1920, 1080, true},
+                    ModeCase{"full HD build on a 2560 x 1080 screen", 2560, 1080, 1920, 1080, true},
                     // Width and height are not interchangeable.
                     ModeCase{"a portrait 600 x 800 screen", 600, 800, 800, 600, true}));
+
+using platform::DisplayModeOffer;
+
+// What a typical monitor offers: its own size and the common smaller ones,
+// each at 60 Hz and at the monitor's higher rates.
+std::vector<DisplayModeOffer> offers(std::initializer_list<DisplayModeOffer> modes) { return modes; }
+
+struct PlanCase {
+    const char* what;
+    uint32_t desktopWidth, desktopHeight, desktopRefreshHz;
+    std::vector<DisplayModeOffer> modes;
+    uint32_t width, height;
+    // expected
+    bool switches;
+    uint32_t refreshHz;
+    uint32_t screenWidth, screenHeight;
+    platform::PictureArea picture;
+};
+
+void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.what; }
+
+class ScreenPlan : public testing::TestWithParam<PlanCase> {};
+
+TEST_P(ScreenPlan, CoversTheWholeScreen)
+{
+    const PlanCase& c = GetParam();
+    const platform::ScreenPlan plan =
+        platform::planScreen(c.desktopWidth, c.desktopHeight, c.desktopRefreshHz, c.modes, c.width, c.height);
+    EXPECT_EQ(plan.switchMode, c.switches);
+    EXPECT_EQ(plan.refreshHz, c.refreshHz);
+    EXPECT_EQ(plan.screenWidth, c.screenWidth);
+    EXPECT_EQ(plan.screenHeight, c.screenHeight);
+    EXPECT_EQ(plan.picture.x, c.picture.x);
+    EXPECT_EQ(plan.picture.y, c.picture.y);
+    EXPECT_EQ(plan.picture.width, c.picture.width);
+    EXPECT_EQ(plan.picture.height, c.picture.height);
+    // Whatever the plan, the picture lies inside the screen.
+    EXPECT_LE(uint64_t(plan.picture.x) + plan.picture.width, plan.screenWidth);
+    EXPECT_LE(uint64_t(plan.picture.y) + plan.picture.height, plan.screenHeight);
+}
+
+const DisplayModeOffer k1080At60{1920, 1080, 32, 60};
+const DisplayModeOffer k1080At144{1920, 1080, 32, 144};
+const DisplayModeOffer k1200At60{1920, 1200, 32, 60};
+const DisplayModeOffer k600At60{800, 600, 32, 60};
+const DisplayModeOffer k600At75{800, 600, 32, 75};
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenPlan,
+    testing::Values(
+        PlanCase{"the show's size already: nothing switches", 1920, 1080, 144, offers({k1080At60, k1080At144}),
+                 1920, 1080, false, 0, 1920, 1080, {0, 0, 1920, 1080}},
+        PlanCase{"1920 x 1200 laptop offering 1920 x 1080: switches, at the desktop's rate", 1920, 1200, 60,
+                 offers({k1200At60, k1080At60}), 1920, 1080, true, 60, 1920, 1080, {0, 0, 1920, 1080}},
+        PlanCase{"144 Hz desktop whose 1920 x 1080 offers 144 Hz: kept at 144", 2560, 1440, 144,
+                 offers({{2560, 1440, 32, 144}, k1080At60, k1080At144}), 1920, 1080, true, 144, 1920, 1080,
+                 {0, 0, 1920, 1080}},
+        PlanCase{"desktop's 165 Hz not offered at 800 x 600: the highest it has", 2560, 1440, 165,
+                 offers({{2560, 1440, 32, 165}, k600At60, k600At75}), 800, 600, true, 75, 800, 600, {0, 0, 800, 600}},
+        PlanCase{"only a default rate offered: left to the hardware", 1280, 1024, 60, offers({{800, 600, 32, 1}}),
+                 800, 600, true, 0, 800, 600, {0, 0, 800, 600}},
+        // No mode of the show's size: the desktop stays, the picture is centred on black.
+        PlanCase{"1920 x 1200 without a 1920 x 1080 mode: bars above and below", 1920, 1200, 60,
+                 offers({k1200At60}), 1920, 1080, false, 0, 1920, 1200, {0, 60, 1920, 1080}},
+        PlanCase{"2560 x 1080 ultrawide without the mode: bars left and right", 2560, 1080, 60,
+                 offers({{2560, 1080, 32, 60}}), 1920, 1080, false, 0, 2560, 1080, {320, 0, 1920, 1080}},
+        PlanCase{"800 x 600 only at 16 bits: not the show's depth", 1024, 768, 60,
+                 offers({{1024, 768, 32, 60}, {800, 600, 16, 60}}), 800, 600, false, 0, 1024, 768,
+                 {112, 84, 800, 600}},
+        PlanCase{"the mode list could not be read", 1024, 768, 60, {}, 800, 600, false, 0, 1024, 768,
+                 {112, 84, 800, 600}},
+        // A smaller screen: the full HD program plays letterboxed, scaled down.
+        PlanCase{"full HD program on a 1366 x 768 laptop", 1366, 768, 60, offers({{1366, 768, 32, 60}, k600At60}),
+                 1920, 1080, false, 0, 1366, 768, {0, 0, 1365, 768}},
+        PlanCase{"full HD program on a 1600 x 900 screen", 1600, 900, 60, offers({{1600, 900, 32, 60}}), 1920,
+                 1080, false, 0, 1600, 900, {0, 0, 1600, 900}},
+        PlanCase{"full HD program on a 1280 x 1024 screen: bars above and below", 1280, 1024, 60,
+                 offers({{1280, 1024, 32, 60}}), 1920, 1080, false, 0, 1280, 1024, {0, 152, 1280, 720}},
+        PlanCase{"800 x 600 program on a 1024 x 600 netbook", 1024, 600, 60, offers({{1024, 600, 32, 60}}), 800,
+                 600, false, 0, 1024, 600, {112, 0, 800, 600}}));
 
 // On a scaled desktop Windows tells a program that is not DPI aware the
 // screen's size in logical pixels (physical * 96 / DPI), and the decision

@@ -58,14 +58,4 @@ INSTANTIATE_TEST_SUITE_P(
                     FeedCase{"near the end", 8 * 10'580'000u, 10'584'000, 11025, 10'584'000},
                     FeedCase{"song shorter than the lead", 0, 5000, 11025, 5000}));
 
-TEST(PlaybackFinished, WhenStoppedOrTheCursorWentBack)
-{
-    EXPECT_FALSE(platform::playbackFinished(true, 0, 0));
-    EXPECT_FALSE(platform::playbackFinished(true, 4096, 4096));
-    EXPECT_FALSE(platform::playbackFinished(true, 8192, 4096));
-    EXPECT_TRUE(platform::playbackFinished(true, 0, 84'671'992));
-    EXPECT_TRUE(platform::playbackFinished(false, 84'672'000, 84'671'992));
-    EXPECT_TRUE(platform::playbackFinished(false, 0, 0));
-}
-
 } // namespace

@@ -13,9 +13,13 @@ namespace {
 
 class Win32Window : public testing::Test {
 protected:
-    // As wide as the screen, so no display-mode switch is asked for.
-    const uint32_t width = uint32_t(GetSystemMetrics(SM_CXSCREEN));
-    const uint32_t height = 240;
+    // As wide as the screen and of a height no display offers as a mode:
+    // the window covers the screen with the picture centred in it.
+    const uint32_t screenWidth = uint32_t(GetSystemMetrics(SM_CXSCREEN));
+    const uint32_t screenHeight = uint32_t(GetSystemMetrics(SM_CYSCREEN));
+    const uint32_t width = screenWidth;
+    const uint32_t height = 241;
+    std::string title;
     platform::Window* window = nullptr;
     int lastKey = 0;
 
@@ -23,10 +27,14 @@ protected:
     {
         static int windows = 0;
         // Each test registers its own class: a class name is taken once per process.
-        const std::string title = "lorvane-platform-test-" + std::to_string(++windows);
+        title = "lorvane-platform-test-" + std::to_string(++windows);
         platform::WindowResult result = platform::createWindow(title.c_str(), width, height);
         ASSERT_EQ(result.error, platform::WindowError::None) << "code " << result.errorCode;
         window = result.window;
+        // Made hidden, so nothing is shown before the show can run.
+        EXPECT_FALSE(IsWindowVisible(window->hwnd));
+        platform::showWindow(window);
+        EXPECT_TRUE(IsWindowVisible(window->hwnd));
         // What showing the window queued (paint, activation) is handled first.
         ASSERT_FALSE(platform::pumpMessages(window, &lastKey));
     }
@@ -39,14 +47,34 @@ protected:
     void post(UINT message, WPARAM wParam) { ASSERT_TRUE(PostMessageA(window->hwnd, message, wParam, 0)); }
 };
 
-TEST_F(Win32Window, OpensAPopupOfTheAskedSize)
+TEST_F(Win32Window, CoversTheScreenWithThePictureCentred)
 {
     uint32_t clientWidth = 0, clientHeight = 0;
     platform::clientSize(window, clientWidth, clientHeight);
-    EXPECT_EQ(clientWidth, width);
-    EXPECT_EQ(clientHeight, height);
+    EXPECT_EQ(clientWidth, screenWidth);
+    EXPECT_EQ(clientHeight, screenHeight);
     EXPECT_TRUE(platform::windowExists(window));
     EXPECT_EQ(GetWindowLongA(window->hwnd, GWL_STYLE) & (WS_POPUP | WS_CAPTION), LONG(WS_POPUP));
+
+    // No strip of desktop left: the window is the whole screen.
+    RECT whole{};
+    ASSERT_TRUE(GetWindowRect(window->hwnd, &whole));
+    EXPECT_EQ(whole.left, 0);
+    EXPECT_EQ(whole.top, 0);
+    EXPECT_EQ(whole.right, LONG(screenWidth));
+    EXPECT_EQ(whole.bottom, LONG(screenHeight));
+    // The picture in the middle of it.
+    const platform::PictureArea picture = platform::pictureArea(window, clientWidth, clientHeight);
+    EXPECT_EQ(picture.x, 0);
+    EXPECT_EQ(picture.y, int32_t((screenHeight - height) / 2));
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    // Any other size (a window the system resized) is filled.
+    const platform::PictureArea other = platform::pictureArea(window, 640, 480);
+    EXPECT_EQ(other.x, 0);
+    EXPECT_EQ(other.y, 0);
+    EXPECT_EQ(other.width, 640u);
+    EXPECT_EQ(other.height, 480u);
 }
 
 TEST_F(Win32Window, KeysOtherThanEscBecomeTheLastKey)
@@ -108,15 +136,71 @@ TEST_F(Win32Window, ClassAndWindowBelongToTheModule)
     EXPECT_EQ(platform::showWindowHandle(), window->hwnd);
 }
 
-TEST_F(Win32Window, DisplayStaysOnWhileTheWindowIsOpen)
+// The state the thread asked for; a call without ES_CONTINUOUS changes
+// nothing lasting.
+EXECUTION_STATE executionState() { return SetThreadExecutionState(0); }
+
+TEST_F(Win32Window, DisplayStaysOnOnlyWhileTheShowIsActive)
 {
-    // Asking again answers with what the window asked for.
     const EXECUTION_STATE kept = ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED;
-    EXPECT_EQ(SetThreadExecutionState(kept) & kept, kept);
+    ASSERT_EQ(GetForegroundWindow(), window->hwnd);
+    EXPECT_EQ(executionState() & kept, kept);
+    // Another application active: the display may sleep again.
+    SendMessageA(window->hwnd, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_EQ(executionState() & kept, EXECUTION_STATE(ES_CONTINUOUS));
+    SendMessageA(window->hwnd, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_EQ(executionState() & kept, kept);
     platform::destroyWindow(window);
     window = nullptr;
-    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS) & kept, EXECUTION_STATE(ES_CONTINUOUS));
+    EXPECT_EQ(executionState() & kept, EXECUTION_STATE(ES_CONTINUOUS));
     EXPECT_EQ(platform::showWindowHandle(), nullptr);
+}
+
+// The taskbar and Alt-Tab show the program's own icon (linked into this
+// test as into the programs), not the system's.
+TEST_F(Win32Window, ClassCarriesTheProgramsIcon)
+{
+    const auto icon = HICON(GetClassLongPtrW(window->hwnd, GCLP_HICON));
+    const auto small = HICON(GetClassLongPtrW(window->hwnd, GCLP_HICONSM));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_NE(icon, LoadIconW(nullptr, MAKEINTRESOURCEW(32512)));
+    EXPECT_EQ(icon, HICON(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                     GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED)));
+}
+
+// A second start while the show runs: the first comes to the front, the
+// second is told to end.
+TEST_F(Win32Window, SecondInstanceBringsTheFirstToTheFront)
+{
+    const std::string name = title;
+    EXPECT_TRUE(platform::becomeOnlyInstance(name.c_str()));
+    ShowWindow(window->hwnd, SW_MINIMIZE);
+    EXPECT_FALSE(platform::becomeOnlyInstance(name.c_str()));
+    // The restore was asked for asynchronously: its messages come in the pump.
+    for (int i = 0; i < 50 && IsIconic(window->hwnd); i++) {
+        platform::keepResponsive(window);
+        Sleep(20);
+    }
+    EXPECT_FALSE(IsIconic(window->hwnd));
+}
+
+// Set-up that finds its window minimised (another window took the focus)
+// waits until it is back: a minimised window's picture is 0 x 0.
+TEST_F(Win32Window, SetUpWaitsForAMinimisedWindow)
+{
+    ShowWindow(window->hwnd, SW_MINIMIZE);
+    uint32_t w = 1, h = 1;
+    platform::clientSize(window, w, h);
+    EXPECT_EQ(w, 0u);
+    // The user closes it from the taskbar meanwhile: set-up still gets a
+    // picture, and the quit waits for the loop.
+    post(WM_CLOSE, 0);
+    platform::waitUntilShown(window);
+    platform::clientSize(window, w, h);
+    EXPECT_EQ(w, screenWidth);
+    EXPECT_EQ(h, screenHeight);
+    EXPECT_TRUE(platform::pumpMessages(window, &lastKey));
 }
 
 // The programs' manifest (linked into this test too) declares per-monitor

@@ -88,6 +88,7 @@ bool RenderHarness::start(bool validation)
         return false;
     }
     engine.createWindow();
+    platform::showWindow(engine.window);
 
     // The engine's own instance, plus the validation layer and a messenger
     // (synchronisation validation comes from the layer settings the test

@@ -434,9 +434,9 @@ void addStandingStones(GltfDocument& doc) {
 
 void addBallPlinth(GltfDocument& doc) {
     // A turned plinth with a cup for the ball.
-    const glm::vec2 profile[] = {{0.0f, 0.0f},   {0.095f, 0.0f},  {0.095f, 0.012f}, {0.080f, 0.018f},
-                                 {0.060f, 0.030f}, {0.052f, 0.048f}, {0.070f, 0.056f}, {0.072f, 0.062f},
-                                 {0.0f, 0.062f}};
+    const glm::vec2 profile[] = {{0.0f, 0.0f},   {0.110f, 0.0f},  {0.110f, 0.014f}, {0.094f, 0.021f},
+                                 {0.070f, 0.034f}, {0.062f, 0.050f}, {0.082f, 0.058f}, {0.084f, 0.064f},
+                                 {0.0f, 0.064f}};
     MeshData plinth;
     addLathe(plinth, {0, 0, 0}, profile, 40, 0.1f);
     place(doc, "Ball Plinth", doc.addMesh("Ball Plinth", std::move(plinth), kLacquerMaterial),

@@ -38,7 +38,8 @@ struct GoldenFrame {
     std::vector<Region> regions;
 };
 
-// One frame in each of six sections, each with its guarded regions.
+// One frame in every section (and one of the closing credits), each with its
+// guarded regions.
 const std::vector<GoldenFrame>& goldenFrames();
 
 // Empty when the frame stays within every limit; otherwise one line per

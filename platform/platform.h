@@ -54,6 +54,10 @@ bool windowExists(const Window* window);
 // Size of the drawable area in pixels; 0 x 0 while minimised.
 void clientSize(const Window* window, uint32_t& width, uint32_t& height);
 
+// Refreshes per second of the screen the window is on (of the main screen
+// without a window); 0 when the system does not tell it.
+uint32_t refreshRate(const Window* window);
+
 // Removes and handles every pending message. Closing the window and Esc post
 // quit; every other key press (auto-repeats included) is stored as its Windows
 // virtual-key code in *lastKey. While the window is minimised this blocks

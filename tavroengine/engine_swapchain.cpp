@@ -70,6 +70,10 @@ void Engine::createSwapChain()
 
     swapChainImageFormat = surfaceFormat.format;
     swapChainExtent = extent;
+    this->presentMode = presentMode;
+    // Read again with every swapchain: the show may have moved to another
+    // mode of the screen (given back and taken again around Alt-Tab).
+    refreshRateHz = platform::refreshRate(window);
     vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, nullptr);
     swapChainImages.resize(imageCount);
     vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, swapChainImages.data());

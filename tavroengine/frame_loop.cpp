@@ -21,7 +21,8 @@ void runFrameLoop(Engine& engine, FrameLoopHost& host)
     FrameStep step;
     step.afterDraw = [&] {
         const uint64_t now = platform::nanoseconds();
-        engine.demoTime = showClock.timeAt(now, engine.showStart ? engine.showStart() : ShowStart{});
+        const bool ask = engine.showStart && !showClock.startKnown();
+        engine.demoTime = showClock.timeAt(now, ask ? engine.showStart() : ShowStart{});
         engine.showStartDelayMs = showClock.startDelayMs();
         if ((now - fpsWindowStart) / 1000000 >= 1000) {
             engine.fps = int(engine.frameCounter.load(std::memory_order_relaxed));

@@ -36,6 +36,7 @@ public:
 
     // How much later than the frame loop the show's time started, once known.
     std::optional<double> startDelayMs() const;
+    bool startKnown() const { return origin_.has_value(); }
 
 private:
     uint64_t loopStart_;

@@ -33,6 +33,10 @@ struct Playback {
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> outputOpened{false};
     std::atomic<bool> started{false};
+    // The output's first pull of the song's first frame, and when it came
+    // (written before the state, read after it).
+    std::atomic<MusicStart::State> startState{MusicStart::State::Waiting};
+    std::atomic<uint64_t> startNs{0};
     std::thread thread;
 };
 
@@ -46,9 +50,24 @@ void renderThread(Playback& playback)
                      [&] { return holdForFirstFrame(playback.buffer, *playback.firstFrameSubmitted, stop, pause); });
 }
 
+// The output asks for the song's first frame when it starts playing: from a
+// device's own thread on most systems, just before playback on others. That
+// moment, not the order to start, is when the song begins.
 void pullFromSong(void* user, float* frames, uint32_t frameCount)
 {
-    fillFromSong(*static_cast<SongBuffer*>(user), frames, frameCount);
+    Playback& playback = *static_cast<Playback*>(user);
+    if (playback.startState.load(std::memory_order_relaxed) == MusicStart::State::Waiting &&
+        playback.buffer.playPosition.load(std::memory_order_relaxed) == 0) {
+        playback.startNs.store(platform::nanoseconds(), std::memory_order_relaxed);
+        playback.startState.store(MusicStart::State::Playing, std::memory_order_release);
+    }
+    fillFromSong(playback.buffer, frames, frameCount);
+}
+
+void endSilently(Playback& playback)
+{
+    MusicStart::State waiting = MusicStart::State::Waiting;
+    playback.startState.compare_exchange_strong(waiting, MusicStart::State::Silent);
 }
 
 bool stopped(const Playback& playback) { return playback.stopRequested.load(std::memory_order_relaxed); }
@@ -61,11 +80,12 @@ int audioThread(Playback& playback)
 {
     char error[256];
     platform::AudioOutput* output =
-        platform::openAudioOutput(synth::kSampleRate, playback.buffer.frames, pullFromSong, &playback.buffer, error,
+        platform::openAudioOutput(synth::kSampleRate, playback.buffer.frames, pullFromSong, &playback, error,
                                   sizeof error);
     if (!output) {
         // The show goes on without sound.
         std::fprintf(stderr, "Lorvane plays without sound: %s\n", error);
+        endSilently(playback);
         return 0;
     }
     playback.outputOpened.store(true);
@@ -83,6 +103,7 @@ int audioThread(Playback& playback)
     }
 
     platform::closeAudioOutput(output);
+    endSilently(playback); // stopped before it started
     // Once the song has played the renderer is long done; on a stop it sees
     // the request after its current chunk.
     playback.stopRequested.store(true);
@@ -109,6 +130,7 @@ Playback* startPlayback(const synth::Song& song, uint64_t frames, const std::ato
     if (!playback->audioSystemReady) {
         // The show goes on without sound; with no thread, waiting returns at once.
         std::fprintf(stderr, "Lorvane plays without sound: %s\n", reason);
+        endSilently(*playback);
         return playback.release();
     }
     // Not zeroed: the output never reads a frame before the renderer wrote it.
@@ -156,11 +178,26 @@ PlaybackStats playbackStats(const Playback* playback)
     return stats;
 }
 
+MusicStart musicStart(const Playback* playback)
+{
+    MusicStart start;
+    start.state = playback->startState.load(std::memory_order_acquire);
+    start.ns = playback->startNs.load(std::memory_order_relaxed);
+    return start;
+}
+
 bool startAudioThread(const std::atomic<bool>* firstFrameSubmitted, std::string& error)
 {
     if (!showPlayback)
         showPlayback = startPlayback(synth::builtInSong(), synth::kSongFrames, firstFrameSubmitted, &error);
     return showPlayback != nullptr;
+}
+
+MusicStart showMusicStart()
+{
+    if (!showPlayback)
+        return {MusicStart::State::Silent, 0};
+    return musicStart(showPlayback);
 }
 
 void stopAudioThread()

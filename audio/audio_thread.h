@@ -20,6 +20,19 @@ struct PlaybackStats {
     uint64_t underrunFrames = 0;
 };
 
+// When the song's first frame went to the output, on the platform clock: the
+// show's time starts there.
+struct MusicStart {
+    enum class State {
+        Waiting, // the output is open (or opening) and has not taken the first frame yet
+        Playing, // since `ns`
+        Silent,  // it will not play: no audio system, no output, or stopped first
+    };
+    State state = State::Waiting;
+    uint64_t ns = 0;
+};
+MusicStart musicStart(const Playback* playback);
+
 // Starts `audioThread` for the first `frames` frames of `song`; playback
 // begins once *firstFrameSubmitted is set. The song must outlive the playback.
 // Sets up the audio system on the calling thread (the one that owns the
@@ -50,5 +63,7 @@ int audioThread(Playback& playback);
 // the reason in error, when the music cannot be prepared at all.
 bool startAudioThread(const std::atomic<bool>* firstFrameSubmitted, std::string& error);
 void stopAudioThread();
+// The show's music: Silent when it was never started.
+MusicStart showMusicStart();
 
 } // namespace audio

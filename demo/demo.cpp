@@ -1,6 +1,7 @@
 #include "demo/demo.h"
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 
 #include "audio/audio_thread.h"
@@ -50,6 +51,12 @@ void Demo::endFrame()
 {
     Engine::endFrame();
     startupTimings.finish("first frame");
+    if (startupTimings.enabled() && !showStartNoted && showStartDelayMs) {
+        char text[64];
+        std::snprintf(text, sizeof text, "show clock +%.1f ms", *showStartDelayMs);
+        startupTimings.note(text);
+        showStartNoted = true;
+    }
     if (startupTimings.enabled() && !videoDecodeNoted) {
         const VideoDecode* decode = sceneData.videoDecode.get();
         if (decode && decode->finished()) {
@@ -64,6 +71,19 @@ void Demo::setupDemo()
     std::string audioError;
     if (!audio::startAudioThread(&firstFrameSubmitted, audioError))
         fatalError(fatal_sites::kStartMusic, audioError.c_str());
+    // The show's time starts with the song's first frame.
+    showStart = [] {
+        const audio::MusicStart music = audio::showMusicStart();
+        switch (music.state) {
+        case audio::MusicStart::State::Waiting:
+            return ShowStart{ShowStart::Kind::Pending, 0};
+        case audio::MusicStart::State::Playing:
+            return ShowStart{ShowStart::Kind::At, music.ns};
+        case audio::MusicStart::State::Silent:
+            break;
+        }
+        return ShowStart{};
+    };
     buildShow();
 }
 

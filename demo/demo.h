@@ -19,9 +19,11 @@ namespace tavro {
 constexpr float kShowLengthMs = 238000.0f;
 
 // State of the section effects (the colour cycle, the sunset); it lives for
-// the whole run.
+// the whole run. An effect steps at its section's start and every 50 ms of
+// show time after it, however many frames there are in between.
 struct EntryEffects {
-    float lastEffectTime = 0.0f;
+    int section = -1;   // the section whose steps are counted
+    uint64_t steps = 0; // steps taken in it
     glm::vec3 color{0.0f};
     bool colorTaken = false;
     int channel = 0;
@@ -38,7 +40,8 @@ public:
     void animate(float demoTime, float deltaTime) override;
     void update(uint32_t currentFrame) override;
     // The engine's, and the end of the start-up breakdown after the first
-    // present.
+    // present; then, once known, how much later than the frame loop the
+    // show's time started (with the music).
     void endFrame() override;
 
     // The sky faces' paths and the imported scene, from the content paths.
@@ -76,6 +79,7 @@ public:
     VideoSource videoSource;
     StartupTimings startupTimings;
     bool videoDecodeNoted = false;
+    bool showStartNoted = false;
 };
 
 } // namespace tavro

@@ -52,8 +52,11 @@ void Demo::applyEntry(int index)
     s.tubeLights = entry.tubeLights;
     s.quadLights = entry.quadLights;
 
+    // The sky's orbit counts from the section's start, not from the frame
+    // that found the section begun.
     s.camera.orbitSpeed = entry.orbitSpeed;
     s.camera.orbitAngle = 0.0f;
+    s.camera.orbitStart = entry.start;
 
     if (!s.videos.empty()) {
         if (entry.video.totalBytes != 0)
@@ -85,15 +88,18 @@ void Demo::applyEntry(int index)
 
 void Demo::stepTimeline()
 {
-    if (timeline.empty())
-        return;
-    const TimelineEntry& current = timeline[size_t(currentEntry)];
-    if (!(demoTime > current.start + current.duration))
-        return;
-    currentEntry++;
-    if (size_t(currentEntry) < timeline.size()) {
+    // A frame that comes late by more than a section (a stall) makes every
+    // switch it missed, in order, so it finds the section of its time.
+    for (;;) {
+        if (timeline.empty())
+            return;
+        const TimelineEntry& current = timeline[size_t(currentEntry)];
+        if (!(demoTime > current.start + current.duration))
+            return;
+        currentEntry++;
+        if (size_t(currentEntry) >= timeline.size())
+            break;
         applyEntry(currentEntry);
-        return;
     }
     // The show is over: only the credits are drawn from here on.
     timeline.clear();

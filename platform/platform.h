@@ -83,6 +83,10 @@ struct PictureArea {
 // proportion on a smaller screen) and the rest stays black.
 PictureArea pictureArea(const Window* window, uint32_t drawableWidth, uint32_t drawableHeight);
 
+// Refreshes per second of the screen the window is on (of the main screen
+// without a window); 0 when the system does not tell it.
+uint32_t refreshRate(const Window* window);
+
 // Removes and handles every pending message. Closing the window and Esc post
 // quit; every other key press (auto-repeats included) is stored as its Windows
 // virtual-key code in *lastKey. While the window is minimised this blocks

@@ -37,9 +37,8 @@ float angleBetween(glm::vec3 a, glm::vec3 b)
     return glm::degrees(std::acos(cosine));
 }
 
-void sequenceShots(float t, Scene& scene)
+void sequenceShots(float t, SceneCamera& camera, const Scene& scene)
 {
-    SceneCamera& camera = scene.camera;
     float sum = 0.0f;
     int32_t due = -1;
     for (size_t i = 0; i < scene.cameraShots.size(); i++) {
@@ -95,9 +94,8 @@ void sequenceShots(float t, Scene& scene)
     camera.lastShot = due;
 }
 
-void moveCamera(float dt, Scene& scene)
+void moveCamera(float dt, SceneCamera& camera, const Scene& scene)
 {
-    SceneCamera& camera = scene.camera;
     const float s = dt / 1000.0f;
     camera.speed += s * camera.acceleration;
 
@@ -126,6 +124,39 @@ void moveCamera(float dt, Scene& scene)
     camera.yfov += s * camera.fovRate * 3.14159265f / 180.0f;
 }
 
+void advanceCamera(Scene& scene, float t)
+{
+    CameraPath& path = scene.cameraPath;
+    if (!path.started) {
+        path.camera = scene.camera;
+        sequenceShots(0.0f, path.camera, scene);
+        path.started = true;
+    }
+    while (double(path.steps + 1) * kCameraStepMs <= double(t)) {
+        path.steps++;
+        moveCamera(float(kCameraStepMs), path.camera, scene);
+        sequenceShots(float(double(path.steps) * kCameraStepMs), path.camera, scene);
+    }
+    SceneCamera shown = path.camera;
+    const double rest = double(t) - double(path.steps) * kCameraStepMs;
+    if (rest > 0.0)
+        moveCamera(float(rest), shown, scene);
+    sequenceShots(t, shown, scene);
+    // What the set-up and the sections own, and the matrices made afresh
+    // from the rest.
+    const SceneCamera& frame = scene.camera;
+    shown.aspect = frame.aspect;
+    shown.znear = frame.znear;
+    shown.zfar = frame.zfar;
+    shown.orbitSpeed = frame.orbitSpeed;
+    shown.orbitAngle = frame.orbitAngle;
+    shown.orbitStart = frame.orbitStart;
+    shown.view = frame.view;
+    shown.projection = frame.projection;
+    shown.skyView = frame.skyView;
+    scene.camera = shown;
+}
+
 void updateCamera(Scene& scene)
 {
     SceneCamera& camera = scene.camera;
@@ -145,12 +176,12 @@ void updateCamera(Scene& scene)
     scene.uniforms.projection = camera.projection;
 }
 
-void updateSkyView(Scene& scene, float dt)
+void updateSkyView(Scene& scene, float t)
 {
     SceneCamera& camera = scene.camera;
     glm::mat4 sky = camera.view;
     if (camera.orbitSpeed != 0.0f) {
-        camera.orbitAngle += dt / 1000.0f * camera.orbitSpeed;
+        camera.orbitAngle = (t - camera.orbitStart) / 1000.0f * camera.orbitSpeed;
         const glm::vec3 axis = glm::cross(glm::vec3(1.0f, 0.0f, 0.0f), camera.up);
         if (glm::dot(axis, axis) > 0.0f)
             sky = sky * glm::rotate(glm::mat4(1.0f), glm::radians(camera.orbitAngle), axis);

@@ -52,7 +52,9 @@ public:
     SceneUniforms uniforms;
     NodeMatrices nodeMatrices;
 
+    // The camera of the current frame.
     SceneCamera camera;
+    CameraPath cameraPath;
     std::vector<CameraShot> cameraShots;
     std::vector<FadeSegment> fades;
     size_t fadeIndex = 0;

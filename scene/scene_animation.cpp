@@ -6,14 +6,13 @@
 
 namespace tavro {
 
-void animateScene(Scene& scene, float demoTime, float deltaTime)
+void animateScene(Scene& scene, float demoTime)
 {
     scene.updateTexts(demoTime);
     scene.uploadInstances();
-    moveCamera(deltaTime, scene);
-    sequenceShots(demoTime, scene);
+    advanceCamera(scene, demoTime);
     updateCamera(scene);
-    updateSkyView(scene, deltaTime);
+    updateSkyView(scene, demoTime);
     scene.uniforms.fogDensity = scene.fogDensity;
     scene.uniforms.fogColor = scene.fogColor;
     evaluateFades(scene, demoTime);

@@ -6,10 +6,10 @@ namespace tavro {
 
 class Scene;
 
-// Advances the scene to demoTime (ms), deltaTime ms after the last frame:
-// credits text, instance matrices, camera path and shot, camera and sky
-// matrices, fog, brightness ramp. The order matters: the camera moves before
-// a due shot replaces it, and the matrices follow the camera of this frame.
-void animateScene(Scene& scene, float demoTime, float deltaTime);
+// Advances the scene to demoTime (ms): credits text, instance matrices,
+// camera path and shots, camera and sky matrices, fog, brightness ramp. Each
+// is a matter of the show's time alone, not of how long the last frame took:
+// the same time looks the same at any frame rate.
+void animateScene(Scene& scene, float demoTime);
 
 } // namespace tavro

@@ -253,6 +253,15 @@ struct SceneCamera {
     glm::mat4 skyView{1.0f};
     float orbitSpeed = 0.0f; // degrees per second
     float orbitAngle = 0.0f; // degrees
+    float orbitStart = 0.0f; // ms: the show time at which orbitAngle was 0
+};
+
+// The camera's path, integrated in fixed steps of show time: the camera after
+// its last whole step.
+struct CameraPath {
+    SceneCamera camera;
+    uint64_t steps = 0; // whole steps since show time 0
+    bool started = false;
 };
 
 enum ShotFlag : uint16_t {

@@ -73,7 +73,7 @@ void Engine::update(uint32_t)
     deltaTime = float(now - previousUpdateTime) / 1000000.0f;
     animate(demoTime, deltaTime);
     if (scene)
-        animateScene(*scene, demoTime, deltaTime);
+        animateScene(*scene, demoTime);
     previousUpdateTime = now;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "tavroengine/buffer.h"
 #include "tavroengine/device_choice.h"
 #include "tavroengine/frame_capture.h"
+#include "tavroengine/show_clock.h"
 #include "tavroengine/texturizer.h"
 
 namespace platform {
@@ -68,6 +71,13 @@ public:
     uint32_t currentFrame = 0;
     float demoTime = 0.0f;
     float deltaTime = 0.0f;
+    // Where the show's time starts (the music's start); asked by the frame
+    // loop after each frame until it is known. Unset: the loop's own start.
+    std::function<ShowStart()> showStart;
+    // How much later than the frame loop the show's time started, once known.
+    std::optional<double> showStartDelayMs;
+    // The section's cap (0 none); the frame loop turns it into whole
+    // refreshes of the screen (frame_pacing.h).
     int fpsLimit = 0;
     std::vector<VkCommandBuffer> commandBuffers;
     std::vector<VkSemaphore> imageAvailableSemaphores;
@@ -85,6 +95,10 @@ public:
     // the rest black). Every pass but the last renders at its size.
     VkRect2D pictureRect{};
     VkFormat swapChainImageFormat = VK_FORMAT_UNDEFINED;
+    // How the swapchain presents and how fast the screen refreshes (0 when
+    // the system does not say): the frame loop paces frames by them.
+    VkPresentModeKHR presentMode = VK_PRESENT_MODE_FIFO_KHR;
+    uint32_t refreshRateHz = 0;
     uint32_t msaaSamples = 1;
     std::vector<VkImage> swapChainImages;
     FrameCapture capture;

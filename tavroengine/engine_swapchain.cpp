@@ -79,6 +79,10 @@ void Engine::createSwapChain()
                         uint64_t(area.x) + area.width <= extent.width &&
                         uint64_t(area.y) + area.height <= extent.height;
     pictureRect = inside ? VkRect2D{{area.x, area.y}, {area.width, area.height}} : VkRect2D{{0, 0}, extent};
+    this->presentMode = presentMode;
+    // Read again with every swapchain: the show may have moved to another
+    // mode of the screen (given back and taken again around Alt-Tab).
+    refreshRateHz = platform::refreshRate(window);
     vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, nullptr);
     swapChainImages.resize(imageCount);
     vkGetSwapchainImagesKHR(deviceContext.device, swapChain, &imageCount, swapChainImages.data());

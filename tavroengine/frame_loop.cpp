@@ -2,32 +2,33 @@
 
 #include "platform/platform.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/frame_pacing.h"
+#include "tavroengine/show_clock.h"
 
 namespace tavro {
 
 void runFrameLoop(Engine& engine, FrameLoopHost& host)
 {
     const uint64_t start = platform::nanoseconds();
-    uint64_t previous = start;
+    ShowClock showClock(start);
     uint64_t fpsWindowStart = start;
-    // The cap's period is fixed the first time a cap is set: the timeline only
-    // ever switches between no cap and 100 fps.
-    float periodMs = 0.0f;
-    bool periodKnown = false;
-    float frameMs = 0.0f;
+    // When the current frame's period began: frames are paced on a grid of
+    // whole periods, so a sleep that ends late or early does not shift the
+    // frames after it.
+    uint64_t frameStart = start;
     // The show's time and the FPS sample are taken between the draw and the
     // end of the frame: the time counts the draw, not the video copy.
     FrameStep step;
     step.afterDraw = [&] {
         const uint64_t now = platform::nanoseconds();
-        engine.demoTime = float(now - start) / 1000000.0f;
-        frameMs = float(now - previous) / 1000000.0f;
+        const bool ask = engine.showStart && !showClock.startKnown();
+        engine.demoTime = showClock.timeAt(now, ask ? engine.showStart() : ShowStart{});
+        engine.showStartDelayMs = showClock.startDelayMs();
         if ((now - fpsWindowStart) / 1000000 >= 1000) {
             engine.fps = int(engine.frameCounter.load(std::memory_order_relaxed));
             engine.frameCounter.store(0, std::memory_order_relaxed);
             fpsWindowStart = now;
         }
-        previous = now;
     };
 
     do {
@@ -36,15 +37,20 @@ void runFrameLoop(Engine& engine, FrameLoopHost& host)
 
         runFrameStep(engine, host, step);
 
-        if (engine.fpsLimit != 0) {
-            if (!periodKnown) {
-                periodMs = 1000.0f / float(engine.fpsLimit);
-                periodKnown = true;
+        const double periodMs = framePeriodMs(engine.presentMode, engine.refreshRateHz, engine.fpsLimit);
+        const uint64_t now = platform::nanoseconds();
+        if (periodMs > 0.0) {
+            const uint64_t due = frameStart + uint64_t(periodMs * 1e6);
+            if (due > now) {
+                platform::sleepMilliseconds(uint32_t((due - now) / 1000000));
+                frameStart = due;
+            } else {
+                // Late: the next period begins now, no frames are rushed to
+                // catch up.
+                frameStart = now;
             }
-            if (periodMs > frameMs) {
-                platform::sleepMilliseconds(uint32_t(periodMs - frameMs));
-                previous = platform::nanoseconds();
-            }
+        } else {
+            frameStart = now;
         }
     } while (engine.running && host.windowExists());
 

@@ -16,9 +16,9 @@ struct FrameLoopHost : FrameStepHost {
 };
 
 // The frame loop: messages, then the frame step (every frame drawn) with the
-// show's clock read after the draw, then the frame-rate cap; runs while
-// engine.running is set and the window exists, then waits for the device to
-// become idle.
+// show's clock (show_clock.h) read after the draw, then the wait for the rest
+// of the frame's period (frame_pacing.h); runs while engine.running is set
+// and the window exists, then waits for the device to become idle.
 void runFrameLoop(Engine& engine, FrameLoopHost& host);
 
 } // namespace tavro

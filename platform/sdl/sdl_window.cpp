@@ -155,6 +155,15 @@ PictureArea pictureArea(const Window*, uint32_t drawableWidth, uint32_t drawable
     return {0, 0, drawableWidth, drawableHeight};
 }
 
+uint32_t refreshRate(const Window* window)
+{
+    const int display = window && window->sdl ? SDL_GetWindowDisplayIndex(window->sdl) : 0;
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 0;
+    return uint32_t(mode.refresh_rate);
+}
+
 // The events are gathered and stay queued for pumpMessages, which acts on them.
 void keepResponsive(Window*) { SDL_PumpEvents(); }
 

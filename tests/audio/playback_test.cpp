@@ -71,7 +71,11 @@ struct FirstFrameGate {
     uint64_t playedBeforeFirstFrame = ~0ull;
     bool startedBeforeFirstFrame = true;
     bool outputSilentBeforeFirstFrame = false;
+    audio::MusicStart::State musicBeforeFirstFrame = audio::MusicStart::State::Silent;
     std::atomic<int> sleeps{0};
+    // The clock's reading, in milliseconds: 0 until the first frame, 7000
+    // from then on.
+    std::atomic<uint64_t> ticks{0};
 
     static void sleep(void* user, uint32_t)
     {
@@ -88,13 +92,15 @@ struct FirstFrameGate {
             return;
         gate->playedBeforeFirstFrame = stats.framesPlayed;
         gate->startedBeforeFirstFrame = stats.started;
+        gate->musicBeforeFirstFrame = audio::musicStart(playback).state;
         gate->outputSilentBeforeFirstFrame = true;
         for (float v : readFloats(gate->outputFile))
             gate->outputSilentBeforeFirstFrame = gate->outputSilentBeforeFirstFrame && v == 0.0f;
         gate->raised = true;
+        gate->ticks.store(7000);
         gate->firstFrameSubmitted.store(true);
     }
-    static uint64_t counter(void*) { return 0; }
+    static uint64_t counter(void* user) { return static_cast<FirstFrameGate*>(user)->ticks.load(); }
     static uint64_t frequency(void*) { return 1000; }
 };
 
@@ -130,10 +136,16 @@ TEST_F(PlaybackTest, PlaysTheSongsFirstFramesOnceAfterTheFirstFrame)
     ASSERT_NE(playback, nullptr);
     gate.playback.store(playback);
     audio::waitForPlayback(playback);
+    const audio::MusicStart music = audio::musicStart(playback);
     const audio::PlaybackStats stats = audio::stopPlayback(playback);
 
     ASSERT_TRUE(stats.outputOpened);
     ASSERT_TRUE(gate.raised);
+    // The show's time starts at the output's first pull of the song, after
+    // the first frame.
+    EXPECT_EQ(gate.musicBeforeFirstFrame, audio::MusicStart::State::Waiting);
+    EXPECT_EQ(music.state, audio::MusicStart::State::Playing);
+    EXPECT_EQ(music.ns, 7'000'000'000u);
     EXPECT_EQ(gate.playedBeforeFirstFrame, 0u);
     EXPECT_FALSE(gate.startedBeforeFirstFrame);
     EXPECT_TRUE(gate.outputSilentBeforeFirstFrame);
@@ -219,6 +231,8 @@ TEST(PlaybackWithoutDevice, TheShowGoesOnSilently)
     ASSERT_NE(playback, nullptr);
     // Returns although the first frame never comes: there is nothing to play.
     audio::waitForPlayback(playback);
+    // The show does not wait for it.
+    EXPECT_EQ(audio::musicStart(playback).state, audio::MusicStart::State::Silent);
     const audio::PlaybackStats stats = audio::stopPlayback(playback);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(stats.outputOpened);

@@ -54,6 +54,7 @@ public:
         writeValidationSettings(dir, validationLog());
         pid = spawn({kBuildDir + "/" + program},
                     {"DISPLAY=" + screen.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + music(),
+                     "LORVANE_TIMINGS=1",
                      "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",
                      "VK_LAYER_SETTINGS_PATH=" + dir,
                      "VK_LAYER_MESA_OVERLAY_CONFIG=no_display=1,output_file=" + stats() +
@@ -117,6 +118,7 @@ public:
         std::string line;
         while (std::getline(lines, line)) {
             const bool known = line.rfind("Loading assets/scene/lorvane.gltf", 0) == 0 ||
+                               line.rfind("startup: ", 0) == 0 ||
                                line.rfind("CRITICAL: ", 0) == 0 ||
                                (line.rfind("assets/video/lorvane/1.jpg: ", 0) == 0 &&
                                 line.find("(and 868 more frames)") != std::string::npos);
@@ -165,6 +167,12 @@ TEST_P(ProgramOnScreen, PresentsFramesEndsOnEscapeAndStaysValidationClean)
     EXPECT_EQ(result.code, 0);
     program.expectValidationClean();
     program.expectOnlyKnownLines();
+    // The show's time started with the music, which waits for the first
+    // frame: later than the frame loop.
+    const std::string output = program.output();
+    const size_t clock = output.find("startup: show clock +");
+    ASSERT_NE(clock, std::string::npos) << output;
+    EXPECT_GT(std::stod(output.substr(clock + std::string("startup: show clock +").size())), 0.0) << output;
     // The music played while the frames were shown: not silence.
     const std::string music = readFile(program.music());
     EXPECT_GT(music.size(), 44100u * 8u) << "less than a second of sound";

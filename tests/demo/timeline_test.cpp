@@ -65,20 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Strictly after the end of a section: 10000 still belongs to entry 0.
         SwitchCase{"exactEnd", {0.0f, 9990.0f, 10000.0f, 10000.5f}, {0, 0, 0, 1}},
-        // A long frame applies one entry per frame.
-        SwitchCase{"jumpOverAnEntry", {9990.0f, 25000.0f, 25010.0f, 25020.0f}, {0, 1, 2, 2}},
-        SwitchCase{"lastSection", {148990.0f, 149010.0f}, {1, 2}}),
+        // A long frame (a stall) makes every switch it missed at once.
+        SwitchCase{"jumpOverAnEntry", {9990.0f, 25000.0f, 25010.0f, 34000.0f}, {0, 2, 2, 2}},
+        SwitchCase{"lastSection", {148990.0f, 149010.0f}, {11, 12}}),
     [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShowLogic, SwitchAppliesTheEntryToTheScene)
 {
     frameAt(0.0f);
-    frameAt(34001.0f); // entry 1
-    frameAt(34002.0f); // entry 2: the quad light with its quad shown
+    frameAt(24001.0f); // entry 2, over entry 1: the quad light with its quad shown
     EXPECT_EQ(demo->currentEntry, 2);
     EXPECT_EQ(scene().quadLights.size(), 1u);
     EXPECT_FALSE(scene().primitives[0].flags & tavro::Hidden);
-    frameAt(34003.0f); // entry 3: point lights, the quad hidden again
+    frameAt(34001.0f); // entry 3: point lights, the quad hidden again
     EXPECT_EQ(demo->currentEntry, 3);
     EXPECT_TRUE(scene().primitives[0].flags & tavro::Hidden);
     EXPECT_EQ(scene().pointLights.size(), 4u);
@@ -165,8 +164,7 @@ TEST_F(ShowLogic, EffectsFollowTheCurrentEntryNotItsPlace)
         demo->applyEntry(int(index));
         ASSERT_EQ(scene().directionalLights.size(), 1u);
         const float z = scene().directionalLights[0].direction.z;
-        demo->effects.lastEffectTime = demo->timeline[index].start;
-        demo->animate(demo->timeline[index].start + 51.0f, 51.0f);
+        demo->animate(demo->timeline[index].start + 10.0f, 10.0f); // the section's first step
         EXPECT_FLOAT_EQ(scene().directionalLights[0].direction.z, index == daylight ? z - 0.003f : z);
     }
 }

@@ -8,6 +8,7 @@
 #include "scene/video_stream.h"
 #include "tavroengine/engine.h"
 #include "tavroengine/frame_loop.h"
+#include "tavroengine/frame_pacing.h"
 #include "tavroengine/texturizer.h"
 #include "tests/support/fake_frame_loop.h"
 
@@ -85,8 +86,9 @@ TEST_F(FrameLoop, FirstFrameSubmittedStaysSetAfterASlowFirstFrame)
     EXPECT_EQ(engine.frameCounter.load(), 0u); // reset by the FPS figure
 }
 
-// The next frame's time is read afresh after the sleep: an overshoot is not
-// taken off the next sleep, and the show's time still counts it.
+// The cap keeps frames on a grid of whole periods from the loop's start: a
+// sleep that ends late shortens the next one, sub-millisecond rests are
+// made up later, and a frame that overran its period starts the grid anew.
 TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)
 {
     struct Case {
@@ -96,9 +98,9 @@ TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)
         std::vector<uint32_t> sleeps;
         float thirdDemoTime;
     } cases[] = {
-        {100, 3.7, 0.0, {6, 6, 6}, 13.4f},  // 10 ms period: 6.3 ms left, truncated
-        {100, 3.7, 2.5, {6, 6, 6}, 15.9f},  // each sleep 2.5 ms late
-        {100, 9.5, 0.0, {0, 0, 0}, 19.0f},  // less than a millisecond left
+        {100, 3.7, 0.0, {6, 6, 6}, 13.4f},  // 10 ms period: 6.3, 6.6, 6.9 ms left
+        {100, 3.7, 2.5, {6, 4, 3}, 15.9f},  // each sleep 2.5 ms late: the next is shorter
+        {100, 9.5, 0.0, {0, 1, 0}, 19.0f},  // half a millisecond left, twice: one
         {100, 14.0, 0.0, {}, 28.0f},        // the frame took longer than the period
         {0, 3.7, 0.0, {}, 7.4f},            // no cap
     };
@@ -121,22 +123,135 @@ TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)
     }
 }
 
-TEST_F(FrameLoop, CapPeriodIsFixedTheFirstTimeACapIsSet)
+// Paced by the screen: over many frames the period is whole refreshes on
+// average, whatever the sleeps' granularity and lateness.
+TEST_F(FrameLoop, PacedFramesKeepToWholeRefreshes)
 {
-    struct SwitchingEngine : RecordingEngine {
-        void update(uint32_t frame) override
-        {
-            RecordingEngine::update(frame);
-            // 100 fps for the first frame, then an (unused) 50 fps value.
-            fpsLimit = demoTimes.size() == 1 ? 100 : 50;
+    struct Case {
+        VkPresentModeKHR mode;
+        uint32_t refreshHz;
+        int fpsLimit;
+        double periodMs; // 0: the loop does not wait
+    } cases[] = {
+        {VK_PRESENT_MODE_FIFO_KHR, 144, 100, 2000.0 / 144.0},
+        {VK_PRESENT_MODE_MAILBOX_KHR, 144, 0, 1000.0 / 144.0},
+        {VK_PRESENT_MODE_MAILBOX_KHR, 165, 100, 2000.0 / 165.0},
+        {VK_PRESENT_MODE_FIFO_KHR, 60, 100, 0.0},
+    };
+    for (const Case& c : cases) {
+        for (const double overshootMs : {0.0, 0.7}) {
+            FakeClock clock;
+            clock.overshootMs = overshootMs;
+            platform::setClock(&clock.clock);
+            FakeHost frames(clock);
+            frames.frameMs = 2.3;
+            RecordingEngine engine;
+            engine.running = true;
+            engine.stopAfterUpdates = 201;
+            engine.presentMode = c.mode;
+            engine.refreshRateHz = c.refreshHz;
+            engine.fpsLimit = c.fpsLimit;
+            runFrameLoop(engine, frames);
+            const double expected = c.periodMs > 0.0 ? c.periodMs : frames.frameMs;
+            // 199 periods from the end of the first frame to that of the
+            // 200th, within one sleep's granularity.
+            EXPECT_NEAR(engine.demoTimes[200] - engine.demoTimes[1], 199.0 * expected, 1.0)
+                << c.refreshHz << " Hz, cap " << c.fpsLimit << ", " << overshootMs << " ms late";
         }
-    } engine;
+    }
+}
+
+// The show's time starts with the music: frames before it are shown at 0,
+// and from then on the time counts from the music's first frame.
+TEST_F(FrameLoop, ShowTimeStartsWhenTheMusicStarts)
+{
+    struct MusicHost : FakeHost {
+        using FakeHost::FakeHost;
+        void drawFrame() override
+        {
+            FakeHost::drawFrame();
+            // The music starts 20 ms into the second frame (after the first
+            // was submitted, on its own thread).
+            if (draws == 2)
+                musicAt = platform::nanoseconds() - uint64_t((frameMs - 20.0) * 1e6);
+        }
+        uint64_t musicAt = 0;
+    } music(fake);
+    music.frameMs = 500.0; // a CPU driver's first frames
+    const uint64_t loopStart = platform::nanoseconds();
+    RecordingEngine engine;
     engine.running = true;
-    engine.stopAfterUpdates = 3;
-    host.frameMs = 3.7;
+    engine.stopAfterUpdates = 4;
+    engine.showStart = [&] {
+        return music.musicAt ? tavro::ShowStart{tavro::ShowStart::Kind::At, music.musicAt}
+                             : tavro::ShowStart{tavro::ShowStart::Kind::Pending, 0};
+    };
+    runFrameLoop(engine, music);
+
+    EXPECT_EQ(engine.demoTimes, (std::vector<float>{0.0f, 0.0f, 480.0f, 980.0f}));
+    ASSERT_TRUE(engine.showStartDelayMs.has_value());
+    EXPECT_NEAR(*engine.showStartDelayMs, double(music.musicAt - loopStart) / 1e6, 1e-6);
+    EXPECT_NEAR(*engine.showStartDelayMs, 520.0, 1e-6);
+}
+
+// Music that was promised but does not start holds the first picture for at
+// most a second after the first frame; then the show plays on without it.
+TEST_F(FrameLoop, ShowTimeStartsWithoutMusicThatNeverComes)
+{
+    RecordingEngine engine;
+    engine.running = true;
+    engine.stopAfterUpdates = 8;
+    host.frameMs = 250.0;
+    engine.showStart = [] { return tavro::ShowStart{tavro::ShowStart::Kind::Pending, 0}; };
     runFrameLoop(engine, host);
 
-    EXPECT_EQ(fake.sleeps, (std::vector<uint32_t>{6, 6, 6}));
+    // Frames end at 250, 500, ... ms; the wait is over at 1250.
+    EXPECT_EQ(engine.demoTimes, (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 250.0f, 500.0f}));
+    ASSERT_TRUE(engine.showStartDelayMs.has_value());
+    EXPECT_NEAR(*engine.showStartDelayMs, 1250.0, 1e-6);
+}
+
+TEST(FramePacing, PeriodFromPresentModeRefreshRateAndCap)
+{
+    constexpr VkPresentModeKHR kFifo = VK_PRESENT_MODE_FIFO_KHR;
+    constexpr VkPresentModeKHR kMailbox = VK_PRESENT_MODE_MAILBOX_KHR;
+    struct Case {
+        VkPresentModeKHR mode;
+        uint32_t refreshHz;
+        int fpsLimit;
+        double periodMs; // 0: no wait
+    } cases[] = {
+        // FIFO waits for the refresh itself; a cap below a fast screen's rate
+        // is whole refreshes.
+        {kFifo, 60, 0, 0.0},
+        {kFifo, 60, 100, 0.0},
+        {kFifo, 120, 0, 0.0},
+        {kFifo, 120, 100, 2000.0 / 120.0}, // 60 fps
+        {kFifo, 144, 0, 0.0},
+        {kFifo, 144, 100, 2000.0 / 144.0}, // 72 fps
+        {kFifo, 165, 0, 0.0},
+        {kFifo, 165, 100, 2000.0 / 165.0}, // 82.5 fps
+        {kFifo, 100, 100, 0.0},            // exactly the cap
+        {kFifo, 240, 100, 3000.0 / 240.0}, // 80 fps
+        // MAILBOX would draw frames nobody sees: at most one a refresh.
+        {kMailbox, 60, 0, 1000.0 / 60.0},
+        {kMailbox, 60, 100, 1000.0 / 60.0},
+        {kMailbox, 120, 0, 1000.0 / 120.0},
+        {kMailbox, 120, 100, 2000.0 / 120.0},
+        {kMailbox, 144, 0, 1000.0 / 144.0},
+        {kMailbox, 144, 100, 2000.0 / 144.0},
+        {kMailbox, 165, 0, 1000.0 / 165.0},
+        {kMailbox, 165, 100, 2000.0 / 165.0},
+        {VK_PRESENT_MODE_IMMEDIATE_KHR, 144, 0, 1000.0 / 144.0},
+        {VK_PRESENT_MODE_FIFO_RELAXED_KHR, 144, 0, 0.0},
+        // The screen's rate unknown: the cap as asked.
+        {kFifo, 0, 100, 10.0},
+        {kMailbox, 0, 100, 10.0},
+        {kMailbox, 0, 0, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(tavro::framePeriodMs(c.mode, c.refreshHz, c.fpsLimit), c.periodMs)
+            << "present mode " << c.mode << ", " << c.refreshHz << " Hz, cap " << c.fpsLimit;
 }
 
 TEST_F(FrameLoop, QuitFinishesTheCurrentIterationThenWaitsForTheDevice)

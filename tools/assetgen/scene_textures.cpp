@@ -73,13 +73,13 @@ Surface floorTile(float u, float v) {
     if (cracked) tile *= 1.0f - 0.7f * crack;
     // Occlusion: darker towards the grout, a bevel that catches light.
     const float occlusion = smoothstep(0.0f, 0.12f, edge);
-    glm::vec3 colour = tile * (0.45f + 0.55f * occlusion) * (edge > 0.035f && edge < 0.05f ? 1.25f : 1.0f);
+    glm::vec3 colour = tile * (0.6f + 0.4f * occlusion) * (edge > 0.035f && edge < 0.05f ? 1.25f : 1.0f);
     // Dust gathers along the grout and in low corners.
     const float dust = smoothstep(0.55f, 0.85f, fractalNoise(u * 16, v * 16, 3, 16, 26U)) * (1.0f - occlusion);
     colour = glm::mix(colour, glm::vec3(0.13f, 0.115f, 0.09f), dust * 0.6f);
     float shine = 0.08f + 0.45f * wear;
     if (edge < 0.03f) {
-        colour = grey(0.012f) * (0.7f + 0.6f * speckle);
+        colour = grey(0.035f) * (0.7f + 0.6f * speckle);
         shine = 0.0f;
     }
     return {colour, shine * (1.0f - dust)};
@@ -135,7 +135,7 @@ Surface trackPlate(float u, float v) {
     // Hazard chevrons at both edges: the show's orange.
     if (across > 0.40f) {
         const float stripe = std::fmod(v * 8 + across * 4 + 8.0f, 1.0f);
-        plate = stripe < 0.5f ? glm::vec3(0.62f, 0.20f, 0.012f) : grey(0.012f);
+        plate = stripe < 0.5f ? glm::vec3(0.48f, 0.15f, 0.012f) : grey(0.05f);
         plate *= 0.75f + 0.3f * brushed;
         shine = 0.2f;
     }

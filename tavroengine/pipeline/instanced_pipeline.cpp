@@ -113,16 +113,21 @@ MaterialMaps materialMaps(const Texturizer& registry, const Material& material)
 void InstancedPipeline::init(IRenderPass* pass)
 {
     attach(pass);
+    createPipelineObjects();
+    createDescriptorPool();
+    createDescriptorSets();
+}
+
+void InstancedPipeline::createPipelineObjects()
+{
     createDescriptorSetLayout();
     // A pass with one colour target gets the fragment stage without the glow output.
-    const bool singleTarget = pass->colorAttachmentCount == 1;
+    const bool singleTarget = owner->colorAttachmentCount == 1;
     const uint32_t* codes[2] = {shaders::scene_vert_spv,
                                 singleTarget ? shaders::scene_frag_single_target_spv : shaders::scene_frag_spv};
     const uint32_t sizes[2] = {shaders::scene_vert_spv_size, singleTarget ? shaders::scene_frag_single_target_spv_size
                                                                           : shaders::scene_frag_spv_size};
     createGraphicsPipeline(codes, sizes);
-    createDescriptorPool();
-    createDescriptorSets();
 }
 
 void InstancedPipeline::createDescriptorSetLayout()

@@ -56,12 +56,17 @@ bool shadowCentre(const Scene& scene, const CubeFaceCode& code, glm::vec3& centr
 void ShadowCubePipeline::init(IRenderPass* pass)
 {
     attach(pass);
+    createPipelineObjects();
+    createDescriptorPool();
+    createDescriptorSets();
+}
+
+void ShadowCubePipeline::createPipelineObjects()
+{
     createDescriptorSetLayout();
     const uint32_t* codes[2] = {shaders::shadowcube_vert_spv, shaders::shadowcube_frag_spv};
     const uint32_t sizes[2] = {shaders::shadowcube_vert_spv_size, shaders::shadowcube_frag_spv_size};
     createGraphicsPipeline(codes, sizes);
-    createDescriptorPool();
-    createDescriptorSets();
 }
 
 void ShadowCubePipeline::createDescriptorSetLayout()

@@ -13,6 +13,11 @@ namespace tavro {
 void ShadowmapPipeline::init(IRenderPass* pass)
 {
     attach(pass);
+    createPipelineObjects();
+}
+
+void ShadowmapPipeline::createPipelineObjects()
+{
     const uint32_t* codes[1] = {shaders::shadowmap_vert_spv};
     const uint32_t sizes[1] = {shaders::shadowmap_vert_spv_size};
     createGraphicsPipeline(codes, sizes);

@@ -26,6 +26,10 @@ public:
     virtual void recreate(uint32_t width, uint32_t height) = 0;
     virtual void destroy() = 0;
     virtual void destroyResources() = 0;
+    // The VkRenderPass alone (and colorAttachmentCount): what the pipelines
+    // are built against. It needs no memory, so a device that only compiles
+    // can make it too.
+    virtual void createPassObject() = 0;
 
     Engine* engine = nullptr;
     VkRenderPass renderPass = VK_NULL_HANDLE;
@@ -51,6 +55,7 @@ public:
     void init(Engine& engine) override;
     void invalidate() override {}
     virtual bool createRenderPass() = 0;
+    void createPassObject() override { createRenderPass(); }
 
     bool createFrameBuffers(const VkImageView* views, uint32_t count);
     bool begin(VkCommandBuffer commandBuffer, const VkClearValue* clearValues, uint32_t clearValueCount,

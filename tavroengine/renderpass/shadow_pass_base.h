@@ -60,6 +60,7 @@ public:
     void recreate(uint32_t, uint32_t) override {}
     void destroy() override;
     void destroyResources() override;
+    void createPassObject() override { createOffscreenRenderpass(); }
 
     VkImage depthImage = VK_NULL_HANDLE;
     VkDeviceMemory depthImageMemory = VK_NULL_HANDLE;

@@ -21,6 +21,7 @@ class CountingPipeline : public tavro::IPipeline {
 public:
     explicit CountingPipeline(tavro::IPipeline& wrapped) : wrapped(wrapped) {}
     void init(tavro::IRenderPass*) override {}
+    void createPipelineObjects() override {}
     bool record(VkCommandBuffer commandBuffer, uint32_t code) override
     {
         codes.push_back(code);

@@ -86,6 +86,11 @@ TEST(ToolConventions, HelpAndRefusalsOfEveryTool)
          "lorvane-capture: --from and --to: need 0 <= from < to <= 238, not 0 to 240"},
         {"lorvane-capture", "--from 1 --to 1.01 --fps 10", 2, Err,
          "lorvane-capture: --from and --to: 1 to 1.01 s holds no frame at 10 fps"},
+        {"lorvane-gpu-report", "--help", 0, Out, "usage: lorvane-gpu-report [--family NAME]..."},
+        {"lorvane-gpu-report", "-h", 0, Out, "usage: lorvane-gpu-report [--family NAME]..."},
+        {"lorvane-gpu-report", "--gpu navi21", 2, Err, "lorvane-gpu-report: --gpu: unknown option"},
+        {"lorvane-gpu-report", "--family", 2, Err, "lorvane-gpu-report: --family: needs a value"},
+        {"lorvane-gpu-report", "navi21", 2, Err, "lorvane-gpu-report: takes no operands, not \"navi21\""},
     };
     const TempFolder temp("tools");
     const std::string folder = temp.path.string();

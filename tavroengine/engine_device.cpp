@@ -31,6 +31,10 @@ void Engine::init()
     pickPhysicalDevice();
     createLogicalDevice();
     createCommandPool();
+    // Everything uploaded from here to the end of prepare (the scene's
+    // textures as they are imported, the sky, the buffers, the registry's
+    // placeholders) goes to the GPU in one submission.
+    openUploadBatch(deviceContext, startupUploads);
 }
 
 void Engine::createInstance()

@@ -172,8 +172,8 @@ void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
     state.depthCompare = VK_COMPARE_OP_LESS;
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(blendEnable != 0, kWriteRGBA));
 
-    const VkPushConstantRange range =
-        vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(float));
+    // The glow threshold, read by the fragment stage alone.
+    const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(float));
     const VkDescriptorSetLayout setLayouts[2] = {descriptorSetLayout, materialSetLayout};
     VkPipelineLayoutCreateInfo layoutInfo = vkinit::pipelineLayoutInfo(setLayouts, &range);
     layoutInfo.setLayoutCount = 2;
@@ -272,8 +272,8 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
             boundMaterial = material;
         }
         const float threshold = (primitive.flags & PushedValue) ? scene.glowThreshold : kNoGlowThreshold;
-        vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
-                           0, sizeof threshold, &threshold);
+        vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof threshold,
+                           &threshold);
         vkCmdDrawIndexed(commandBuffer, primitive.indexCount, primitive.instanceCount, primitive.firstIndex,
                          int32_t(primitive.vertexOffset), primitive.firstInstance);
     }

@@ -60,7 +60,7 @@ bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
     if (isPostponed(scene, direction))
         return false;
 
-    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    // The shadow pass has bound the pipeline.
     drawShadowCasters(commandBuffer, pipelineLayout, scene, drawList,
                       [&](const MeshInstance& instance) { return glm::mat4(*lightSpace * instance.model); });
     return true;

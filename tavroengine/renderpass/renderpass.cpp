@@ -63,6 +63,12 @@ bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* c
     VkRect2D scissor{{0, 0}, extent};
     vkCmdSetScissor(commandBuffer, 0, 1, &scissor);
 
+    if (firstPipelineCoversTarget && !pipelines.empty() && !pipelines.front()->enabled) {
+        VkClearAttachment black{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
+        black.clearValue.color = {{0.0f, 0.0f, 0.0f, 1.0f}};
+        const VkClearRect whole{scissor, 0, 1};
+        vkCmdClearAttachments(commandBuffer, 1, &black, 1, &whole);
+    }
     for (IPipeline* pipeline : pipelines) {
         if (pipeline->enabled)
             pipeline->record(commandBuffer, pipelineIndex);

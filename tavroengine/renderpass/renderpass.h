@@ -61,6 +61,12 @@ public:
     bool begin(VkCommandBuffer commandBuffer, const VkClearValue* clearValues, uint32_t clearValueCount,
                uint32_t framebufferIndex, uint32_t pipelineIndex);
 
+    // Set by a pass whose first pipeline draws every sample of colour
+    // attachment 0 (a full-screen pass): the attachment is then neither
+    // cleared nor loaded, and only when that pipeline is switched off (the
+    // credits after the show) does begin clear it to black instead.
+    bool firstPipelineCoversTarget = false;
+
 protected:
     // Destroys every pipeline of the list, enabled or not.
     void destroyPipelines();

@@ -69,6 +69,9 @@ protected:
         auto& cube = harness.graph.shadowCubePass.pipelines;
         map.insert(map.begin(), &mapCounter);
         cube.insert(cube.begin(), &cubeCounter);
+        // The pass binds its first pipeline's handle: the show's.
+        mapCounter.pipeline = harness.graph.shadowMapPipeline.pipeline;
+        cubeCounter.pipeline = harness.graph.shadowCubePipeline.pipeline;
     }
 
     // One frame; the codes each pass drew it with, in recording order.

@@ -8,11 +8,6 @@
 // Non-zero: the model matrix already yields clip space (screen-space text).
 layout(constant_id = 0) const int screenSpace = 0;
 
-// Shared with the fragment stage; only the fragment stage reads it.
-layout(push_constant) uniform Push {
-    float glowThreshold;
-} push;
-
 // SceneVertex, 76 bytes. Tangent and bitangent are bound but unused.
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;

@@ -51,6 +51,33 @@ void MappedBuffer::destroy(DeviceContext& context)
     mapped = nullptr;
 }
 
+void openUploadBatch(DeviceContext& context, UploadBatch& batch)
+{
+    context.uploads = &batch;
+}
+
+void submitUploadBatch(DeviceContext& context)
+{
+    UploadBatch* batch = context.uploads;
+    if (!batch)
+        return;
+    context.uploads = nullptr;
+    if (batch->commandBuffer != VK_NULL_HANDLE)
+        endSingleTimeCommands(context, batch->commandBuffer);
+    for (Buffer& staging : batch->staging)
+        staging.destroy(context);
+    *batch = UploadBatch{};
+}
+
+void releaseStaging(DeviceContext& context, Buffer& staging)
+{
+    if (context.uploads)
+        context.uploads->staging.push_back(staging);
+    else
+        staging.destroy(context);
+    staging = Buffer{};
+}
+
 void copyBuffer(DeviceContext& context, VkBuffer src, VkBuffer dst, VkDeviceSize size)
 {
     VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
@@ -74,7 +101,7 @@ Buffer uploadStaged(DeviceContext& context, const void* data, VkDeviceSize size,
     destination.createBuffer(context, size, usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                              VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     copyBuffer(context, staging.buffer, destination.buffer, size);
-    staging.destroy(context);
+    releaseStaging(context, staging);
     return destination;
 }
 

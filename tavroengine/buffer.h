@@ -1,9 +1,14 @@
 #pragma once
 // GPU buffers: each owns one dedicated memory allocation bound at offset 0.
 // Plain values; the owner calls destroy explicitly.
+#include <vector>
+
 #include <vulkan/vulkan.h>
 
 namespace tavro {
+
+struct Buffer;
+struct UploadBatch;
 
 // Frames the CPU may prepare while the GPU still works on the previous one.
 // Everything the CPU writes per frame exists once per frame in flight.
@@ -16,6 +21,10 @@ struct DeviceContext {
     VkDevice device = VK_NULL_HANDLE;
     VkQueue graphicsQueue = VK_NULL_HANDLE;
     VkCommandPool commandPool = VK_NULL_HANDLE;
+    // While set, one-off commands (uploads, layout changes) are recorded
+    // into the batch instead of each being submitted and waited for; see
+    // openUploadBatch.
+    UploadBatch* uploads = nullptr;
 };
 
 struct Buffer {
@@ -38,7 +47,26 @@ struct MappedBuffer : Buffer {
     void destroy(DeviceContext& context);
 };
 
-// Copies size bytes from the start of src to the start of dst; returns when done.
+// The start-up uploads in one command buffer: one submit and one wait for
+// all of them. The staging buffers live until the batch is submitted.
+struct UploadBatch {
+    VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
+    std::vector<Buffer> staging;
+    uint32_t commands = 0; // one-off command buffers it stands for
+};
+
+// From here on the context's one-off commands go into batch.
+void openUploadBatch(DeviceContext& context, UploadBatch& batch);
+// Submits what the batch holds, waits for it, frees the staging buffers and
+// returns the context to submitting one-off commands at once. Nothing
+// happens without an open batch.
+void submitUploadBatch(DeviceContext& context);
+// A staging buffer whose copy was recorded: destroyed now when the copy is
+// done, or kept by the open batch until its submission.
+void releaseStaging(DeviceContext& context, Buffer& staging);
+
+// Copies size bytes from the start of src to the start of dst; returns when
+// done (or when the open upload batch is submitted).
 void copyBuffer(DeviceContext& context, VkBuffer src, VkBuffer dst, VkDeviceSize size);
 
 // Staged upload of one CPU array into a new device-local buffer with the given

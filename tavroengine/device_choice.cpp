@@ -33,11 +33,22 @@ bool hasRequiredExtensions(const std::vector<std::string>& available)
 
 bool isSuitable(const DeviceCandidate& device)
 {
-    bool swapChainAdequate = false;
-    if (device.extensionsSupported)
-        swapChainAdequate = device.surfaceFormatCount > 0 && device.presentModeCount > 0;
-    return device.queues.isComplete() && device.extensionsSupported && swapChainAdequate &&
-           device.samplerAnisotropy && device.independentBlend;
+    return reasonsPassedOver(device).empty();
+}
+
+std::vector<std::string> reasonsPassedOver(const DeviceCandidate& device)
+{
+    std::vector<std::string> reasons;
+    if (!device.queues.graphicsFamily)
+        reasons.push_back("no graphics queue");
+    if (!device.queues.presentFamily)
+        reasons.push_back("no queue that presents to the window");
+    if (!device.extensionsSupported)
+        reasons.push_back("extension VK_KHR_swapchain");
+    else if (device.surfaceFormatCount == 0 || device.presentModeCount == 0)
+        reasons.push_back("no surface format or present mode for the window");
+    reasons.insert(reasons.end(), device.lacks.begin(), device.lacks.end());
+    return reasons;
 }
 
 int deviceScore(VkPhysicalDeviceType type, uint32_t vendorID)

@@ -37,12 +37,16 @@ struct DeviceCandidate {
     bool extensionsSupported = false;
     uint32_t surfaceFormatCount = 0;
     uint32_t presentModeCount = 0;
-    bool samplerAnisotropy = false;
-    // The text pipeline blends the two colour targets with different write masks.
-    bool independentBlend = false;
+    // What it lacks of the engine's feature and format table
+    // (missingRequirements); empty on a device that has it all.
+    std::vector<std::string> lacks;
 };
 
 bool isSuitable(const DeviceCandidate& device);
+
+// Why an unsuitable device is passed over, in a few words each ("no
+// graphics queue", "feature imageCubeArray", ...); empty for a suitable one.
+std::vector<std::string> reasonsPassedOver(const DeviceCandidate& device);
 
 // By kind, two points apart: a CPU implementation 0, an integrated, virtual
 // or other GPU 2, a discrete GPU 4; plus 1 for NVIDIA. A CPU implementation

@@ -119,6 +119,8 @@ void Engine::cleanup()
 void Engine::destroyDeviceObjects()
 {
     VkDevice device = deviceContext.device;
+    // A run that ends before prepare still has its uploads pending.
+    submitUploadBatch(deviceContext);
     vkDestroySwapchainKHR(device, swapChain, nullptr);
     swapChain = VK_NULL_HANDLE;
     texturizer.destroy(deviceContext);

@@ -102,6 +102,8 @@ public:
     uint32_t msaaSamples = 1;
     std::vector<VkImage> swapChainImages;
     FrameCapture capture;
+    // Open from init to the end of prepare's uploads.
+    UploadBatch startupUploads;
 
     // Window and frame loop.
     void createWindow();

@@ -1,9 +1,11 @@
 // Engine::init: the Vulkan instance, surface, physical and logical device and
 // the command pool.
+#include <cstdio>
 #include <set>
 
 #include "platform/platform.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/device_requirements.h"
 #include "tavroengine/engine_fatal_sites.h"
 #include "tavroengine/fatal.h"
 
@@ -11,8 +13,9 @@ namespace tavro {
 
 namespace {
 
-const std::vector<VkFormat> kDepthFormats = {
-    VK_FORMAT_D32_SFLOAT, VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D24_UNORM_S8_UINT};
+// The scene depth's candidates, best first, from the requirements table.
+const std::vector<VkFormat> kDepthFormats(kFormatNeeds[kSceneDepthNeed].candidates.begin(),
+                                          kFormatNeeds[kSceneDepthNeed].candidates.end());
 
 } // namespace
 
@@ -30,6 +33,10 @@ void Engine::init()
     pickPhysicalDevice();
     createLogicalDevice();
     createCommandPool();
+    // Everything uploaded from here to the end of prepare (the scene's
+    // textures as they are imported, the sky, the buffers, the registry's
+    // placeholders) goes to the GPU in one submission.
+    openUploadBatch(deviceContext, startupUploads);
     platform::showWindow(window);
 }
 
@@ -119,10 +126,7 @@ DeviceCandidate Engine::describeDevice(VkPhysicalDevice physicalDevice)
         candidate.surfaceFormatCount = uint32_t(support.formats.size());
         candidate.presentModeCount = uint32_t(support.presentModes.size());
     }
-    VkPhysicalDeviceFeatures features;
-    vkGetPhysicalDeviceFeatures(physicalDevice, &features);
-    candidate.samplerAnisotropy = features.samplerAnisotropy == VK_TRUE;
-    candidate.independentBlend = features.independentBlend == VK_TRUE;
+    candidate.lacks = missingRequirements(queryRequirementAnswers(physicalDevice));
     return candidate;
 }
 
@@ -143,6 +147,19 @@ void Engine::pickPhysicalDevice()
     std::vector<DeviceCandidate> candidates;
     for (VkPhysicalDevice device : devices)
         candidates.push_back(describeDevice(device));
+    // One line per device passed over, naming what it lacks: on a machine
+    // with two GPUs the reason the show took the other one is on record.
+    for (size_t i = 0; i < devices.size(); i++) {
+        const std::vector<std::string> reasons = reasonsPassedOver(candidates[i]);
+        if (reasons.empty())
+            continue;
+        VkPhysicalDeviceProperties properties;
+        vkGetPhysicalDeviceProperties(devices[i], &properties);
+        std::string line = std::string(properties.deviceName) + ": passed over, it lacks ";
+        for (size_t r = 0; r < reasons.size(); r++)
+            line += (r ? "; " : "") + reasons[r];
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
     int chosen = chooseDevice(candidates);
     if (chosen < 0)
         fatalError(fatal_sites::kNoSuitableGpu);
@@ -165,20 +182,11 @@ void Engine::createLogicalDevice()
         queueInfos.push_back(queueInfo);
     }
 
-    VkPhysicalDeviceFeatures features{};
-    features.samplerAnisotropy = VK_TRUE;
-    features.imageCubeArray = VK_TRUE;
-    features.fillModeNonSolid = VK_TRUE;
-
-    // The text pipeline writes the colour target but leaves the bright
-    // target alone (a suitable device has independent blending). Materials
-    // choose textures from whole arrays; where the device allows indexing
-    // them dynamically it is switched on, elsewhere the shaders' loops of
-    // constant bounds are unrolled by the driver.
+    // The table's features: a chosen device has every required one; each
+    // optional one is switched on where the device offers it.
     VkPhysicalDeviceFeatures supported{};
     vkGetPhysicalDeviceFeatures(deviceContext.physicalDevice, &supported);
-    features.shaderSampledImageArrayDynamicIndexing = supported.shaderSampledImageArrayDynamicIndexing;
-    features.independentBlend = VK_TRUE;
+    const VkPhysicalDeviceFeatures features = featuresToEnable(supported);
 
     // Run-time descriptor arrays are asked for only where the device has them
     // (the shaders size their arrays by specialization constants and need

@@ -20,6 +20,7 @@ void Engine::prepare()
         scene->uploadToGpu(deviceContext);
     keepResponsive();
     texturizer.init(deviceContext);
+    submitUploadBatch(deviceContext);
     // Each pass compiles its pipelines, which can take seconds on a cold
     // driver cache.
     for (IRenderPass* pass : renderPasses) {
@@ -213,7 +214,9 @@ bool Engine::surfaceLostAtTheEnd(VkResult result) const
 
 void Engine::recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIndex)
 {
+    // Recorded anew every frame: the driver need not keep it replayable.
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), fatal_sites::kBeginCommandBuffer);
     for (size_t i = 0; i < renderPasses.size(); i++)
         renderPasses[i]->record(commandBuffer, i == kFinalPassPosition ? imageIndex : currentFrame);

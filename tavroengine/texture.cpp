@@ -239,7 +239,7 @@ bool Texture::upload(DeviceContext& context, const std::vector<const void*>& blo
                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, uint32_t(layers), uint32_t(mipLevels));
     copyBufferToImage(context, staging.buffer, image, uint32_t(texWidth), uint32_t(texHeight),
                       uint32_t(layers), texelBytes(channels));
-    staging.destroy(context);
+    releaseStaging(context, staging);
 
     if (channels == 4)
         generateMipmaps(context, image, VK_FORMAT_R8G8B8A8_SRGB, texWidth, texHeight, uint32_t(mipLevels));

@@ -168,14 +168,16 @@ void Texturizer::createSamplers(DeviceContext& context)
     samplers.assign(kSamplerCount, VK_NULL_HANDLE);
     if (headless)
         return;
+    // The shadow maps are sampled with a depth comparison: a linear filter
+    // then weighs the comparisons' results, which devices do whether or not
+    // they filter the format's depths themselves.
     createSampler(context, samplers[kShadowMapSampler], true);
-    // The shadow cubes' sampler reads 16-bit depths without a comparison:
-    // where the device cannot filter that format linearly it takes the
-    // nearest texel.
-    VkFormatProperties shadowFormat;
-    vkGetPhysicalDeviceFormatProperties(context.physicalDevice, VK_FORMAT_D16_UNORM, &shadowFormat);
-    const bool linear = shadowFormat.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT;
-    createSampler(context, samplers[kShadowCubeSampler], false, linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST);
+    // The shadow cubes' sampler reads 16-bit depths without a comparison and
+    // the shader compares them itself: always the nearest texel, also where
+    // the device could filter D16 (AMD can, Mesa's CPU driver cannot), so
+    // that every device draws the same shadow edges. Filtered depths would
+    // be averages of occluder distances, not a softer edge.
+    createSampler(context, samplers[kShadowCubeSampler], false, VK_FILTER_NEAREST);
     createColorSampler(context, samplers[kColorSampler]);
     createSampler(context, samplers[kBrightSampler], false);
 }

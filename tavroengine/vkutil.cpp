@@ -36,6 +36,11 @@ void imageBarrier(VkCommandBuffer commandBuffer, VkImage image, VkImageSubresour
 
 VkCommandBuffer beginSingleTimeCommands(DeviceContext& context)
 {
+    UploadBatch* batch = context.uploads;
+    if (batch && batch->commandBuffer != VK_NULL_HANDLE) {
+        batch->commands++;
+        return batch->commandBuffer;
+    }
     VkCommandBufferAllocateInfo allocInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
     allocInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     allocInfo.commandPool = context.commandPool;
@@ -46,11 +51,18 @@ VkCommandBuffer beginSingleTimeCommands(DeviceContext& context)
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), fatal_sites::kBeginOneOffCommands);
+    if (batch) {
+        batch->commandBuffer = commandBuffer;
+        batch->commands = 1;
+    }
     return commandBuffer;
 }
 
 void endSingleTimeCommands(DeviceContext& context, VkCommandBuffer commandBuffer)
 {
+    // Batched: submitted with the rest by submitUploadBatch.
+    if (context.uploads && context.uploads->commandBuffer == commandBuffer)
+        return;
     checkVk(vkEndCommandBuffer(commandBuffer), fatal_sites::kEndOneOffCommands);
     VkSubmitInfo submitInfo{VK_STRUCTURE_TYPE_SUBMIT_INFO};
     submitInfo.commandBufferCount = 1;
@@ -83,7 +95,18 @@ bool createImage(DeviceContext& context, uint32_t width, uint32_t height, uint32
     vkGetImageMemoryRequirements(context.device, image, &requirements);
     VkMemoryAllocateInfo allocInfo{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
     allocInfo.allocationSize = requirements.size;
-    allocInfo.memoryTypeIndex = findMemoryType(context, requirements.memoryTypeBits, memoryProperties);
+    // An attachment that lives only inside its render pass goes into lazily
+    // allocated memory where the device offers it (tilers may then never
+    // back it at all).
+    int lazy = -1;
+    if ((usage & VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT) && memoryProperties == VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT) {
+        VkPhysicalDeviceMemoryProperties memory;
+        vkGetPhysicalDeviceMemoryProperties(context.physicalDevice, &memory);
+        lazy = chooseMemoryType(memory, requirements.memoryTypeBits,
+                                VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT);
+    }
+    allocInfo.memoryTypeIndex =
+        lazy >= 0 ? uint32_t(lazy) : findMemoryType(context, requirements.memoryTypeBits, memoryProperties);
     checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), fatal_sites::kAllocateImageMemory);
 
     if (mapped)

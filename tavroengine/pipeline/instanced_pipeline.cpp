@@ -113,16 +113,21 @@ MaterialMaps materialMaps(const Texturizer& registry, const Material& material)
 void InstancedPipeline::init(IRenderPass* pass)
 {
     attach(pass);
+    createPipelineObjects();
+    createDescriptorPool();
+    createDescriptorSets();
+}
+
+void InstancedPipeline::createPipelineObjects()
+{
     createDescriptorSetLayout();
     // A pass with one colour target gets the fragment stage without the glow output.
-    const bool singleTarget = pass->colorAttachmentCount == 1;
+    const bool singleTarget = owner->colorAttachmentCount == 1;
     const uint32_t* codes[2] = {shaders::scene_vert_spv,
                                 singleTarget ? shaders::scene_frag_single_target_spv : shaders::scene_frag_spv};
     const uint32_t sizes[2] = {shaders::scene_vert_spv_size, singleTarget ? shaders::scene_frag_single_target_spv_size
                                                                           : shaders::scene_frag_spv_size};
     createGraphicsPipeline(codes, sizes);
-    createDescriptorPool();
-    createDescriptorSets();
 }
 
 void InstancedPipeline::createDescriptorSetLayout()
@@ -167,8 +172,8 @@ void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
     state.depthCompare = VK_COMPARE_OP_LESS;
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(blendEnable != 0, kWriteRGBA));
 
-    const VkPushConstantRange range =
-        vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(float));
+    // The glow threshold, read by the fragment stage alone.
+    const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(float));
     const VkDescriptorSetLayout setLayouts[2] = {descriptorSetLayout, materialSetLayout};
     VkPipelineLayoutCreateInfo layoutInfo = vkinit::pipelineLayoutInfo(setLayouts, &range);
     layoutInfo.setLayoutCount = 2;
@@ -267,8 +272,8 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
             boundMaterial = material;
         }
         const float threshold = (primitive.flags & PushedValue) ? scene.glowThreshold : kNoGlowThreshold;
-        vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
-                           0, sizeof threshold, &threshold);
+        vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof threshold,
+                           &threshold);
         vkCmdDrawIndexed(commandBuffer, primitive.indexCount, primitive.instanceCount, primitive.firstIndex,
                          int32_t(primitive.vertexOffset), primitive.firstInstance);
     }

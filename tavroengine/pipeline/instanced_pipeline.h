@@ -13,6 +13,7 @@ namespace tavro {
 class InstancedPipeline : public IPipeline {
 public:
     void init(IRenderPass* owner) override;
+    void createPipelineObjects() override;
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
     void destroy() override;
 

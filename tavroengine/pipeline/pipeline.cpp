@@ -37,7 +37,9 @@ void IPipeline::buildPipeline(const PipelineState& state, const VkPipelineLayout
         fragmentModule = createShaderModule(state.fragmentShader.words, state.fragmentShader.byteSize);
 
     checkVk(vkCreatePipelineLayout(device, &layoutInfo, nullptr, &pipelineLayout), layoutSite);
-    checkVk(createGraphicsPipelineObject(device, state, vertexModule, fragmentModule, pipelineLayout,
+    PipelineState flagged = state;
+    flagged.createFlags |= extraCreateFlags;
+    checkVk(createGraphicsPipelineObject(device, flagged, vertexModule, fragmentModule, pipelineLayout,
                                          owner->renderPass, &pipeline),
             pipelineSite);
 

@@ -26,6 +26,11 @@ public:
     // switched off after its init still releases its objects before the
     // device goes, and a second call finds nothing to release.
     virtual void destroy() = 0;
+    // The set layouts, the pipeline layout and the pipeline: the part of
+    // init that needs neither memory nor another pass's images, so a device
+    // that only compiles (a driver without its hardware) can make it too.
+    // init makes it first.
+    virtual void createPipelineObjects() = 0;
 
     // code: SPIR-V words with entry point "main"; byteSize: their size in bytes.
     VkShaderModule createShaderModule(const uint32_t* code, uint32_t byteSize);
@@ -35,6 +40,9 @@ public:
     bool enabled = true;
     VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
     Engine* engine = nullptr;
+    // Added to the pipeline's own create flags (a tool that reads the
+    // driver's statistics asks for them here).
+    VkPipelineCreateFlags extraCreateFlags = 0;
 
 protected:
     // Remembers the owner and its engine (the first step of every init).

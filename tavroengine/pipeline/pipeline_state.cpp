@@ -97,6 +97,7 @@ VkResult createGraphicsPipelineObject(VkDevice device, const PipelineState& stat
     dynamic.pDynamicStates = state.dynamicStates.data();
 
     VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
+    info.flags = state.createFlags;
     info.stageCount = fragmentModule != VK_NULL_HANDLE ? 2 : 1;
     info.pStages = stages;
     info.pVertexInputState = &vertexInput;

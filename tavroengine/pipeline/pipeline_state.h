@@ -34,6 +34,9 @@ struct PipelineState {
     bool depthBias = false; // its values then come from vkCmdSetDepthBias
     std::vector<VkPipelineColorBlendAttachmentState> colorBlends; // one per colour attachment
     std::vector<VkDynamicState> dynamicStates{VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+    // Such as CAPTURE_STATISTICS for a tool that reads the driver's shader
+    // statistics (asking for them without it is invalid).
+    VkPipelineCreateFlags createFlags = 0;
 };
 
 constexpr VkColorComponentFlags kWriteRGB =

@@ -27,10 +27,14 @@ static_assert(bindingsAreDistinct(kPostSet));
 void PostPipeline::init(IRenderPass* pass)
 {
     attach(pass);
-    // The sets come before the pipeline here.
-    createDescriptorSetLayout();
+    createPipelineObjects();
     createDescriptorPool();
     createDescriptorSets();
+}
+
+void PostPipeline::createPipelineObjects()
+{
+    createDescriptorSetLayout();
     const uint32_t* codes[2] = {shaders::post_vert_spv, shaders::post_frag_spv};
     const uint32_t sizes[2] = {shaders::post_vert_spv_size, shaders::post_frag_spv_size};
     createGraphicsPipeline(codes, sizes);

@@ -20,6 +20,7 @@ static_assert(sizeof(PostParams) == 20);
 class PostPipeline : public IPipeline {
 public:
     void init(IRenderPass* owner) override;
+    void createPipelineObjects() override;
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
     void destroy() override;
 

@@ -22,12 +22,12 @@ constexpr DescriptorTable<2> kShadowCubeSet{{
 }};
 static_assert(bindingsAreDistinct(kShadowCubeSet));
 
+// Exactly the vertex shader's push block: nothing pushed that it does not read.
 struct CubePush {
     glm::mat4 faceMvp;
     glm::vec3 lightCenter;
-    float pad;
 };
-static_assert(sizeof(CubePush) == 80);
+static_assert(sizeof(CubePush) == 76);
 
 // The light's shadow centre; false when the code names no light of the scene.
 bool shadowCentre(const Scene& scene, const CubeFaceCode& code, glm::vec3& centre)
@@ -56,12 +56,17 @@ bool shadowCentre(const Scene& scene, const CubeFaceCode& code, glm::vec3& centr
 void ShadowCubePipeline::init(IRenderPass* pass)
 {
     attach(pass);
+    createPipelineObjects();
+    createDescriptorPool();
+    createDescriptorSets();
+}
+
+void ShadowCubePipeline::createPipelineObjects()
+{
     createDescriptorSetLayout();
     const uint32_t* codes[2] = {shaders::shadowcube_vert_spv, shaders::shadowcube_frag_spv};
     const uint32_t sizes[2] = {shaders::shadowcube_vert_spv_size, shaders::shadowcube_frag_spv_size};
     createGraphicsPipeline(codes, sizes);
-    createDescriptorPool();
-    createDescriptorSets();
 }
 
 void ShadowCubePipeline::createDescriptorSetLayout()
@@ -125,11 +130,11 @@ bool ShadowCubePipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
     const glm::mat4 faceView = glm::lookAtRH(centre, centre + face.direction, face.up);
     const glm::mat4 faceViewProjection = projection * faceView;
 
-    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    // The shadow pass has bound the pipeline.
     vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelineLayout, 0, 1,
                             &descriptorSets[engine->currentFrame], 0, nullptr);
     drawShadowCasters(commandBuffer, pipelineLayout, scene, drawList, [&](const MeshInstance& instance) {
-        return CubePush{faceViewProjection * instance.model, centre, 0.0f};
+        return CubePush{faceViewProjection * instance.model, centre};
     });
     return true;
 }

@@ -14,6 +14,7 @@ namespace tavro {
 class ShadowCubePipeline : public IPipeline {
 public:
     void init(IRenderPass* owner) override;
+    void createPipelineObjects() override;
     // index: the face code: bits 0-7 the face (+X -X +Y -Y +Z -Z), bits 8-29
     // the light's list position, bit 31 tube light, else bit 30 quad light,
     // else point light. False, with nothing recorded, only for a face or

@@ -13,6 +13,11 @@ namespace tavro {
 void ShadowmapPipeline::init(IRenderPass* pass)
 {
     attach(pass);
+    createPipelineObjects();
+}
+
+void ShadowmapPipeline::createPipelineObjects()
+{
     const uint32_t* codes[1] = {shaders::shadowmap_vert_spv};
     const uint32_t sizes[1] = {shaders::shadowmap_vert_spv_size};
     createGraphicsPipeline(codes, sizes);
@@ -55,7 +60,7 @@ bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
     if (isPostponed(scene, direction))
         return false;
 
-    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    // The shadow pass has bound the pipeline.
     drawShadowCasters(commandBuffer, pipelineLayout, scene, drawList,
                       [&](const MeshInstance& instance) { return glm::mat4(*lightSpace * instance.model); });
     return true;

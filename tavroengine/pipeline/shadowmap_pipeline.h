@@ -12,6 +12,7 @@ namespace tavro {
 class ShadowmapPipeline : public IPipeline {
 public:
     void init(IRenderPass* owner) override;
+    void createPipelineObjects() override;
     // index: the layer, i.e. a directional light, or past them a spot light.
     // False when there is no such light or the camera looks too far away
     // from it (nothing recorded).

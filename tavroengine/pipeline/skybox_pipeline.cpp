@@ -27,12 +27,17 @@ constexpr uint32_t kSkyboxPoolSets = 4;
 void SkyboxPipeline::init(IRenderPass* pass)
 {
     attach(pass);
+    createPipelineObjects();
+    createDescriptorPool();
+    createDescriptorSets();
+}
+
+void SkyboxPipeline::createPipelineObjects()
+{
     createDescriptorSetLayout();
     const uint32_t* codes[2] = {shaders::skybox_vert_spv, shaders::skybox_frag_spv};
     const uint32_t sizes[2] = {shaders::skybox_vert_spv_size, shaders::skybox_frag_spv_size};
     createGraphicsPipeline(codes, sizes);
-    createDescriptorPool();
-    createDescriptorSets();
 }
 
 void SkyboxPipeline::createDescriptorSetLayout()

@@ -10,6 +10,7 @@ namespace tavro {
 class SkyboxPipeline : public IPipeline {
 public:
     void init(IRenderPass* owner) override;
+    void createPipelineObjects() override;
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
     void destroy() override;
 

@@ -20,6 +20,11 @@ void TextPipeline::init(IRenderPass* pass)
         indexBuffer[f].createMapped(context, kTextIndexBytes, VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
         textIndices[f] = static_cast<uint32_t*>(indexBuffer[f].mapped);
     }
+    createPipelineObjects();
+}
+
+void TextPipeline::createPipelineObjects()
+{
     const uint32_t* codes[2] = {shaders::text_vert_spv, shaders::text_frag_spv};
     const uint32_t sizes[2] = {shaders::text_vert_spv_size, shaders::text_frag_spv_size};
     createGraphicsPipeline(codes, sizes);

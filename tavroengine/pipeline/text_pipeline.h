@@ -30,6 +30,7 @@ constexpr int32_t kMaxTextQuads = kTextIndexBytes / (6 * sizeof(uint32_t));
 class TextPipeline : public IPipeline {
 public:
     void init(IRenderPass* owner) override;
+    void createPipelineObjects() override;
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
     void destroy() override;
 

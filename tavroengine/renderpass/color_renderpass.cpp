@@ -58,10 +58,13 @@ void ColorRenderpass::destroyResources()
 bool ColorRenderpass::createRenderPass()
 {
     const VkSampleCountFlagBits samples = VkSampleCountFlagBits(engine->msaaSamples);
+    // Only the resolved images are read after the pass: the multisampled
+    // ones (and the depth) live and die inside it, in lazily allocated
+    // memory where the device has it.
     const VkAttachmentDescription descriptions[5] = {
-        vkinit::attachment(kHdrFormat, samples, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE,
+        vkinit::attachment(kHdrFormat, samples, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_DONT_CARE,
                            VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
-        vkinit::attachment(kHdrFormat, samples, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE,
+        vkinit::attachment(kHdrFormat, samples, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_DONT_CARE,
                            VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
         vkinit::attachment(engine->findDepthFormat(), samples, VK_ATTACHMENT_LOAD_OP_CLEAR,
                            VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
@@ -107,7 +110,8 @@ void ColorRenderpass::createColorResources()
 void ColorRenderpass::createDepthResources()
 {
     depthView = createPassImage(depthImage, engine->findDepthFormat(), VkSampleCountFlagBits(engine->msaaSamples),
-                                VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, VK_IMAGE_ASPECT_DEPTH_BIT);
+                                VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT,
+                                VK_IMAGE_ASPECT_DEPTH_BIT);
 }
 
 void ColorRenderpass::createFramebuffer()

@@ -15,10 +15,7 @@ void PostRenderpass1::init(Engine& owner)
 
 void PostRenderpass1::record(VkCommandBuffer commandBuffer, uint32_t index)
 {
-    VkClearValue clearValues[2]{};
-    clearValues[0].color = {{0.0f, 0.0f, 0.0f, 1.0f}};
-    clearValues[1].color = {{0.0f, 0.0f, 0.0f, 1.0f}};
-    begin(commandBuffer, clearValues, 2, 0, index);
+    begin(commandBuffer, nullptr, 0, 0, index);
 }
 
 void PostRenderpass1::recreate(uint32_t, uint32_t)
@@ -49,8 +46,11 @@ bool PostRenderpass1::createRenderPass()
 {
     const VkFormat format = engine->swapChainImageFormat;
     const VkAttachmentDescription descriptions[2] = {
-        vkinit::attachment(format, VkSampleCountFlagBits(engine->msaaSamples), VK_ATTACHMENT_LOAD_OP_CLEAR,
-                           VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
+        // Neither cleared nor kept: the blur draws every sample of the
+        // screen (begin clears it when that pipeline is off), and only the
+        // resolve is read afterwards.
+        vkinit::attachment(format, VkSampleCountFlagBits(engine->msaaSamples), VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                           VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
         vkinit::attachment(format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
                            VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL),
     };
@@ -63,6 +63,7 @@ bool PostRenderpass1::createRenderPass()
         outgoingToSampling(),
     };
     colorAttachmentCount = 1;
+    firstPipelineCoversTarget = true;
     renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 2, dependencies),
                                     fatal_sites::kPost1RenderPass);
     return true;

@@ -17,10 +17,7 @@ void PostRenderpass2::init(Engine& owner)
 
 void PostRenderpass2::record(VkCommandBuffer commandBuffer, uint32_t index)
 {
-    VkClearValue clearValues[2]{};
-    clearValues[0].color = {{0.0f, 0.0f, 0.0f, 1.0f}};
-    clearValues[1].color = {{0.0f, 0.0f, 0.0f, 1.0f}};
-    begin(commandBuffer, clearValues, 2, index, index);
+    begin(commandBuffer, nullptr, 0, index, index);
 }
 
 void PostRenderpass2::recreate(uint32_t, uint32_t)
@@ -53,8 +50,11 @@ bool PostRenderpass2::createRenderPass()
 {
     const VkFormat format = engine->swapChainImageFormat;
     const VkAttachmentDescription descriptions[2] = {
-        vkinit::attachment(format, VkSampleCountFlagBits(engine->msaaSamples), VK_ATTACHMENT_LOAD_OP_CLEAR,
-                           VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
+        // Neither cleared nor kept: the final post-processing draws every sample of the
+        // screen (begin clears it when that pipeline is off), and only the
+        // resolve is read afterwards.
+        vkinit::attachment(format, VkSampleCountFlagBits(engine->msaaSamples), VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                           VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
         vkinit::attachment(format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
                            VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR),
     };
@@ -73,6 +73,7 @@ bool PostRenderpass2::createRenderPass()
                            VK_ACCESS_TRANSFER_READ_BIT),
     };
     colorAttachmentCount = 1;
+    firstPipelineCoversTarget = true;
     renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 2, dependencies),
                                     fatal_sites::kPost2RenderPass);
     return true;

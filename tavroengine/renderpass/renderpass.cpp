@@ -71,6 +71,12 @@ bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* c
     vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
     vkCmdSetScissor(commandBuffer, 0, 1, &drawn);
 
+    if (firstPipelineCoversTarget && !pipelines.empty() && !pipelines.front()->enabled) {
+        VkClearAttachment black{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
+        black.clearValue.color = {{0.0f, 0.0f, 0.0f, 1.0f}};
+        const VkClearRect whole{scissor, 0, 1};
+        vkCmdClearAttachments(commandBuffer, 1, &black, 1, &whole);
+    }
     for (IPipeline* pipeline : pipelines) {
         if (pipeline->enabled)
             pipeline->record(commandBuffer, pipelineIndex);

@@ -26,6 +26,10 @@ public:
     virtual void recreate(uint32_t width, uint32_t height) = 0;
     virtual void destroy() = 0;
     virtual void destroyResources() = 0;
+    // The VkRenderPass alone (and colorAttachmentCount): what the pipelines
+    // are built against. It needs no memory, so a device that only compiles
+    // can make it too.
+    virtual void createPassObject() = 0;
 
     Engine* engine = nullptr;
     VkRenderPass renderPass = VK_NULL_HANDLE;
@@ -51,11 +55,18 @@ public:
     void init(Engine& engine) override;
     void invalidate() override {}
     virtual bool createRenderPass() = 0;
+    void createPassObject() override { createRenderPass(); }
 
     bool createFrameBuffers(const VkImageView* views, uint32_t count);
     // Clears the whole target and draws into the picture's part of it.
     bool begin(VkCommandBuffer commandBuffer, const VkClearValue* clearValues, uint32_t clearValueCount,
                uint32_t framebufferIndex, uint32_t pipelineIndex);
+
+    // Set by a pass whose first pipeline draws every sample of colour
+    // attachment 0 (a full-screen pass): the attachment is then neither
+    // cleared nor loaded, and only when that pipeline is switched off (the
+    // credits after the show) does begin clear it to black instead.
+    bool firstPipelineCoversTarget = false;
 
 protected:
     // The last pass draws on the swapchain images, the picture where the

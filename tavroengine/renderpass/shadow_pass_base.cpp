@@ -142,6 +142,12 @@ void ShadowPassBase::renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uin
     if (pipelines.empty() || target.rendered || isPostponed(*engine->scene, target.direction))
         return;
     beginShadowTarget(commandBuffer, renderPass, framebuffers[i]);
+    // Every target of the pass uses the same pipeline: bound once per
+    // record, it stays bound across the targets' render pass instances.
+    if (!pipelineBound) {
+        vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelines.front()->pipeline);
+        pipelineBound = true;
+    }
     if (depthBias)
         vkCmdSetDepthBias(commandBuffer, 0.925f, 0.0f, 0.975f);
     pipelines.front()->record(commandBuffer, code);

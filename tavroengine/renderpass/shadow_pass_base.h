@@ -60,6 +60,7 @@ public:
     void recreate(uint32_t, uint32_t) override {}
     void destroy() override;
     void destroyResources() override;
+    void createPassObject() override { createOffscreenRenderpass(); }
 
     VkImage depthImage = VK_NULL_HANDLE;
     VkDeviceMemory depthImageMemory = VK_NULL_HANDLE;
@@ -80,7 +81,11 @@ protected:
     // Draws target i with the first pipeline and the given code unless it is
     // drawn already or postponed; the target counts as drawn afterwards,
     // also when the pipeline declined to draw anything.
+    // The pass binds the pipeline before its first draw of a record (the
+    // shadow pipelines' record does not); record starts with
+    // beginRecord, which forgets that binding.
     void renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uint32_t code, bool depthBias);
+    void beginRecord() { pipelineBound = false; }
     // Clears every target no frame has drawn or cleared yet to depth 1.0
     // (nothing occludes), leaving it in the sampled layout: the colour pass
     // reads the whole array every frame, also layers that are postponed or
@@ -88,6 +93,9 @@ protected:
     // only the first frame clears anything, and a layer drawn in that frame
     // is cleared once, by its own render pass, instead of twice.
     void clearUntouchedTargets(VkCommandBuffer commandBuffer);
+
+private:
+    bool pipelineBound = false;
 };
 
 } // namespace tavro

@@ -42,6 +42,7 @@ void ShadowCubeRenderpass::assignLayers()
 
 void ShadowCubeRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
 {
+    beginRecord();
     // Walks the lists in the order of assignLayers, so the running base is
     // each light's cube.
     const Scene& scene = *engine->scene;

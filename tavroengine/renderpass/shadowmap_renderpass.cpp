@@ -32,6 +32,7 @@ void ShadowMapRenderpass::assignLayers()
 
 void ShadowMapRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
 {
+    beginRecord();
     // The code is the layer; a light the pipeline declines still leaves a
     // cleared layer, so the target counts as drawn either way.
     for (uint32_t i = 0; i < framebuffers.size(); i++)

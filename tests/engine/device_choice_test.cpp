@@ -1,6 +1,10 @@
+#include <cstring>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tavroengine/device_choice.h"
+#include "tavroengine/device_requirements.h"
 
 namespace {
 
@@ -16,8 +20,6 @@ DeviceCandidate suitableDevice(VkPhysicalDeviceType type, uint32_t vendor)
     device.extensionsSupported = true;
     device.surfaceFormatCount = 1;
     device.presentModeCount = 1;
-    device.samplerAnisotropy = true;
-    device.independentBlend = true;
     return device;
 }
 
@@ -30,7 +32,7 @@ TEST(DeviceChoice, HighestScoringSuitableDeviceWinsFirstOnTie)
     const auto nvidia = suitableDevice(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, kNvidia);
     const auto cpu = suitableDevice(VK_PHYSICAL_DEVICE_TYPE_CPU, 0x10005);
     auto noAnisotropy = nvidia;
-    noAnisotropy.samplerAnisotropy = false;
+    noAnisotropy.lacks = {"feature samplerAnisotropy"};
 
     struct Case {
         const char* what;
@@ -76,13 +78,13 @@ TEST(DeviceChoice, SuitabilityNeedsQueuesExtensionsSurfaceAndFeatures)
     noFormats.surfaceFormatCount = 0;
     auto noModes = good;
     noModes.presentModeCount = 0;
-    auto noAnisotropy = good;
-    noAnisotropy.samplerAnisotropy = false;
-    auto noIndependentBlend = good;
-    noIndependentBlend.independentBlend = false;
-    for (const DeviceCandidate& bad :
-         {noPresent, noExtensions, noFormats, noModes, noAnisotropy, noIndependentBlend})
+    auto lacksARequirement = good;
+    lacksARequirement.lacks = {"feature imageCubeArray"};
+    for (const DeviceCandidate& bad : {noPresent, noExtensions, noFormats, noModes, lacksARequirement})
         EXPECT_FALSE(isSuitable(bad));
+    EXPECT_THAT(reasonsPassedOver(lacksARequirement), testing::ElementsAre("feature imageCubeArray"));
+    EXPECT_THAT(reasonsPassedOver(noPresent), testing::ElementsAre("no queue that presents to the window"));
+    EXPECT_TRUE(reasonsPassedOver(good).empty());
 }
 
 TEST(DeviceChoice, OnlyTheSwapchainExtensionIsRequired)
@@ -170,6 +172,119 @@ TEST(SwapchainChoice, ImageCountIsOneAboveMinimumWithinMaximum)
         caps.maxImageCount = c.maxCount;
         EXPECT_EQ(chooseSwapImageCount(caps), c.expected) << c.minCount << "/" << c.maxCount;
     }
+}
+
+
+// What two drivers answered to the engine's requirement table
+// (queryRequirementAnswers), copied from Mesa 22.3.6: the AMD driver's null
+// device (the same answers as polaris10, navi21 and gfx1100) and the CPU
+// driver. Per need, one answer per candidate format: its format features,
+// whether such an image can be made, and its sample counts.
+RequirementAnswers answersWithFeatures(VkBool32 dynamicIndexing)
+{
+    RequirementAnswers answers;
+    answers.features.samplerAnisotropy = VK_TRUE;
+    answers.features.independentBlend = VK_TRUE;
+    answers.features.imageCubeArray = VK_TRUE;
+    answers.features.fillModeNonSolid = VK_TRUE;
+    answers.features.shaderSampledImageArrayDynamicIndexing = dynamicIndexing;
+    return answers;
+}
+
+RequirementAnswers amdNullDevice()
+{
+    RequirementAnswers answers = answersWithFeatures(VK_TRUE);
+    answers.formats = {{
+        {{{0xdd83, true, 0xf}}},
+        {{{0xdd83, true, 0xf}}},
+        {{{0x1de03, true, 0xf}, {0x1d601, true, 0xf}, {0x0, false, 0x0}}}, // no D24S8 on AMD
+        {{{0x1de03, true, 0x1}}},                                           // D16 filters linearly
+        {{{0xdd81, true, 0x1}}},
+        {{{0xdd81, true, 0xf}}},
+        {{{0xdd81, true, 0xf}}},
+    }};
+    return answers;
+}
+
+RequirementAnswers lavapipe()
+{
+    RequirementAnswers answers = answersWithFeatures(VK_FALSE);
+    answers.formats = {{
+        {{{0xdd83, true, 0x5}}},
+        {{{0xdd83, true, 0x5}}},
+        {{{0x1ce01, true, 0x5}, {0x1ce01, true, 0x5}, {0x1ce01, true, 0x5}}},
+        {{{0x1ce01, true, 0x1}}}, // D16 without linear filtering
+        {{{0xdd81, true, 0x1}}},
+        {{{0xdd81, true, 0x5}}},
+        {{{0xdd81, true, 0x5}}},
+    }};
+    return answers;
+}
+
+TEST(DeviceRequirements, DevicesArePassedOverNamingWhatTheyLack)
+{
+    auto without = [](RequirementAnswers answers, auto change) {
+        change(answers);
+        return answers;
+    };
+    struct Case {
+        const char* what;
+        RequirementAnswers answers;
+        std::vector<std::string> lacks;
+        VkFormat depth;
+    } cases[] = {
+        {"AMD's null device", amdNullDevice(), {}, VK_FORMAT_D32_SFLOAT},
+        {"lavapipe", lavapipe(), {}, VK_FORMAT_D32_SFLOAT},
+        {"no blending of RGBA32F targets",
+         without(amdNullDevice(), [](auto& a) { a.formats[0][0].features &= ~VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT; }),
+         {"format R32G32B32A32_SFLOAT for HDR colour and bright targets (multisampled, blended): COLOR_ATTACHMENT_BLEND"},
+         VK_FORMAT_D32_SFLOAT},
+        {"no linear filtering of RGBA32F",
+         without(lavapipe(), [](auto& a) { a.formats[1][0].features &= ~VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT; }),
+         {"format R32G32B32A32_SFLOAT for HDR resolved targets (sampled with filtering by post-processing): "
+          "SAMPLED_IMAGE_FILTER_LINEAR"},
+         VK_FORMAT_D32_SFLOAT},
+        {"RGBA32F without 4 samples", without(lavapipe(), [](auto& a) { a.formats[0][0].sampleCounts = 0x1; }),
+         {"format R32G32B32A32_SFLOAT for HDR colour and bright targets (multisampled, blended): 4 samples"},
+         VK_FORMAT_D32_SFLOAT},
+        {"no cube arrays", without(amdNullDevice(), [](auto& a) { a.features.imageCubeArray = VK_FALSE; }),
+         {"feature imageCubeArray"}, VK_FORMAT_D32_SFLOAT},
+        {"two features missing",
+         without(lavapipe(),
+                 [](auto& a) {
+                     a.features.samplerAnisotropy = VK_FALSE;
+                     a.features.independentBlend = VK_FALSE;
+                 }),
+         {"feature samplerAnisotropy", "feature independentBlend"}, VK_FORMAT_D32_SFLOAT},
+        {"no non-solid fill: optional", without(lavapipe(), [](auto& a) { a.features.fillModeNonSolid = VK_FALSE; }),
+         {}, VK_FORMAT_D32_SFLOAT},
+        {"D32 not multisampled: the next depth candidate",
+         without(amdNullDevice(), [](auto& a) { a.formats[2][0].sampleCounts = 0x1; }), {}, VK_FORMAT_D32_SFLOAT_S8_UINT},
+        {"no depth candidate at all",
+         without(amdNullDevice(), [](auto& a) { a.formats[2] = {}; }),
+         {"format D32_SFLOAT for scene depth (multisampled): DEPTH_STENCIL_ATTACHMENT, no such image"},
+         VK_FORMAT_UNDEFINED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(missingRequirements(c.answers), c.lacks);
+        EXPECT_EQ(chosenFormat(c.answers, kSceneDepthNeed), c.depth);
+    }
+}
+
+TEST(DeviceRequirements, RequiredFeaturesAreEnabledOptionalOnesWhereOffered)
+{
+    const VkPhysicalDeviceFeatures onLavapipe = featuresToEnable(lavapipe().features);
+    EXPECT_TRUE(onLavapipe.samplerAnisotropy && onLavapipe.independentBlend && onLavapipe.imageCubeArray);
+    EXPECT_TRUE(onLavapipe.fillModeNonSolid);
+    EXPECT_FALSE(onLavapipe.shaderSampledImageArrayDynamicIndexing); // lavapipe does not offer it
+    EXPECT_TRUE(featuresToEnable(amdNullDevice().features).shaderSampledImageArrayDynamicIndexing);
+    // Nothing beyond the table is switched on.
+    VkPhysicalDeviceFeatures everything;
+    std::memset(&everything, 0xff, sizeof everything);
+    const VkPhysicalDeviceFeatures enabled = featuresToEnable(everything);
+    EXPECT_FALSE(enabled.geometryShader);
+    EXPECT_FALSE(enabled.robustBufferAccess);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ struct IndexRecordingPass : tavro::IRenderPass {
     void recreate(uint32_t, uint32_t) override {}
     void destroy() override {}
     void destroyResources() override {}
+    void createPassObject() override {}
     std::set<uint32_t> indices;
 };
 

@@ -42,6 +42,7 @@ const std::vector<Layer> kLayers = {
     {"gpu",
      {"tavroengine/fatal.", "tavroengine/buffer.", "tavroengine/vkutil.", "tavroengine/vkinit.",
       "tavroengine/texture.", "tavroengine/texturizer.", "tavroengine/device_choice.",
+      "tavroengine/device_requirements.",
       "tavroengine/frame_capture.", "tavroengine/texture_slots.", "tavroengine/resource_fatal_sites."},
      {"platform"}},
     {"scene", {"scene/"}, {"gpu", "platform"}},

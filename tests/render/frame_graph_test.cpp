@@ -40,6 +40,7 @@ public:
         resourcesDestroyed++;
         forward([&] { wrapped.destroyResources(); });
     }
+    void createPassObject() override { forward([&] { wrapped.createPassObject(); }); }
 
     int recreated = 0;
     VkExtent2D recreatedSize{0, 0};
@@ -77,6 +78,7 @@ public:
         inits++;
         wrapped.init(pass);
     }
+    void createPipelineObjects() override { wrapped.createPipelineObjects(); }
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override { return wrapped.record(commandBuffer, index); }
     void destroy() override
     {

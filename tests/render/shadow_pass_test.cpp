@@ -21,6 +21,7 @@ class CountingPipeline : public tavro::IPipeline {
 public:
     explicit CountingPipeline(tavro::IPipeline& wrapped) : wrapped(wrapped) {}
     void init(tavro::IRenderPass*) override {}
+    void createPipelineObjects() override {}
     bool record(VkCommandBuffer commandBuffer, uint32_t code) override
     {
         codes.push_back(code);
@@ -68,6 +69,9 @@ protected:
         auto& cube = harness.graph.shadowCubePass.pipelines;
         map.insert(map.begin(), &mapCounter);
         cube.insert(cube.begin(), &cubeCounter);
+        // The pass binds its first pipeline's handle: the show's.
+        mapCounter.pipeline = harness.graph.shadowMapPipeline.pipeline;
+        cubeCounter.pipeline = harness.graph.shadowCubePipeline.pipeline;
     }
 
     // One frame; the codes each pass drew it with, in recording order.

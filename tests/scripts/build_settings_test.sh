@@ -30,8 +30,18 @@ $sync"
 [ "$(cat "$work/logged/vk_layer_settings.txt" 2>&1)" = "$expected" ] ||
   fail "with a log file: got $(cat "$work/logged/vk_layer_settings.txt" 2>&1)"
 
-# No folder, or too many arguments: a usage line and status 2, no file.
-for args in "" "a b c"; do
+# Best practices with the vendor checks, logged; nothing else enabled.
+bash "$writer" --best-practices "$work/practices" "$work/practices.log" || fail "writer failed for best practices"
+expected="khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG
+khronos_validation.log_filename = $work/practices.log
+khronos_validation.report_flags = error,warn,perf
+khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_BEST_PRACTICES_EXT,VALIDATION_CHECK_ENABLE_VENDOR_SPECIFIC_AMD,VALIDATION_CHECK_ENABLE_VENDOR_SPECIFIC_NVIDIA"
+[ "$(cat "$work/practices/vk_layer_settings.txt" 2>&1)" = "$expected" ] ||
+  fail "best practices: got $(cat "$work/practices/vk_layer_settings.txt" 2>&1)"
+
+# No folder, too many arguments, best practices without its log: a usage
+# line and status 2, no file.
+for args in "" "a b c" "--best-practices a"; do
   # shellcheck disable=SC2086
   out=$(cd "$work" && bash "$writer" $args 2>&1)
   rc=$?

@@ -208,15 +208,29 @@ VirtualScreen::~VirtualScreen()
     }
 }
 
-void writeValidationSettings(const std::string& folder, const std::string& logPath)
+namespace {
+
+// The settings have one writer, shared with the tests' CMake and the soak
+// script.
+void runSettingsWriter(std::vector<std::string> arguments, const std::string& folder)
 {
-    // The settings have one writer, shared with the tests' CMake and the soak
-    // script.
-    const pid_t pid = spawn({"bash", std::string(LORVANE_SOURCE_DIR) + "/scripts/write-layer-settings.sh", folder, logPath},
-                            {}, folder, "/dev/null");
+    arguments.insert(arguments.begin(), {"bash", std::string(LORVANE_SOURCE_DIR) + "/scripts/write-layer-settings.sh"});
+    const pid_t pid = spawn(arguments, {}, folder, "/dev/null");
     const ExitResult result = waitForExit(pid);
     if (!result.exited || result.code != 0)
         throw std::runtime_error("scripts/write-layer-settings.sh failed for " + folder);
+}
+
+} // namespace
+
+void writeValidationSettings(const std::string& folder, const std::string& logPath)
+{
+    runSettingsWriter({folder, logPath}, folder);
+}
+
+void writeBestPracticesSettings(const std::string& folder, const std::string& logPath)
+{
+    runSettingsWriter({"--best-practices", folder, logPath}, folder);
 }
 
 } // namespace lorvane::test

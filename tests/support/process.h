@@ -49,6 +49,9 @@ void writeFile(const std::string& path, const std::string& text);
 // synchronisation checks, logs every error, warning and performance message to
 // logPath. A child started with VK_LAYER_SETTINGS_PATH=folder reads it.
 void writeValidationSettings(const std::string& folder, const std::string& logPath);
+// The same with the best-practices checks and the AMD and NVIDIA vendor
+// checks instead of the synchronisation checks.
+void writeBestPracticesSettings(const std::string& folder, const std::string& logPath);
 
 // An Xvfb server with one screen of the given size, on a free display.
 class VirtualScreen {

@@ -90,6 +90,11 @@ TEST(ToolConventions, HelpAndRefusalsOfEveryTool)
         {"lorvane-look", "-h", 0, Out, "usage: lorvane-look FRAME.png..."},
         {"lorvane-look", "--size 2 a.png", 2, Err, "lorvane-look: --size: unknown option"},
         {"lorvane-look", "", 2, Err, "lorvane-look: needs at least one frame"},
+        {"lorvane-gpu-report", "--help", 0, Out, "usage: lorvane-gpu-report [--family NAME]..."},
+        {"lorvane-gpu-report", "-h", 0, Out, "usage: lorvane-gpu-report [--family NAME]..."},
+        {"lorvane-gpu-report", "--gpu navi21", 2, Err, "lorvane-gpu-report: --gpu: unknown option"},
+        {"lorvane-gpu-report", "--family", 2, Err, "lorvane-gpu-report: --family: needs a value"},
+        {"lorvane-gpu-report", "navi21", 2, Err, "lorvane-gpu-report: takes no operands, not \"navi21\""},
     };
     const TempFolder temp("tools");
     const std::string folder = temp.path.string();

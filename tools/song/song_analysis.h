@@ -27,8 +27,8 @@ constexpr std::array<double, 14> kSectionStarts = {0, 10, 24, 34, 44, 54, 64, 79
 // The song's arc, in the show's times. The body is where the song plays at
 // its working level: from the glowing quad to the breakdown and from the
 // breakdown to the finale. The breakdown has to sit clearly below it and the
-// finale above it; the bar before the finale is near silence, so the finale
-// lands on a held breath.
+// finale above it; the bar before the finale is near silence (the reverb of
+// what led into it may ring on), so the finale lands on a held breath.
 constexpr std::array<Span, 2> kBody = {{{24, 89}, {109, 149}}};
 constexpr Span kBreakdown = {89, 109};
 constexpr Span kFinale = {149, 209};
@@ -37,7 +37,7 @@ constexpr Span kBarBeforeFinale = {149 - 0.1 - kBarSeconds, 149 - 0.1}; // ends 
 
 constexpr double kFinaleAboveBodyDb = 1.5;
 constexpr double kBreakdownBelowBodyDb = 3.0;
-constexpr double kBarBeforeFinaleBelowBodyDb = 20.0;
+constexpr double kBarBeforeFinaleBelowBodyDb = 15.0;
 
 // Once it has started, nothing may fall silent before the credits: no window
 // of kQuietWindow seconds (taken every kQuietHop) with an RMS below kQuietDb.

@@ -1,35 +1,54 @@
 // "Lorvane" — the show's music. A minor, i-VI-III-VII (Am F C G), one chord per
-// bar, with a VI-VII-v-i turn (F G Em Am) for contrast; the finale moves up a
-// tone to B minor. A row is a sixteenth note at 100 BPM, a bar 2.4 s.
+// bar; a breakdown over VI-VII-v-i (F G Em Am); a second progression,
+// iv-VI-III-V (Dm F C E), with its own melody; a build that ends on F#, the
+// dominant of the finale's B minor. A row is a sixteenth note at 100 BPM, a
+// bar 2.4 s.
 //
 // The picture changes at fixed times that mostly fall inside a bar, so the
 // music is written one row late: bar b starts at 2.4 b + 0.15 s, which puts
 // the changes at 89, 149 and 209 s on a downbeat and most others on an eighth.
-// Every change is a hit on its row (kick, the snare voice's crash, a hat, often
-// the bass) and a new texture from there on.
+// Every change is a hit on its row and a new texture from there on; the hits
+// differ (a crash of another pitch, a stop before the hit, a snare run into it,
+// a silent bar before it).
+//
+// The arc: the body (24-89 and 109-149 s) plays at one working level; the
+// breakdown lies more than 3 dB under it, the finale more than 1.5 dB over it,
+// and the bar before the finale is near silence.
 //
 // Sections (bar.row of the hit: time):
 //    0      0 s  fog, a single light: one dark Am chord on the pad alone,
 //                swelling and dying away
-//    4.2   10 s  cold blue light: the progression starts; long bass notes and
+//    4.2   10 s  cold blue light: the pad strikes Am again on the kick and
+//                crash; the progression starts with long bass notes and
 //                ticking quarter hats
-//    9.15  24 s  the glowing quad: a glassy arpeggio and eighth hats
+//    9.15  24 s  the glowing quad: a hit on the last sixteenth, then a glassy
+//                arpeggio and eighth hats; the bass rests until the beat
 //   14.2   34 s  coloured lamps: the beat enters, the bass plays its groove
 //   18.4   44 s  white lights and tubes: the melody replaces the arpeggio,
 //                sixteenth hats
 //   22.7   54 s  red sunset: the drums drop out, the melody sings over long
 //                bass notes
 //   26.10  64 s  daylight: the full groove with the melody
-//   32.14  79 s  the sun from below: arpeggio, sixteenth hats, octave bass
-//   37.0   89 s  a breather: F G Em Am, half-time drums, the melody
-//   45.6  109 s  full groove again, the melody an octave up
-//   49.8  119 s  the video: arpeggio then melody over sixteenth hats and the
-//                octave bass
-//   57.14 139 s  the build over F G F G: no kick or hats, the bass from long
-//                notes to pumping eighths, the snare from quarters to a roll
-//                that stops a row before the finale
-//   62.0  149 s  finale in B minor: everything, the high melody, the turn
-//                (G A F#m Bm) in its middle; G leads back to A minor
+//   32.14  79 s  the sun from below: arpeggio, sixteenth hats, octave bass;
+//                the band stops a sixteenth before 89 s (36.14)
+//   37.0   89 s  the breakdown, F G Em Am: no kick and no bass; a crash over
+//                the new chord, short pad chords and the melody; eighth hats
+//                from 41.0
+//   45.6  109 s  a snare run from 45.0 into the second progression, Dm F C E,
+//                and its melody; kick, a brighter crash, the groove
+//   49.8  119 s  the video: kick and a darker crash; arpeggio, then the second
+//                melody, over the octave bass and sixteenth hats
+//   57.14 139 s  the build over F G F#: no kick; the hats come back in
+//                quarters then sixteenths, the snare goes from quarters to a
+//                roll, the bass from a long note to pumping, the lead from
+//                arpeggios to a run up F# major (60.0)
+//   61.0  146.6 s the held breath: everything stops; a held hat hisses faintly
+//                under the reverb of the roll
+//   62.0  149 s  finale in B minor: four to the floor with crashes, a bass
+//                struck every sixteenth, the melody in octaves, the pad's
+//                counter-melody in half notes; the turn (G A F#m Bm, 70.0) in
+//                octave arpeggios, then the octaves without a breath; G leads
+//                back to A minor
 //   87.0  209 s  credits: kick and snare leave on the hit, the hats and the
 //                arpeggio after four bars, the bass after eight; the pad's
 //                last chord fades out by itself before 240 s
@@ -115,7 +134,7 @@ constexpr Instrument kSnare = {
 // Voice 4: closed hi-hat. Short high-passed noise, drawn separately for each
 // channel so the hats spread across the stereo field.
 constexpr Instrument kHats = {
-    envelope({.attack = 52, .decay = 60, .sustain = 0, .release = 48, .gain = 128}),
+    envelope({.attack = 52, .decay = 60, .sustain = 4, .release = 48, .gain = 128}),
     duplicate(),
     noise(64, 128),
     multiply(),
@@ -134,7 +153,7 @@ constexpr Instrument kHats = {
 // and then dies away over about ten seconds, so a chord breathes within its
 // bar and one held for four bars fades out by itself.
 constexpr Instrument kPad = {
-    envelope({.attack = 78, .decay = 100, .sustain = 0, .release = 70, .gain = 128}),
+    envelope({.attack = 72, .decay = 100, .sustain = 0, .release = 64, .gain = 128}),
     modulate({.amount = 84, .unit = 8, .param = param::gain, .pop = false}),
     modulate({.amount = 80, .unit = 10, .param = param::gain, .pop = false}),
     modulate({.amount = 80, .unit = 14, .param = param::gain}),
@@ -180,32 +199,40 @@ constexpr std::array<Instrument, kVoices> kInstruments = {kBass, kLead, kKick, k
 // --- Patterns, written in bars --------------------------------------------
 
 enum PatternName : uint8_t {
-    Rest, Hold, HoldEnd,
-    PadAmLong, PadAm, PadF, PadC, PadG, PadEm,
+    Rest, Hold, HoldEnd, Off,
+    PadAmLong, PadAm, PadF, PadC, PadG, PadEm, PadDm, PadFs,
+    ShortAm, ShortF, ShortG, ShortEm,
     PadBm, PadBG, PadD, PadA, PadFsm,
-    BassAm, BassF, BassC, BassG, BassEm,
+    CounterBm, CounterBG, CounterD, CounterA,
+    BassAm, BassF, BassC, BassG, BassEm, BassDm,
     BassBm, BassBG, BassD, BassA, BassFsm,
     BassLongAm, BassLongF, BassLongC, BassLongG, BassLongEm,
-    BounceAm, BounceF, BounceC, BounceG,
-    PumpF, PumpG,
-    ArpAm, ArpF, ArpC, ArpG, ArpEm,
+    BounceAm, BounceF, BounceC, BounceG, BounceDm, BounceE,
+    PumpF, PumpG, PumpFs,
+    DriveAm, DriveF, DriveC, DriveG, DriveBm, DriveBG, DriveD, DriveA,
+    ArpAm, ArpF, ArpC, ArpG, ArpEm, ArpDm, ArpE,
     ArpBG, ArpA, ArpFsm, ArpBm,
     MelAm, MelF, MelC, MelG,
+    SecondDm, SecondF, SecondC, SecondE,
     HiAm, HiF, HiC, HiG,
     HiBm, HiBG, HiD, HiA,
-    Kick, KickFill, KickHalf,
-    Snare, SnareFill, SnareHalf, Snare4, Snare8, SnareRoll,
-    Hats4, Hats8, Hats16,
+    RiseFs,
+    OctBm, OctBG, OctD, OctA,
+    TurnBG, TurnA, TurnFsm, TurnBm,
+    RunBm, RunBG, RunD, RunA,
+    Kick, KickFill, KickFour, KickFourFill,
+    Snare, SnareFill, Snare4, Snare8, SnareRoll, SnareCrash,
+    Hats4, Hats8, Hats16, HatsBreath,
     // The bars in which the picture changes, by the time of the change.
-    BassAt10, KickAt10, CrashAt10, HatsAt10,
+    PadAt10, BassAt10, KickAt10, CrashAt10, HatsAt10,
     BassAt24, KickAt24, CrashAt24, HatsAt24,
     BassAt34, KickAt34, CrashAt34,
     LeadAt44, KickAt44, CrashAt44, HatsAt44,
     BassAt54, KickAt54, CrashAt54, HatsAt54,
     BassAt64, KickAt64, CrashAt64, HatsAt64,
     BassAt79, KickAt79, CrashAt79,
-    CrashAt89,
-    BassAt109, LeadAt109, KickAt109, CrashAt109, HatsAt109,
+    BassTo89, LeadTo89, SnareTo89, HatsTo89, PadTo89, CrashAt89,
+    PadAt109, BassAt109, LeadAt109, KickAt109, CrashAt109, HatsAt109,
     BassAt119, LeadAt119, CrashAt119, HatsAt119,
     BassAt139, KickAt139, CrashAt139, HatsAt139,
     CrashAt149,
@@ -225,6 +252,35 @@ constexpr Pattern hitAt(Pattern rows, uint32_t row, uint8_t hit, uint32_t length
     return rows;
 }
 
+// The melody in octaves on one voice, as a tracker doubles a line on one
+// channel: every row a note holds alternates between it and the octave above.
+constexpr Pattern inOctaves(const Pattern& melody)
+{
+    Pattern rows = melody;
+    uint8_t sounding = 0;
+    bool up = false;
+    for (uint8_t& row : rows) {
+        if (row == kNoteOff) {
+            sounding = 0;
+        } else if (row != kHold) {
+            sounding = row;
+            up = false;
+        } else if (sounding != 0) {
+            up = !up;
+            row = uint8_t(sounding + (up ? 12 : 0));
+        }
+    }
+    return rows;
+}
+
+// Every release of `rows` turned into a hold.
+constexpr Pattern legato(Pattern rows)
+{
+    for (uint8_t& row : rows)
+        row = row == kNoteOff ? kHold : row;
+    return rows;
+}
+
 constexpr uint8_t kKickNote = note("A-1");
 constexpr uint8_t kCrashNote = note("A-5");
 constexpr uint8_t kHatNote = note("C-6");
@@ -235,43 +291,72 @@ constexpr std::array<Pattern, PatternCount> kWritten = [] {
     p[Rest]       = pattern("=== ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...");
     p[Hold]       = pattern("... ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...");
     p[HoldEnd]    = pattern("... ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
+    p[Off]        = pattern("=== === === === === === === === === === === === === === === ===");
 
-    // The pad releases two rows before the next chord, so a new note never
-    // cuts a sounding one.
+    // The pad releases one row before the next chord, so a new note never
+    // cuts a sounding one, and the reverb bridges the breath between them.
     p[PadAmLong]  = pattern("A-2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...");
-    p[PadAm]      = pattern("A-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[PadF]       = pattern("F-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[PadC]       = pattern("C-3 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[PadG]       = pattern("G-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[PadEm]      = pattern("E-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
+    p[PadAm]      = pattern("A-2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[PadF]       = pattern("F-2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[PadC]       = pattern("C-3 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[PadG]       = pattern("G-2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[PadEm]      = pattern("E-2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[PadDm]      = pattern("D-3 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[PadFs]      = pattern("F#2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    // The breakdown's pad lets each chord go after three eighths: the
+    // reverb and the melody carry the rest of the bar.
+    p[ShortAm]    = pattern("A-2 ... ... ... ... ... === ... ... ... ... ... ... ... ... ...");
+    p[ShortF]     = pattern("F-2 ... ... ... ... ... === ... ... ... ... ... ... ... ... ...");
+    p[ShortG]     = pattern("G-2 ... ... ... ... ... === ... ... ... ... ... ... ... ... ...");
+    p[ShortEm]    = pattern("E-2 ... ... ... ... ... === ... ... ... ... ... ... ... ... ...");
 
     p[BassAm]     = pattern("A-1 ... === A-1 === A-2 === A-1 ... === A-1 === A-2 === A-1 ===");
     p[BassF]      = pattern("F-1 ... === F-1 === F-2 === F-1 ... === F-1 === F-2 === F-1 ===");
     p[BassC]      = pattern("C-2 ... === C-2 === C-3 === C-2 ... === C-2 === C-3 === C-2 ===");
     p[BassG]      = pattern("G-1 ... === G-1 === G-2 === G-1 ... === G-1 === G-2 === G-1 ===");
     p[BassEm]     = pattern("E-1 ... === E-1 === E-2 === E-1 ... === E-1 === E-2 === E-1 ===");
-    p[BassLongAm] = pattern("A-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[BassLongF]  = pattern("F-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[BassLongC]  = pattern("C-2 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[BassLongG]  = pattern("G-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
-    p[BassLongEm] = pattern("E-1 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...");
+    p[BassDm]     = pattern("D-2 ... === D-2 === D-3 === D-2 ... === D-2 === D-3 === D-2 ===");
+    p[BassLongAm] = pattern("A-1 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[BassLongF]  = pattern("F-1 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[BassLongC]  = pattern("C-2 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[BassLongG]  = pattern("G-1 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
+    p[BassLongEm] = pattern("E-1 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
     p[BounceAm]   = pattern("A-1 === A-2 === A-1 === A-2 === A-1 === A-2 === A-1 === A-2 ===");
     p[BounceF]    = pattern("F-1 === F-2 === F-1 === F-2 === F-1 === F-2 === F-1 === F-2 ===");
     p[BounceC]    = pattern("C-2 === C-3 === C-2 === C-3 === C-2 === C-3 === C-2 === C-3 ===");
     p[BounceG]    = pattern("G-1 === G-2 === G-1 === G-2 === G-1 === G-2 === G-1 === G-2 ===");
+    p[BounceDm]   = pattern("D-2 === D-3 === D-2 === D-3 === D-2 === D-3 === D-2 === D-3 ===");
+    p[BounceE]    = pattern("E-1 === E-2 === E-1 === E-2 === E-1 === E-2 === E-1 === E-2 ===");
     p[PumpF]      = pattern("F-1 === F-1 === F-1 === F-1 === F-1 === F-1 === F-1 === F-1 ===");
-    p[PumpG]      = pattern("G-1 === G-1 === G-1 === G-1 === G-1 === G-1 === G-1 === === ...");
+    p[PumpG]      = pattern("G-1 === G-1 === G-1 === G-1 === G-1 === G-1 === G-1 === G-1 ===");
+    // The finale's bass: every sixteenth struck, so its envelope and filter
+    // never settle.
+    p[DriveAm]    = pattern("A-1 A-1 A-2 A-1 A-1 A-1 A-2 A-1 A-1 A-1 A-2 A-1 A-1 A-1 A-2 A-1");
+    p[DriveF]     = pattern("F-1 F-1 F-2 F-1 F-1 F-1 F-2 F-1 F-1 F-1 F-2 F-1 F-1 F-1 F-2 F-1");
+    p[DriveC]     = pattern("C-2 C-2 C-3 C-2 C-2 C-2 C-3 C-2 C-2 C-2 C-3 C-2 C-2 C-2 C-3 C-2");
+    p[DriveG]     = pattern("G-1 G-1 G-2 G-1 G-1 G-1 G-2 G-1 G-1 G-1 G-2 G-1 G-1 G-1 G-2 G-1");
+    p[PumpFs]     = pattern("F#1 F#1 F#1 F#1 F#1 F#1 F#1 F#1 F#1 F#1 F#1 F#1 F#1 F#1 F#1 ===");
 
     p[ArpAm]      = pattern("A-4 === E-5 === C-5 === E-5 === A-5 === E-5 === C-5 === E-5 ===");
     p[ArpF]       = pattern("F-4 === C-5 === A-4 === C-5 === F-5 === C-5 === A-4 === C-5 ===");
     p[ArpC]       = pattern("C-5 === G-5 === E-5 === G-5 === C-6 === G-5 === E-5 === G-5 ===");
     p[ArpG]       = pattern("G-4 === D-5 === B-4 === D-5 === G-5 === D-5 === B-4 === D-5 ===");
     p[ArpEm]      = pattern("E-4 === B-4 === G-4 === B-4 === E-5 === B-4 === G-4 === B-4 ===");
+    p[ArpDm]      = pattern("D-5 === A-5 === F-5 === A-5 === D-6 === A-5 === F-5 === A-5 ===");
+    p[ArpE]       = pattern("E-4 === B-4 === G#4 === B-4 === E-5 === B-4 === G#4 === B-4 ===");
 
     p[MelAm]      = pattern("E-5 ... ... === D-5 === C-5 ... ... === B-4 === C-5 === A-4 ===");
     p[MelF]       = pattern("A-4 ... ... ... ... === C-5 === F-5 ... ... === E-5 === C-5 ===");
     p[MelC]       = pattern("G-5 ... ... === E-5 ... ... === C-5 === D-5 === E-5 === G-5 ===");
     p[MelG]       = pattern("D-5 ... ... ... ... === B-4 === G-4 === A-4 === B-4 === D-5 ===");
+    // The second progression, Dm F C E (iv VI III V): the V's G# pulls
+    // against the key until the finale resolves it.
+    p[SecondDm]   = pattern("D-5 ... ... === F-5 === A-5 ... ... === G-5 === F-5 === E-5 ===");
+    p[SecondF]    = pattern("C-5 ... ... ... ... === A-4 === C-5 === F-5 ... ... === E-5 ===");
+    p[SecondC]    = pattern("E-5 ... ... === G-5 ... ... === C-6 ... ... === B-5 === G-5 ===");
+    p[SecondE]    = pattern("G#5 ... ... ... ... === E-5 === B-4 ... ... === D-5 === B-4 ===");
+    // The riser before the finale: a run up F# major, two octaves in a bar.
+    p[RiseFs]     = pattern("F#4 A#4 C#5 F#5 A#4 C#5 F#5 A#5 C#5 F#5 A#5 C#6 F#5 A#5 C#6 ===");
     p[HiAm]       = pattern("A-5 ... ... === G-5 === E-5 ... ... === D-5 === E-5 === C-5 ===");
     p[HiF]        = pattern("C-6 ... ... === A-5 === F-5 ... ... === G-5 === A-5 === C-6 ===");
     p[HiC]        = pattern("G-5 ... ... === E-5 ... ... === G-5 === C-6 === B-5 === G-5 ===");
@@ -293,6 +378,30 @@ constexpr std::array<Pattern, PatternCount> kWritten = [] {
     p[ArpFsm] = transpose(p[ArpEm], kUpATone);
     p[ArpBm] = transpose(p[ArpAm], kUpATone);
     p[HiBm] = transpose(p[HiAm], kUpATone);
+    p[OctBm] = inOctaves(transpose(p[MelAm], kUpATone));
+    p[OctBG] = inOctaves(transpose(p[MelF], kUpATone));
+    p[OctD] = inOctaves(transpose(p[MelC], kUpATone));
+    p[OctA] = inOctaves(transpose(p[MelG], kUpATone));
+    // After the turn the octaves run on without a breath.
+    p[RunBm] = inOctaves(legato(p[OctBm]));
+    p[RunBG] = inOctaves(legato(p[OctBG]));
+    p[RunD] = inOctaves(legato(p[OctD]));
+    p[RunA] = inOctaves(legato(p[OctA]));
+    // The turn's arpeggios in sixteenths, each note and its octave.
+    p[TurnBG] = inOctaves(legato(p[ArpBG]));
+    p[TurnA] = inOctaves(legato(p[ArpA]));
+    p[TurnFsm] = inOctaves(legato(p[ArpFsm]));
+    p[TurnBm] = inOctaves(legato(p[ArpBm]));
+    p[DriveBm] = transpose(p[DriveAm], kUpATone);
+    p[DriveBG] = transpose(p[DriveF], kUpATone);
+    p[DriveD] = transpose(p[DriveC], kUpATone);
+    p[DriveA] = transpose(p[DriveG], kUpATone);
+    // The finale's counter-melody: the pad leaves its chords and moves in
+    // half notes under the high melody (each note with its fifth).
+    p[CounterBm]  = pattern("F#2 ... ... ... ... ... ... === D-3 ... ... ... ... ... ... ===");
+    p[CounterBG]  = pattern("D-3 ... ... ... ... ... ... === B-2 ... ... ... ... ... ... ===");
+    p[CounterD]   = pattern("A-2 ... ... ... ... ... ... === F#2 ... ... ... ... ... ... ===");
+    p[CounterA]   = pattern("C#3 ... ... ... ... ... ... === E-2 ... ... ... ... ... ... ===");
     p[HiBG] = transpose(p[HiF], kUpATone);
     p[HiD] = transpose(p[HiC], kUpATone);
     p[HiA] = transpose(p[HiG], kUpATone);
@@ -300,25 +409,30 @@ constexpr std::array<Pattern, PatternCount> kWritten = [] {
     // The kick keeps two rows clear of every snare (see the kick).
     p[Kick]       = pattern("A-1 ... ... ... ... ... ... ... A-1 ... A-1 ... ... ... ... ...");
     p[KickFill]   = pattern("A-1 ... ... ... ... ... A-1 ... A-1 ... ... ... ... ... ... ...");
-    p[KickHalf]   = pattern("A-1 ... ... ... ... ... A-1 ... ... ... ... ... ... ... ... ...");
+    // The finale's four to the floor does meet the snare: there, it cracks.
+    p[KickFour]   = pattern("A-1 ... ... ... A-1 ... ... ... A-1 ... A-1 ... A-1 ... A-1 ...");
+    p[KickFourFill] = pattern("A-1 ... ... ... A-1 ... ... ... A-1 ... A-1 ... A-1 ... A-1 A-1");
 
     // Snare notes are released after one row: the long envelope is the crash's.
     p[Snare]      = pattern("... ... ... ... F#3 === ... ... ... ... ... ... F#3 === ... ...");
     p[SnareFill]  = pattern("... ... ... ... F#3 === ... ... ... ... F#3 === F#3 === F#3 ===");
-    p[SnareHalf]  = pattern("... ... ... ... ... ... ... ... F#3 === ... ... ... ... ... ...");
     p[Snare4]     = pattern("... ... ... ... F#3 === ... ... F#3 === ... ... F#3 === ... ...");
     p[Snare8]     = pattern("F#3 === F#3 === F#3 === F#3 === F#3 === F#3 === F#3 === F#3 ===");
+    p[SnareCrash] = hitAt(p[Snare], 0, kCrashNote, 3);
     p[SnareRoll]  = pattern("F#3 === F#3 === F#3 === F#3 === F#3 F#3 F#3 F#3 F#3 F#3 === ...");
 
-    p[Hats4]      = pattern("C-6 ... ... ... C-6 ... ... ... C-6 ... ... ... C-6 ... ... ...");
-    p[Hats8]      = pattern("... ... C-6 ... ... ... C-6 ... ... ... C-6 ... ... ... C-6 ...");
-    p[Hats16]     = pattern("C-6 C-6 C-6 C-6 ... C-6 C-6 C-6 C-6 C-6 C-6 C-6 ... C-6 C-6 C-6");
+    // A hat held is a faint hiss (see the hats), so every tick is released.
+    p[Hats4]      = pattern("C-6 === ... ... C-6 === ... ... C-6 === ... ... C-6 === ... ...");
+    p[Hats8]      = pattern("=== ... C-6 === ... ... C-6 === ... ... C-6 === ... ... C-6 ===");
+    p[Hats16]     = pattern("C-6 C-6 C-6 C-6 === C-6 C-6 C-6 C-6 C-6 C-6 C-6 === C-6 C-6 C-6");
+    p[HatsBreath] = pattern("C-6 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ===");
 
-    // 10 s (row 2): out of the fog.
-    p[BassAt10]  = hitAt(p[Hold], 2, note("A-1"), 12);
+    // 10 s (row 2): out of the fog; the pad strikes its chord again.
+    p[PadAt10]   = hitAt(p[Hold], 2, note("A-2"), 13);
+    p[BassAt10]  = hitAt(p[Hold], 2, note("A-1"), 13);
     p[KickAt10]  = hitAt(p[Hold], 2, kKickNote, 0);
     p[CrashAt10] = hitAt(p[Hold], 2, kCrashNote, 8);
-    p[HatsAt10]  = hitAt(splice(p[Hold], p[Hats4], 2), 2, kHatNote, 0);
+    p[HatsAt10]  = hitAt(splice(p[Hold], p[Hats4], 2), 2, kHatNote, 1);
     // 24 s (row 15): everything anticipates the Am of the next bar.
     p[BassAt24]  = hitAt(p[BassLongG], 15, note("A-1"), 0);
     p[KickAt24]  = hitAt(p[Hold], 15, kKickNote, 0);
@@ -337,7 +451,7 @@ constexpr std::array<Pattern, PatternCount> kWritten = [] {
     p[BassAt54]  = hitAt(splice(p[BassAm], p[Hold], 7), 7, note("A-1"), 7);
     p[KickAt54]  = hitAt(splice(p[Kick], p[Hold], 7), 7, kKickNote, 0);
     p[CrashAt54] = hitAt(splice(p[Snare], p[Hold], 7), 7, kCrashNote, 0);
-    p[HatsAt54]  = hitAt(splice(p[Hats16], p[Hold], 7), 7, kHatNote, 0);
+    p[HatsAt54]  = hitAt(splice(p[Hats16], p[Hold], 7), 7, kHatNote, 1);
     // 64 s (row 10): daylight.
     p[BassAt64]  = hitAt(splice(p[BassLongAm], p[BassAm], 10), 10, note("A-1"), 0);
     p[KickAt64]  = hitAt(splice(p[Hold], p[Kick], 10), 10, kKickNote, 0);
@@ -347,26 +461,35 @@ constexpr std::array<Pattern, PatternCount> kWritten = [] {
     p[BassAt79]  = hitAt(p[BassG], 14, note("A-1"), 0);
     p[KickAt79]  = hitAt(p[KickFill], 14, kKickNote, 0);
     p[CrashAt79] = hitAt(p[SnareFill], 14, kCrashNote, 0);
-    // 89 s (downbeat): the breather.
-    p[CrashAt89] = hitAt(p[SnareHalf], 0, kCrashNote, 7);
-    // 109 s (row 6): full groove, high melody.
-    p[BassAt109] = hitAt(splice(p[BassLongAm], p[BassAm], 6), 6, note("A-1"), 0);
-    p[LeadAt109] = splice(p[MelAm], p[HiAm], 6);
-    p[KickAt109] = hitAt(splice(p[KickHalf], p[Kick], 6), 6, kKickNote, 0);
-    p[CrashAt109] = hitAt(splice(p[Hold], p[Snare], 6), 6, kCrashNote, 5);
-    p[HatsAt109] = hitAt(splice(p[Hats4], p[Hats8], 6), 6, kHatNote, 0);
+    // 89 s (downbeat): the breakdown. The band stops a sixteenth early; no
+    // kick: a crash over the new chord.
+    p[BassTo89]  = splice(p[BounceG], p[Off], 14);
+    p[LeadTo89]  = splice(p[ArpG], p[Off], 14);
+    p[SnareTo89] = splice(p[SnareFill], p[Off], 14);
+    p[HatsTo89]  = splice(p[Hats16], p[Off], 14);
+    p[PadTo89]   = splice(p[PadG], p[Off], 14);
+    p[CrashAt89] = hitAt(p[Hold], 0, kCrashNote, 7);
+    // 109 s (row 6): a snare run out of the breakdown, then the second
+    // progression from Dm.
+    p[PadAt109]  = pattern("A-2 ... ... ... ... === D-3 ... ... ... ... ... ... ... ... ===");
+    p[BassAt109] = hitAt(splice(p[BassLongAm], p[BassDm], 6), 6, note("D-2"), 0);
+    p[LeadAt109] = pattern("... ... ... ... ... ... D-5 ... ... === F-5 === E-5 === A-4 ===");
+    p[KickAt109] = hitAt(splice(p[Hold], p[Kick], 6), 6, kKickNote, 0);
+    p[CrashAt109] = hitAt(pattern("F#3 F#3 F#3 F#3 === ... ... ... ... ... ... ... F#3 === ... ..."), 6,
+                          note("C-6"), 5);
+    p[HatsAt109] = hitAt(splice(p[Hats16], p[Hats8], 6), 6, kHatNote, 0);
     // 119 s (row 8): the video; arpeggio, octave bass, sixteenth hats.
-    p[BassAt119] = splice(p[BassAm], p[BounceAm], 8);
-    p[LeadAt119] = splice(p[HiAm], p[ArpAm], 8);
-    p[CrashAt119] = hitAt(p[Snare], 8, kCrashNote, 3);
+    p[BassAt119] = splice(p[BassDm], p[BounceDm], 8);
+    p[LeadAt119] = splice(p[SecondDm], p[ArpDm], 8);
+    p[CrashAt119] = hitAt(p[Snare], 8, note("F-5"), 3);
     p[HatsAt119] = hitAt(splice(p[Hats8], p[Hats16], 8), 8, kHatNote, 0);
     // 139 s (row 14): into the build.
-    p[BassAt139] = hitAt(p[BassAm], 14, note("F-1"), 0);
+    p[BassAt139] = hitAt(p[BounceDm], 14, note("F-1"), 0);
     p[KickAt139] = hitAt(p[Kick], 14, kKickNote, 0);
     p[CrashAt139] = hitAt(p[Snare], 14, kCrashNote, 0);
     p[HatsAt139] = hitAt(p[Hats16], 14, kHatNote, 0);
     // 149 s (downbeat): the finale.
-    p[CrashAt149] = hitAt(p[Snare], 0, kCrashNote, 3);
+    p[CrashAt149] = p[SnareCrash];
     // 209 s (downbeat): the credits.
     p[KickAt209] = hitAt(p[Hold], 0, kKickNote, 0);
     p[CrashAt209] = hitAt(p[Hold], 0, kCrashNote, 10);
@@ -382,7 +505,7 @@ constexpr Order kBassOrder = orderList<kOrderLength>({
     {{BassAt10}, 1},                                      //  4
     {{BassLongF, BassLongC, BassLongG, BassLongF}, 4},    //  5
     {{BassAt24}, 1},                                      //  9
-    {{HoldEnd, BassLongF, BassLongC, BassLongG}, 4},      // 10 glowing quad
+    {{HoldEnd}, 1}, {{Rest}, 3},                          // 10 glowing quad: no bass until the beat
     {{BassAt34}, 1},                                      // 14 lamps
     {{BassF, BassC, BassG, BassAm}, 4},                   // 15
     {{BassF, BassC, BassG, BassAm}, 3}, {{BassAt54}, 1},  // 19 white lights
@@ -390,18 +513,20 @@ constexpr Order kBassOrder = orderList<kOrderLength>({
     {{BassAt64}, 1},                                      // 26 daylight
     {{BassF, BassC, BassG, BassAm}, 4}, {{BassF}, 1},     // 27
     {{BassAt79}, 1},                                      // 32
-    {{BounceAm, BounceF, BounceC, BounceG}, 4},           // 33 sun from below
-    {{BassLongF, BassLongG, BassLongEm, BassLongAm}, 8},  // 37 breather
-    {{BassAt109}, 1},                                     // 45
-    {{BassF, BassC, BassG}, 3},                           // 46
+    {{BounceAm, BounceF, BounceC, BounceG}, 3},           // 33 sun from below
+    {{BassTo89}, 1},                                      // 36
+    {{Rest}, 8},                                          // 37 breakdown: the pad and the melody
+    {{BassAt109}, 1},                                     // 45 second progression
+    {{BassF, BassC, BassEm}, 3},                          // 46
     {{BassAt119}, 1},                                     // 49 video
-    {{BounceF, BounceC, BounceG, BounceAm}, 4},           // 50
-    {{BounceF, BounceC, BounceG}, 3},                     // 54
+    {{BounceF, BounceC, BounceE, BounceDm}, 4},           // 50
+    {{BounceF, BounceC, BounceE}, 3},                     // 54
     {{BassAt139}, 1},                                     // 57
-    {{BassLongF, BassLongG, PumpF, PumpG}, 4},            // 58 build
-    {{BassBm, BassBG, BassD, BassA}, 8},                  // 62 finale
+    {{BassLongF, PumpG, PumpFs}, 3},                      // 58 build
+    {{Rest}, 1},                                          // 61 the held breath
+    {{DriveBm, DriveBG, DriveD, DriveA}, 8},              // 62 finale
     {{BassBG, BassA, BassFsm, BassBm}, 4},                // 70
-    {{BassBm, BassBG, BassD, BassA}, 12},                 // 74
+    {{DriveBm, DriveBG, DriveD, DriveA}, 12},             // 74
     {{BassBG}, 1},                                        // 86
     {{BassLongAm, BassLongF, BassLongC, BassLongG}, 8},   // 87 credits
     {{Rest}, 5},                                          // 95
@@ -414,18 +539,19 @@ constexpr Order kLeadOrder = orderList<kOrderLength>({
     {{LeadAt44}, 1},                                      // 18 white lights
     {{MelF, MelC, MelG, MelAm}, 8},                       // 19 (sunset at 22)
     {{MelF, MelC, MelG, MelAm}, 4}, {{MelF, MelG}, 2},    // 27 daylight
-    {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 33 sun from below
-    {{MelF, MelG, MelC, MelAm}, 8},                       // 37 breather
-    {{LeadAt109}, 1},                                     // 45
-    {{HiF, HiC, HiG}, 3},                                 // 46
+    {{ArpAm, ArpF, ArpC}, 3}, {{LeadTo89}, 1},            // 33 sun from below
+    {{MelF, MelG, MelC, MelAm}, 8},                       // 37 breakdown
+    {{LeadAt109}, 1},                                     // 45 second progression
+    {{SecondF, SecondC, SecondE}, 3},                     // 46
     {{LeadAt119}, 1},                                     // 49 video
-    {{ArpF, ArpC, ArpG, ArpAm}, 4},                       // 50
-    {{MelF, MelC, MelG, MelAm}, 4},                       // 54
-    {{ArpF, ArpG}, 4},                                    // 58 build
-    {{HiBm, HiBG, HiD, HiA}, 8},                          // 62 finale
-    {{ArpBG, ArpA, ArpFsm, ArpBm}, 4},                    // 70
-    {{HiBm, HiBG, HiD, HiA}, 12},                         // 74
-    {{ArpBG}, 1},                                         // 86
+    {{ArpF, ArpC, ArpE, ArpDm}, 4},                       // 50
+    {{SecondF, SecondC, SecondE, SecondDm}, 4},           // 54
+    {{ArpF, ArpG, RiseFs}, 3},                            // 58 build
+    {{Rest}, 1},                                          // 61 the held breath
+    {{OctBm, OctBG, OctD, OctA}, 8},                      // 62 finale: the melody in octaves
+    {{TurnBG, TurnA, TurnFsm, TurnBm}, 4},                // 70
+    {{RunBm, RunBG, RunD, RunA}, 12},                     // 74
+    {{TurnBG}, 1},                                        // 86
     {{ArpAm, ArpF, ArpC, ArpG}, 4},                       // 87 credits
     {{Rest}, 9},                                          // 91
 });
@@ -444,15 +570,14 @@ constexpr Order kKickOrder = orderList<kOrderLength>({
     {{Kick, Kick, KickFill, Kick}, 4}, {{Kick}, 1},       // 27
     {{KickAt79}, 1},                                      // 32
     {{Kick, Kick, Kick, KickFill}, 4},                    // 33
-    {{KickHalf}, 8},                                      // 37 breather
+    {{Hold}, 8},                                          // 37 breakdown: no kick
     {{KickAt109}, 1},                                     // 45
     {{Kick, Kick, KickFill}, 3},                          // 46
     {{Kick}, 1},                                          // 49
     {{Kick, Kick, Kick, KickFill}, 7},                    // 50
     {{KickAt139}, 1},                                     // 57
     {{Hold}, 4},                                          // 58 build
-    {{Kick, Kick, Kick, KickFill}, 24},                   // 62 finale
-    {{KickFill}, 1},                                      // 86
+    {{KickFour, KickFour, KickFour, KickFourFill}, 25},   // 62 finale
     {{KickAt209}, 1},                                     // 87 credits
     {{Hold}, 12},                                         // 88
 });
@@ -471,17 +596,19 @@ constexpr Order kSnareOrder = orderList<kOrderLength>({
     {{CrashAt64}, 1},                                     // 26
     {{Snare, Snare, SnareFill, Snare}, 4}, {{Snare}, 1},  // 27
     {{CrashAt79}, 1},                                     // 32
-    {{Snare, Snare, Snare, SnareFill}, 4},                // 33
-    {{CrashAt89}, 1},                                     // 37 breather
-    {{SnareHalf}, 7},                                     // 38
+    {{Snare, Snare, Snare}, 3}, {{SnareTo89}, 1},         // 33
+    {{CrashAt89}, 1},                                     // 37 breakdown
+    {{Hold}, 3},                                          // 38
+    {{Hold}, 4},                                          // 41
     {{CrashAt109}, 1},                                    // 45
     {{Snare, Snare, SnareFill}, 3},                       // 46
     {{CrashAt119}, 1},                                    // 49
     {{Snare, Snare, Snare, SnareFill}, 7},                // 50
     {{CrashAt139}, 1},                                    // 57
-    {{Snare4, Snare8, Snare8, SnareRoll}, 4},             // 58 build
+    {{Snare4, Snare8, SnareRoll}, 3},                     // 58 build
+    {{Hold}, 1},                                          // 61 the held breath
     {{CrashAt149}, 1},                                    // 62 finale
-    {{Snare, Snare, SnareFill, Snare}, 23},               // 63
+    {{SnareCrash, SnareCrash, SnareFill, SnareCrash}, 23}, // 63
     {{SnareFill}, 1},                                     // 86
     {{CrashAt209}, 1},                                    // 87 credits
     {{Hold}, 12},                                         // 88
@@ -498,34 +625,37 @@ constexpr Order kHatsOrder = orderList<kOrderLength>({
     {{Rest}, 3},                                          // 23
     {{HatsAt64}, 1},                                      // 26
     {{Hats8}, 6},                                         // 27
-    {{Hats16}, 4},                                        // 33
-    {{Hats4}, 8},                                         // 37 breather
+    {{Hats16}, 3}, {{HatsTo89}, 1},                       // 33
+    {{Rest}, 4},                                          // 37 breakdown
+    {{Hats8}, 4},                                         // 41
     {{HatsAt109}, 1},                                     // 45
     {{Hats8}, 3},                                         // 46
     {{HatsAt119}, 1},                                     // 49
     {{Hats16}, 7},                                        // 50
     {{HatsAt139}, 1},                                     // 57
-    {{Rest}, 4},                                          // 58 build
+    {{Rest, Hats4, Hats16, HatsBreath}, 4},               // 58 build, the held breath
     {{Hats16}, 25},                                       // 62 finale
     {{Hats4}, 4},                                         // 87 credits
     {{Rest}, 9},                                          // 91
 });
 
 constexpr Order kPadOrder = orderList<kOrderLength>({
-    {{PadAmLong}, 1}, {{Hold}, 3}, {{HoldEnd}, 1},        //  0 one long chord in the fog
+    {{PadAmLong}, 1}, {{Hold}, 3}, {{PadAt10}, 1},        //  0 one long chord in the fog
     {{PadF, PadC, PadG, PadF}, 4},                        //  5
     {{PadG}, 1},                                          //  9
     {{PadAm, PadF, PadC, PadG}, 16},                      // 10
     {{PadAm, PadF, PadC, PadG}, 6},                       // 26
     {{PadG}, 1},                                          // 32
-    {{PadAm, PadF, PadC, PadG}, 4},                       // 33
-    {{PadF, PadG, PadEm, PadAm}, 8},                      // 37 breather
-    {{PadAm, PadF, PadC, PadG}, 12},                      // 45
-    {{PadAm}, 1},                                         // 57
-    {{PadF, PadG}, 4},                                    // 58 build
-    {{PadBm, PadBG, PadD, PadA}, 8},                      // 62 finale
+    {{PadAm, PadF, PadC}, 3}, {{PadTo89}, 1},             // 33
+    {{ShortF, ShortG, ShortEm, ShortAm}, 8},              // 37 breakdown
+    {{PadAt109}, 1},                                      // 45 second progression
+    {{PadF, PadC, PadEm}, 3},                             // 46
+    {{PadDm, PadF, PadC, PadEm}, 8},                      // 49
+    {{PadDm}, 1},                                         // 57
+    {{PadF, PadG, PadFs, Rest}, 4},                       // 58 build, the held breath
+    {{CounterBm, CounterBG, CounterD, CounterA}, 8},      // 62 finale
     {{PadBG, PadA, PadFsm, PadBm}, 4},                    // 70
-    {{PadBm, PadBG, PadD, PadA}, 12},                     // 74
+    {{CounterBm, CounterBG, CounterD, CounterA}, 12},     // 74
     {{PadBG}, 1},                                         // 86
     {{PadAm, PadF, PadC, PadG}, 8},                       // 87 credits
     {{PadAmLong}, 1}, {{Hold}, 4},                        // 95 last chord, fading

@@ -16,6 +16,7 @@
 #include "synth/synth.h"
 #include "tests/synth/sample_hash.h"
 #include "tools/song/song_analysis.h"
+#include "tools/song/song_notes.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ protected:
     {
         samples = std::make_unique<std::vector<float>>(renderInChunks({4096}));
         analysis = std::make_unique<song_tool::SongAnalysis>(samples->data(), synth::kSongFrames, synth::kSampleRate);
-        report = std::make_unique<song_tool::SectionReport>(song_tool::buildSectionReport(*analysis));
+        const size_t breakdownKicks =
+            song_tool::notesStarted(synth::builtInSong(), synth::kKickTrack, song_tool::kBreakdown);
+        report = std::make_unique<song_tool::SectionReport>(song_tool::buildSectionReport(*analysis, breakdownKicks));
     }
     static void TearDownTestSuite()
     {
@@ -87,18 +90,18 @@ TEST_F(BuiltInSong, EverySectionChangeIsAHitAndANewTexture)
         const char* heard;
     };
     const Change changes[] = {
-        {10, "out of the fog: kick, crash, long bass, ticking hats"},
+        {10, "out of the fog: kick, crash, the pad again, long bass, ticking hats"},
         {24, "the glowing quad: a hit on the last sixteenth, then the arpeggio"},
         {34, "coloured lamps: the beat enters"},
         {44, "white lights: the melody and sixteenth hats"},
         {54, "sunset: the drums stop on the hit"},
         {64, "daylight: the full groove"},
         {79, "the sun from below: arpeggio, octave bass, sixteenth hats"},
-        {89, "the breather: half-time drums"},
-        {109, "full groove, the melody an octave up"},
+        {89, "the breakdown: after a stop, a crash without a kick"},
+        {109, "a snare run into the second progression"},
         {119, "the video: arpeggio and sixteenth hats"},
         {139, "the build: kick and hats out, the snare rolls"},
-        {149, "the finale, a tone higher"},
+        {149, "the finale after a silent bar, a tone higher"},
         {209, "the credits: the drums leave"},
     };
     ASSERT_EQ(report->boundaries.size(), std::size(changes));
@@ -118,8 +121,8 @@ TEST_F(BuiltInSong, EverySectionChangeIsAHitAndANewTexture)
     }
 }
 
-// The body of the show (64-209 s) is loud, bright and wide, yet clean; the
-// credits' music fades to silence at the very end.
+// The body of the show (24-89 and 109-149 s) is loud, bright and wide, yet
+// clean; the credits' music fades to silence at the very end.
 TEST_F(BuiltInSong, BodyIsLoudBrightAndWideButClean)
 {
     const song_tool::Figures& body = report->body;
@@ -141,11 +144,20 @@ TEST_F(BuiltInSong, BodyIsLoudBrightAndWideButClean)
     EXPECT_LT(lastHalfSecond, -60.0);
 }
 
+// The song has an arc, and nothing in it falls silent: every target the song
+// tool checks, as it reports them.
+TEST_F(BuiltInSong, MeetsEveryTargetOfTheSongTool)
+{
+    ASSERT_TRUE(report->breakdownKicks.has_value());
+    for (const song_tool::Check& check : song_tool::evaluateChecks(*report))
+        EXPECT_TRUE(check.pass) << check.name << ": " << check.value;
+}
+
 // The fingerprint of all 10,584,000 frames as the song sounded when it was
 // pinned. Only a deliberate change of the song or of the sound may update it.
 TEST_F(BuiltInSong, MatchesThePinnedOutputBitForBit)
 {
-    EXPECT_EQ(lorvane::test::sampleHash(*samples), 0xab94bc185b610cfaull);
+    EXPECT_EQ(lorvane::test::sampleHash(*samples), 0x5c6f0930b4199161ull);
 }
 
 // Chunk boundaries fall anywhere: inside a row, on one, past a delay time.

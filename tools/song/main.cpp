@@ -15,6 +15,7 @@
 #include "synth/synth.h"
 #include "tools/song/section_report.h"
 #include "tools/song/song_analysis.h"
+#include "tools/song/song_notes.h"
 #include "tools/common/command_line.h"
 #include "tools/song/wav_file.h"
 
@@ -68,7 +69,9 @@ int main(int argc, char** argv)
     if (sections) {
         std::printf("%s: %.2f s, 44100 Hz stereo float\n", outPath, double(frames) / synth::kSampleRate);
         const song_tool::SongAnalysis analysis(samples.data(), frames, synth::kSampleRate);
-        return song_tool::printSectionReport(stdout, song_tool::buildSectionReport(analysis)) ? 0 : 3;
+        const size_t breakdownKicks =
+            song_tool::notesStarted(synth::builtInSong(), synth::kKickTrack, song_tool::kBreakdown);
+        return song_tool::printSectionReport(stdout, song_tool::buildSectionReport(analysis, breakdownKicks)) ? 0 : 3;
     }
 
     constexpr uint64_t kBlockSeconds = 10;

@@ -23,8 +23,20 @@ bool printSectionReport(std::FILE* out, const SectionReport& r)
         std::snprintf(label, sizeof label, "%3.0f-%3.0f s", r.sections[i].start, r.sections[i].end);
         printFiguresRow(out, label, r.sectionFigures[i]);
     }
-    std::snprintf(label, sizeof label, "body %.0f-%.0f", kBodyStart, kBodyEnd);
-    printFiguresRow(out, label, r.body);
+    printFiguresRow(out, "body", r.body);
+    std::fprintf(out, "(body: %.0f-%.0f s and %.0f-%.0f s together)\n", kBody[0].start, kBody[0].end, kBody[1].start,
+                 kBody[1].end);
+
+    std::fprintf(out, "\nArc (RMS of both channels against the body)\n");
+    std::fprintf(out, "part                    span          rms dB  against body\n");
+    const auto arcRow = [&](const char* part, Span span, const Figures& f) {
+        std::snprintf(label, sizeof label, "%.1f-%.1f s", span.start, span.end);
+        std::fprintf(out, "%-22s  %-13s %6.1f  %+6.1f dB\n", part, label, f.rmsDb2, f.rmsDb2 - r.body.rmsDb2);
+    };
+    std::fprintf(out, "%-22s  %-13s %6.1f\n", "body", "see above", r.body.rmsDb2);
+    arcRow("breakdown", kBreakdown, r.breakdown);
+    arcRow("bar before the finale", kBarBeforeFinale, r.barBeforeFinale);
+    arcRow("finale", kFinale, r.finale);
 
     std::fprintf(out, "\nBoundaries: the %.1f s after against the %.1f s before; strongest onset within %.1f s "
                       "(strongest 10 %% from %.0f)\n",

@@ -174,53 +174,96 @@ SongAnalysis::SongAnalysis(const float* samples, uint64_t frames, uint32_t sampl
     }
 }
 
-Figures SongAnalysis::measure(Span span) const
+Figures SongAnalysis::measure(Span span) const { return measureSpans({span}); }
+
+Figures SongAnalysis::measureSpans(const std::vector<Span>& spans) const
 {
     Figures out;
     const auto toFrame = [&](double t) {
         const double s = std::round(t * sampleRate_);
         return s <= 0.0 ? uint64_t(0) : std::min(frames_, uint64_t(s));
     };
-    const uint64_t first = toFrame(span.start), last = toFrame(span.end);
 
-    double sum[2] = {0.0, 0.0}, peak[2] = {0.0, 0.0}, cross = 0.0;
-    for (uint64_t i = first; i < last; ++i) {
-        const double l = samples_[2 * i], r = samples_[2 * i + 1];
-        sum[0] += l * l;
-        sum[1] += r * r;
-        cross += l * r;
-        peak[0] = std::max(peak[0], std::fabs(l));
-        peak[1] = std::max(peak[1], std::fabs(r));
+    double sum[2] = {0.0, 0.0}, peak[2] = {0.0, 0.0}, cross = 0.0, count = 0.0, duration = 0.0;
+    FrameBands total;
+    size_t onsetCount = 0;
+    for (const Span& span : spans) {
+        const uint64_t first = toFrame(span.start), last = toFrame(span.end);
+        for (uint64_t i = first; i < last; ++i) {
+            const double l = samples_[2 * i], r = samples_[2 * i + 1];
+            sum[0] += l * l;
+            sum[1] += r * r;
+            cross += l * r;
+            peak[0] = std::max(peak[0], std::fabs(l));
+            peak[1] = std::max(peak[1], std::fabs(r));
+        }
+        count += double(last > first ? last - first : 0);
+
+        // Analysis frames by their centre.
+        const size_t firstFrame = size_t((first + kHop - 1) / kHop);
+        for (size_t f = firstFrame; f < bands_.size() && uint64_t(f) * kHop < last; ++f) {
+            total.low += bands_[f].low;
+            total.high += bands_[f].high;
+            total.all += bands_[f].all;
+            total.weightedHz += bands_[f].weightedHz;
+        }
+
+        if (span.end > span.start) {
+            duration += span.end - span.start;
+            const auto inSpan = [&](const Onset& o) { return o.time >= span.start && o.time < span.end; };
+            onsetCount += size_t(std::count_if(onsets_.begin(), onsets_.end(), inSpan));
+        }
     }
-    const double count = double(last - first);
     for (int c = 0; c < 2; ++c) {
         out.rmsDb[c] = decibels(count > 0 ? std::sqrt(sum[c] / count) : 0.0);
         out.peakDb[c] = decibels(peak[c]);
     }
     out.rmsDb2 = decibels(count > 0 ? std::sqrt((sum[0] + sum[1]) / (2.0 * count)) : 0.0);
     out.correlation = sum[0] > 0.0 && sum[1] > 0.0 ? cross / std::sqrt(sum[0] * sum[1]) : 0.0;
-
-    // Analysis frames by their centre.
-    FrameBands total;
-    const size_t firstFrame = size_t((first + kHop - 1) / kHop);
-    for (size_t f = firstFrame; f < bands_.size() && uint64_t(f) * kHop < last; ++f) {
-        total.low += bands_[f].low;
-        total.high += bands_[f].high;
-        total.all += bands_[f].all;
-        total.weightedHz += bands_[f].weightedHz;
-    }
     if (total.all > 0.0) {
         out.lowShare = total.low / total.all;
         out.highShare = total.high / total.all;
         out.centroidHz = total.weightedHz / total.all;
     }
-
-    const double duration = span.end - span.start;
-    if (duration > 0.0) {
-        const auto inSpan = [&](const Onset& o) { return o.time >= span.start && o.time < span.end; };
-        out.onsetsPerSecond = double(std::count_if(onsets_.begin(), onsets_.end(), inSpan)) / duration;
-    }
+    if (duration > 0.0)
+        out.onsetsPerSecond = double(onsetCount) / duration;
     return out;
+}
+
+std::vector<double> SongAnalysis::quietStretches(double windowSeconds, double hopSeconds, double thresholdDb,
+                                                 double until) const
+{
+    // Energy per hop, then windows of whole hops slid one hop at a time.
+    const uint64_t hop = std::max<uint64_t>(1, uint64_t(std::llround(hopSeconds * sampleRate_)));
+    const size_t hopsPerWindow = std::max<size_t>(1, size_t(std::llround(windowSeconds / hopSeconds)));
+    const uint64_t end = std::min(frames_, uint64_t(std::max(0.0, std::round(until * sampleRate_))));
+    std::vector<double> energy;
+    for (uint64_t from = 0; from + hop <= end; from += hop) {
+        double e = 0.0;
+        for (uint64_t i = from; i < from + hop; ++i) {
+            const double l = samples_[2 * i], r = samples_[2 * i + 1];
+            if (std::isfinite(l) && std::isfinite(r))
+                e += l * l + r * r;
+        }
+        energy.push_back(e);
+    }
+    // Mean square over both channels below the threshold.
+    const double limit = std::pow(10.0, thresholdDb / 10.0) * 2.0 * double(hop * hopsPerWindow);
+    std::vector<double> starts;
+    // The silence before the first sound is where the show starts, not a
+    // gap: counting starts with the first window that is not quiet.
+    bool started = false, inStretch = false;
+    for (size_t first = 0; first + hopsPerWindow <= energy.size(); ++first) {
+        double window = 0.0;
+        for (size_t h = first; h < first + hopsPerWindow; ++h)
+            window += energy[h];
+        const bool quiet = window < limit;
+        started = started || !quiet;
+        if (quiet && started && !inStretch)
+            starts.push_back(double(first * hop) / sampleRate_);
+        inStretch = quiet;
+    }
+    return starts;
 }
 
 Cleanliness SongAnalysis::cleanliness() const
@@ -320,7 +363,7 @@ BoundaryReport measureBoundary(const SongAnalysis& analysis, double time, double
     return b;
 }
 
-SectionReport buildSectionReport(const SongAnalysis& analysis)
+SectionReport buildSectionReport(const SongAnalysis& analysis, std::optional<size_t> breakdownKicks)
 {
     SectionReport r;
     r.seconds = analysis.seconds();
@@ -331,7 +374,12 @@ SectionReport buildSectionReport(const SongAnalysis& analysis)
     r.onsetCount = analysis.onsets().size();
     for (size_t i = 1; i < kSectionStarts.size(); ++i)
         r.boundaries.push_back(measureBoundary(analysis, kSectionStarts[i], r.strongOnset));
-    r.body = analysis.measure({kBodyStart, kBodyEnd});
+    r.body = analysis.measureSpans({kBody.begin(), kBody.end()});
+    r.breakdown = analysis.measure(kBreakdown);
+    r.finale = analysis.measure(kFinale);
+    r.barBeforeFinale = analysis.measure(kBarBeforeFinale);
+    r.quietStretches = analysis.quietStretches(kQuietWindow, kQuietHop, kQuietDb, kQuietUntil);
+    r.breakdownKicks = breakdownKicks;
     r.clean = analysis.cleanliness();
     return r;
 }
@@ -340,6 +388,17 @@ bool textureChanges(const BoundaryReport& b)
 {
     return std::fabs(b.rmsChangeDb) >= 1.5 || std::fabs(b.centroidChange) >= 0.15 || std::fabs(b.densityChange) >= 0.25;
 }
+
+namespace {
+
+std::string arcName(const char* format, double a, double b, double c)
+{
+    char name[80];
+    std::snprintf(name, sizeof name, format, a, b, c);
+    return name;
+}
+
+} // namespace
 
 std::vector<Check> evaluateChecks(const SectionReport& r)
 {
@@ -366,6 +425,37 @@ std::vector<Check> evaluateChecks(const SectionReport& r)
     add("body energy below 250 Hz <= 60 %", r.body.lowShare <= 0.60);
     std::snprintf(text, sizeof text, "%.3f", r.body.correlation);
     add("body L/R correlation 0.5-0.85", r.body.correlation >= 0.5 && r.body.correlation <= 0.85);
+
+    // The arc.
+    const double finaleAbove = r.finale.rmsDb2 - r.body.rmsDb2;
+    std::snprintf(text, sizeof text, "%+.2f dB (%.2f against %.2f dBFS)", finaleAbove, r.finale.rmsDb2,
+                  r.body.rmsDb2);
+    add(arcName("finale %.0f-%.0f s >= body + %.1f dB", kFinale.start, kFinale.end, kFinaleAboveBodyDb),
+        finaleAbove >= kFinaleAboveBodyDb);
+    const double breakdownBelow = r.body.rmsDb2 - r.breakdown.rmsDb2;
+    std::snprintf(text, sizeof text, "%+.2f dB (%.2f dBFS)", -breakdownBelow, r.breakdown.rmsDb2);
+    add(arcName("breakdown %.0f-%.0f s <= body - %.1f dB", kBreakdown.start, kBreakdown.end, kBreakdownBelowBodyDb),
+        breakdownBelow >= kBreakdownBelowBodyDb);
+    if (r.breakdownKicks) {
+        std::snprintf(text, sizeof text, "%zu kick notes", *r.breakdownKicks);
+        add("no kick in the breakdown (the song's notes)", *r.breakdownKicks == 0);
+    }
+    const double barBelow = r.body.rmsDb2 - r.barBeforeFinale.rmsDb2;
+    std::snprintf(text, sizeof text, "%+.2f dB (%.2f dBFS)", -barBelow, r.barBeforeFinale.rmsDb2);
+    add(arcName("bar %.1f-%.1f s <= body - %.0f dB", kBarBeforeFinale.start, kBarBeforeFinale.end,
+                kBarBeforeFinaleBelowBodyDb),
+        barBelow >= kBarBeforeFinaleBelowBodyDb);
+    if (r.quietStretches.empty()) {
+        std::snprintf(text, sizeof text, "none");
+    } else {
+        int at = std::snprintf(text, sizeof text, "%zu, at", r.quietStretches.size());
+        for (size_t i = 0; i < r.quietStretches.size() && i < 6 && at < int(sizeof text) - 12; ++i)
+            at += std::snprintf(text + at, sizeof text - size_t(at), " %.2f", r.quietStretches[i]);
+        if (r.quietStretches.size() > 6)
+            std::snprintf(text + at, sizeof text - size_t(at), " ...");
+    }
+    add(arcName("no %.0f ms below %.0f dBFS before %.0f s", 1000.0 * kQuietWindow, kQuietDb, kQuietUntil),
+        r.quietStretches.empty());
 
     for (const BoundaryReport& b : r.boundaries) {
         char name[80];

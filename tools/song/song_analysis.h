@@ -5,6 +5,7 @@
 #include <array>
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,37 @@ namespace song_tool {
 // In-place radix-2 FFT of a power-of-two length (forward, unscaled).
 void fft(std::vector<std::complex<double>>& data);
 
+struct Span {
+    double start = 0.0; // seconds
+    double end = 0.0;
+};
+
 // Where the show's sections start, in seconds. The show's timeline is fixed,
 // so the music is measured against these; the last section runs to the end
 // of the song.
 constexpr std::array<double, 14> kSectionStarts = {0, 10, 24, 34, 44, 54, 64, 79, 89, 109, 119, 139, 149, 209};
 
-// The body of the show, where the song plays at full level.
-constexpr double kBodyStart = 64.0;
-constexpr double kBodyEnd = 209.0;
+// The song's arc, in the show's times. The body is where the song plays at
+// its working level: from the glowing quad to the breakdown and from the
+// breakdown to the finale. The breakdown has to sit clearly below it and the
+// finale above it; the bar before the finale is near silence (the reverb of
+// what led into it may ring on), so the finale lands on a held breath.
+constexpr std::array<Span, 2> kBody = {{{24, 89}, {109, 149}}};
+constexpr Span kBreakdown = {89, 109};
+constexpr Span kFinale = {149, 209};
+constexpr double kBarSeconds = 2.4;
+constexpr Span kBarBeforeFinale = {149 - 0.1 - kBarSeconds, 149 - 0.1}; // ends before the finale's hit
 
-struct Span {
-    double start = 0.0; // seconds
-    double end = 0.0;
-};
+constexpr double kFinaleAboveBodyDb = 1.5;
+constexpr double kBreakdownBelowBodyDb = 3.0;
+constexpr double kBarBeforeFinaleBelowBodyDb = 15.0;
+
+// Once it has started, nothing may fall silent before the credits: no window
+// of kQuietWindow seconds (taken every kQuietHop) with an RMS below kQuietDb.
+constexpr double kQuietWindow = 0.05;
+constexpr double kQuietHop = 0.01;
+constexpr double kQuietDb = -60.0;
+constexpr double kQuietUntil = 209.0;
 
 // The sections of a song of songSeconds: one per start before the end, the
 // last one closed by the end of the song.
@@ -69,6 +88,14 @@ public:
 
     double seconds() const { return double(frames_) / sampleRate_; }
     Figures measure(Span span) const;
+    // The same figures over several spans taken together.
+    Figures measureSpans(const std::vector<Span>& spans) const;
+    // Where the stretches start in which every window of windowSeconds (taken
+    // every hopSeconds, ending by `until`) has an RMS below thresholdDb; one
+    // time per stretch of overlapping quiet windows. Silence before the
+    // first window above the threshold does not count.
+    std::vector<double> quietStretches(double windowSeconds, double hopSeconds, double thresholdDb,
+                                       double until) const;
     const std::vector<Onset>& onsets() const { return onsets_; }
     Cleanliness cleanliness() const;
 
@@ -117,13 +144,19 @@ struct SectionReport {
     std::vector<Span> sections;
     std::vector<Figures> sectionFigures;
     std::vector<BoundaryReport> boundaries; // every section start but 0
-    Figures body;
+    Figures body;                            // over kBody
+    Figures breakdown, finale, barBeforeFinale;
+    std::vector<double> quietStretches;      // before kQuietUntil
+    std::optional<size_t> breakdownKicks;    // from the song's notes, when known
     Cleanliness clean;
     double strongOnset = 0.0; // the strongest 10 % of onsets start here
     size_t onsetCount = 0;
 };
 
-SectionReport buildSectionReport(const SongAnalysis& analysis);
+// breakdownKicks: the kick notes the song plays in kBreakdown, when the
+// caller knows the song (a rendering alone does not tell a kick from a bass
+// note).
+SectionReport buildSectionReport(const SongAnalysis& analysis, std::optional<size_t> breakdownKicks = std::nullopt);
 
 BoundaryReport measureBoundary(const SongAnalysis& analysis, double time, double strongOnset);
 

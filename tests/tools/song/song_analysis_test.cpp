@@ -195,6 +195,67 @@ TEST(SongAnalysisBoundary, HitAndLouderTextureAtTheChange)
     EXPECT_FALSE(song_tool::textureChanges(still));
 }
 
+// --- The arc ----------------------------------------------------------------
+
+TEST(SongAnalysisArc, SpansTakenTogetherWeighTheirEnergy)
+{
+    // A quiet second, then a loud one, a click in each; the quiet one twice as long.
+    const auto s = stereo(4.0, [](int, double t) {
+        const double tone = (t < 2.0 ? 0.1 : 0.4) * sine(441.0, t);
+        const double clickAt = t < 2.0 ? 0.5 : 3.5;
+        return tone + (t >= clickAt ? 0.5 * std::exp(-(t - clickAt) * 40.0) * sine(2000.0, t - clickAt) : 0.0);
+    });
+    const SongAnalysis analysis(s.data(), framesOf(s), kRate);
+    const auto both = analysis.measureSpans({{0.8, 1.8}, {2.2, 2.7}, {2.7, 3.2}});
+    // Mean square: (1 s * 0.1^2 / 2 + 1 s * 0.4^2 / 2) / 2 s.
+    EXPECT_NEAR(both.rmsDb2, 10.0 * std::log10((0.01 + 0.16) / 4.0), 0.02);
+    EXPECT_NEAR(both.peakDb[0], 20.0 * std::log10(0.4), 0.01);
+    // Neither click is inside: the loud one starts at 3.5 s, the quiet one at 0.5 s.
+    EXPECT_EQ(both.onsetsPerSecond, 0.0);
+    EXPECT_NEAR(analysis.measureSpans({{0.0, 1.0}, {3.0, 4.0}}).onsetsPerSecond, 1.0, 1e-9);
+    // One span alone measures like measure().
+    EXPECT_EQ(analysis.measureSpans({{0.8, 1.8}}).rmsDb2, analysis.measure({0.8, 1.8}).rmsDb2);
+}
+
+TEST(SongAnalysisArc, QuietStretchesOfFiftyMilliseconds)
+{
+    struct Gap {
+        double start, length, rmsDb; // the tone drops to a sine of this RMS
+    };
+    struct Case {
+        const char* name;
+        std::vector<Gap> gaps;
+        std::vector<double> found;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"40 ms of silence: every window holds some tone", {{1.0, 0.04, -200}}, {}},
+        {"60 ms of silence", {{1.0, 0.06, -200}}, {1.0}},
+        {"half a second at -55 dBFS", {{1.0, 0.5, -55}}, {}},
+        {"200 ms at -65 dBFS", {{1.5, 0.2, -65}}, {1.5}},
+        {"two dips, counted once each", {{0.5, 0.3, -200}, {2.0, 0.08, -70}}, {0.5, 2.0}},
+        {"a dip after the end of the check", {{3.2, 0.5, -200}}, {}},
+        {"silence before the first sound: the start, not a gap", {{0.0, 0.3, -200}}, {}},
+        {"a dip after a silent start", {{0.0, 0.3, -200}, {1.0, 0.1, -200}}, {1.0}},
+        {"a dip that runs past the end of the check", {{2.9, 0.5, -200}}, {2.9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = stereo(4.0, [&](int, double t) {
+            double amplitude = 0.1;
+            for (const Gap& g : c.gaps)
+                if (t >= g.start && t < g.start + g.length)
+                    amplitude = std::sqrt(2.0) * std::pow(10.0, g.rmsDb / 20.0);
+            return amplitude * sine(500.0, t);
+        });
+        const SongAnalysis analysis(s.data(), framesOf(s), kRate);
+        const auto found = analysis.quietStretches(0.05, 0.01, -60.0, 3.0);
+        ASSERT_EQ(found.size(), c.found.size());
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_NEAR(found[i], c.found[i], 0.0101);
+    }
+}
+
 // --- Cleanliness --------------------------------------------------------------
 
 TEST(SongAnalysisClean, SilenceBeforeTheCreditsEnd)
@@ -283,6 +344,10 @@ song_tool::SectionReport passingReport()
     r.body.correlation = 0.7;
     r.clean.peakDb = -3.0;
     r.clean.quietestWindowDb = -20.0;
+    r.finale.rmsDb2 = -12.0;
+    r.breakdown.rmsDb2 = -18.0;
+    r.barBeforeFinale.rmsDb2 = -40.0;
+    r.breakdownKicks = 0;
     song_tool::BoundaryReport b;
     b.time = 24.0;
     b.hasOnset = true;
@@ -337,6 +402,16 @@ TEST(SongAnalysisChecks, EdgesPassAndJustBeyondFails)
         {"body L/R", [](Report& r) { r.body.correlation = 0.8501; }, false},
         {"no clipping", [](Report& r) { r.clean.clips = true; }, false},
         {"no NaN", [](Report& r) { r.clean.finite = false; }, false},
+        // The arc, against the body at -14 dBFS.
+        {"finale", [](Report& r) { r.finale.rmsDb2 = -12.5; }, true},
+        {"finale", [](Report& r) { r.finale.rmsDb2 = -12.51; }, false},
+        {"finale", [](Report& r) { r.body.rmsDb2 = -13.49; }, false},
+        {"breakdown", [](Report& r) { r.breakdown.rmsDb2 = -17.0; }, true},
+        {"breakdown", [](Report& r) { r.breakdown.rmsDb2 = -16.99; }, false},
+        {"bar", [](Report& r) { r.barBeforeFinale.rmsDb2 = -29.0; }, true},
+        {"bar", [](Report& r) { r.barBeforeFinale.rmsDb2 = -28.99; }, false},
+        {"no kick", [](Report& r) { r.breakdownKicks = 1; }, false},
+        {"no 50 ms", [](Report& r) { r.quietStretches = {11.9}; }, false},
         {" 24 s: strong onset", [](Report& r) { r.boundaries[0].onsetIsStrong = false; }, false},
         // The texture changes with any one of level, brightness or density.
         {" 24 s: texture", [](Report& r) { r.boundaries[0].rmsChangeDb = -1.5; }, true},
@@ -352,6 +427,16 @@ TEST(SongAnalysisChecks, EdgesPassAndJustBeyondFails)
         c.change(r);
         EXPECT_EQ(passes(r, c.check), c.pass) << c.check << " (case " << &c - cases << ")";
     }
+}
+
+// A rendering alone does not tell a kick from a bass note: without the
+// song's notes there is no kick check, rather than a pass.
+TEST(SongAnalysisChecks, KickCheckOnlyWithTheSongsNotes)
+{
+    song_tool::SectionReport r = passingReport();
+    r.breakdownKicks.reset();
+    for (const auto& c : song_tool::evaluateChecks(r))
+        EXPECT_EQ(c.name.find("kick"), std::string::npos) << c.name;
 }
 
 } // namespace

@@ -63,18 +63,24 @@ bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* c
     beginInfo.pClearValues = clearValues;
     vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_INLINE);
 
-    // The clear above reaches the whole target: around the picture it is
-    // the black the screen shows.
-    const VkRect2D drawn = drawsOnSwapchain ? engine->pictureRect : VkRect2D{{0, 0}, extent};
+    const VkRect2D target{{0, 0}, extent};
+    const VkRect2D drawn = drawsOnSwapchain ? engine->pictureRect : target;
     VkViewport viewport{float(drawn.offset.x), float(drawn.offset.y), float(drawn.extent.width),
                         float(drawn.extent.height), 0.0f, 1.0f};
     vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
     vkCmdSetScissor(commandBuffer, 0, 1, &drawn);
 
-    if (firstPipelineCoversTarget && !pipelines.empty() && !pipelines.front()->enabled) {
+    // A pass whose full-screen draw covers its target does not load or clear
+    // it, so it clears the target to black itself where that draw leaves
+    // pixels: everywhere when the draw is switched off, and around a picture
+    // centred on a larger screen (the black the screen shows there).
+    const bool drawOff = firstPipelineCoversTarget && !pipelines.empty() && !pipelines.front()->enabled;
+    const bool aroundPicture = drawn.offset.x != 0 || drawn.offset.y != 0 || drawn.extent.width != extent.width ||
+                               drawn.extent.height != extent.height;
+    if (firstPipelineCoversTarget && (drawOff || aroundPicture)) {
         VkClearAttachment black{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
         black.clearValue.color = {{0.0f, 0.0f, 0.0f, 1.0f}};
-        const VkClearRect whole{scissor, 0, 1};
+        const VkClearRect whole{target, 0, 1};
         vkCmdClearAttachments(commandBuffer, 1, &black, 1, &whole);
     }
     for (IPipeline* pipeline : pipelines) {

@@ -47,6 +47,10 @@ RgbaImage paint(int size, Shade shade) {
 
 glm::vec3 grey(float v) { return glm::vec3(v); }
 
+// Grit: every texel a little lighter or darker than its neighbours, the
+// sand and dust the low cameras see at a few centimetres.
+float grit(int x, int y, uint32_t seed) { return 0.8f + 0.4f * latticeHash(x, y, seed); }
+
 // ---- Surfaces: colour and shine of one point, shared by both maps --------
 
 struct Surface {
@@ -158,7 +162,7 @@ RgbaImage groundTexture() {
         const float broad = fractalNoise(u * 4, v * 4, 6, 4, 11U);
         const float grain = fractalNoise(u * 256, v * 256, 2, 256, 12U);
         // Red-brown earth: a hue the magenta sun keeps.
-        glm::vec3 earth = glm::mix(glm::vec3(0.11f, 0.028f, 0.006f), glm::vec3(0.24f, 0.06f, 0.01f), broad);
+        glm::vec3 earth = glm::mix(glm::vec3(0.13f, 0.026f, 0.004f), glm::vec3(0.27f, 0.055f, 0.008f), broad);
         earth *= 0.8f + 0.4f * grain;
         // Moss in the damp hollows.
         const float damp = fractalNoise(u * 3, v * 3, 4, 3, 15U);
@@ -178,16 +182,18 @@ RgbaImage groundTexture() {
         if (pebble.f1 < size) {
             const float dome = std::sqrt(std::max(0.0f, 1.0f - (pebble.f1 / size) * (pebble.f1 / size)));
             const float tint = latticeHash(pebble.cellX, pebble.cellY, 14U);
-            glm::vec3 stone = glm::mix(glm::vec3(0.025f, 0.027f, 0.03f), glm::vec3(0.06f, 0.05f, 0.04f), tint);
+            glm::vec3 stone = glm::mix(glm::vec3(0.02f, 0.025f, 0.045f), glm::vec3(0.05f, 0.05f, 0.07f), tint);
             if (tint > 0.85f) stone = glm::vec3(0.09f, 0.035f, 0.012f); // the odd rust-red one
             earth = stone * (0.35f + 0.6f * dome);
         }
-        put(img, x, y, earth);
+        put(img, x, y, earth * grit(x, y, 19U));
     });
 }
 
 RgbaImage floorTileTexture() {
-    return paint(2048, [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, floorTile(u, v).colour); });
+    return paint(2048, [](RgbaImage& img, int x, int y, float u, float v) {
+        put(img, x, y, floorTile(u, v).colour * grit(x, y, 27U));
+    });
 }
 
 RgbaImage floorShineTexture() {

@@ -112,10 +112,20 @@ TEST_F(SceneImport, HasBlendedMaskedAndInstancedPrimitives) {
     EXPECT_GE(instanced, 1);
 }
 
-TEST_F(SceneImport, BothScreensFaceTheCorridorWithThePictureUprightAndUnmirrored) {
-    // After the import's Y-up to Z-up turn and the nodes' own turns: the north
-    // screen faces south down the corridor, the south one north; seen from the
+TEST_F(SceneImport, EveryScreenFacesItsCamerasWithThePictureUprightAndUnmirrored) {
+    // After the import's Y-up to Z-up turn and the nodes' own turns, each
+    // screen faces where its shots look from: the north one down the corridor,
+    // the south one up it, the east one towards the cameras of 89-109 and
+    // 139-149 s, the west one towards the camera of 119-139 s. Seen from the
     // front, u grows to the viewer's right and v downwards.
+    struct Facing {
+        const char* screen;
+        glm::vec3 towards;
+    };
+    const Facing facings[] = {{"North Screen", {0, -1, 0}},
+                              {"South Screen", {0, 1, 0}},
+                              {"East Screen", glm::normalize(glm::vec3(-0.24f, 0.97f, 0))},
+                              {"West Screen", glm::normalize(glm::vec3(0.5f, 0.866f, 0))}};
     const glm::vec3 up{0, 0, 1};
     int checked = 0;
     for (const auto& p : scene_.primitives) {
@@ -123,10 +133,12 @@ TEST_F(SceneImport, BothScreensFaceTheCorridorWithThePictureUprightAndUnmirrored
         for (uint32_t k = 0; k < p.instanceCount; ++k) {
             const tavro::MeshInstance& instance = scene_.instances[p.firstInstance + k];
             SCOPED_TRACE(instance.name);
+            const auto facing = std::find_if(std::begin(facings), std::end(facings),
+                                             [&](const Facing& f) { return instance.name == f.screen; });
+            ASSERT_NE(facing, std::end(facings));
             glm::mat4 model = tavro::instanceModelMatrix(instance);
             glm::vec3 normal = glm::normalize(glm::mat3(model) * scene_.vertices[p.vertexOffset].normal);
-            float towardsCorridor = instance.translation.y > 0.8f ? -1.0f : 1.0f;
-            EXPECT_GT(normal.y * towardsCorridor, 0.99f);
+            EXPECT_GT(glm::dot(normal, facing->towards), 0.99f);
             glm::vec3 right = glm::normalize(glm::cross(-normal, up));
             for (uint32_t v = 0; v < p.vertexCount; ++v) {
                 const tavro::SceneVertex& vertex = scene_.vertices[p.vertexOffset + v];
@@ -137,7 +149,7 @@ TEST_F(SceneImport, BothScreensFaceTheCorridorWithThePictureUprightAndUnmirrored
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 2);
+    EXPECT_EQ(checked, 4);
 }
 
 } // namespace

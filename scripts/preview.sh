@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Makes docs/preview.gif, the short animated preview the README shows: a
-# second and a half of four of the show's most striking moments (the green
-# lights, the red and green room, the glass sphere in daylight, the video
-# screen), captured with scripts/capture.sh at 10 frames a second and made
+# second and a half of four of the show's most striking moments (the spire
+# against the coloured lamps, the falling tubes, the spire and a screen under
+# the cobalt daylight sky, a card of the finale's video), captured with scripts/capture.sh at 10 frames a second and made
 # into one looping GIF of 400 x 300 with a palette of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-spans=("38 39.5" "48 49.5" "98 99.5" "178 179.5")
+spans=("38 39.5" "48 49.5" "128 129.5" "159 160.5")
 : >"$work/list.txt"
 for i in "${!spans[@]}"; do
   read -r from to <<<"${spans[$i]}"

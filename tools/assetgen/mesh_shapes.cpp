@@ -9,18 +9,18 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+void addTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
+    mesh.indices.insert(mesh.indices.end(), {a, b, c});
+}
+
+} // namespace
+
 uint32_t addVertex(MeshData& mesh, glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
     mesh.positions.push_back(p);
     mesh.normals.push_back(n);
     mesh.uvs.push_back(uv);
     return uint32_t(mesh.positions.size() - 1);
 }
-
-void addTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
-    mesh.indices.insert(mesh.indices.end(), {a, b, c});
-}
-
-} // namespace
 
 void addQuad(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
              glm::vec2 uvA, glm::vec2 uvB, glm::vec2 uvC, glm::vec2 uvD) {

@@ -16,6 +16,9 @@ struct MeshData {
     std::vector<uint32_t> indices;
 };
 
+// Appends one vertex and returns its index.
+uint32_t addVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal, glm::vec2 uv);
+
 // Quad a-b-c-d, counter-clockwise seen from the front, with the given uv per
 // corner and the flat normal of the quad.
 void addQuad(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,

@@ -56,22 +56,6 @@ float fractalNoise(float x, float y, int octaves, int period, uint32_t seed) {
     return sum / total;
 }
 
-float cellDistance(float x, float y, int period, uint32_t seed) {
-    int ix = int(std::floor(x)), iy = int(std::floor(y));
-    float best = 4.0f;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            int cx = ix + dx, cy = iy + dy;
-            int hx = wrap(cx, period), hy = wrap(cy, period);
-            float px = float(cx) + latticeHash(hx, hy, seed);
-            float py = float(cy) + latticeHash(hx, hy, seed + 7U);
-            float d = std::hypot(px - x, py - y);
-            if (d < best) best = d;
-        }
-    }
-    return best;
-}
-
 CellInfo nearestCells(float x, float y, int period, uint32_t seed) {
     int ix = int(std::floor(x)), iy = int(std::floor(y));
     CellInfo out{4.0f, 4.0f, 0, 0};

@@ -16,13 +16,9 @@ float valueNoise(float x, float y, int period, uint32_t seed);
 // the frequency and the period, keeping the result tileable.
 float fractalNoise(float x, float y, int octaves, int period, uint32_t seed);
 
-// Distance (in lattice units) from (x, y) to the nearest of one random
-// feature point per lattice cell; wraps like valueNoise.
-float cellDistance(float x, float y, int period, uint32_t seed);
-
-// The two nearest feature points of the same lattice as cellDistance: the
-// distance to the nearest (f1) and to the second nearest (f2), and the
-// nearest one's cell. f2 - f1 is small along the borders between cells,
+// One random feature point per lattice cell (wrapping like valueNoise): the
+// distance in lattice units from (x, y) to the nearest one (f1) and to the
+// second nearest (f2), and the nearest one's cell. f2 - f1 is small along the borders between cells,
 // where cracks and grout run.
 struct CellInfo {
     float f1 = 0.0f;

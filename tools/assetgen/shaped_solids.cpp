@@ -12,13 +12,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-uint32_t addVertex(MeshData& mesh, glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
-    mesh.positions.push_back(p);
-    mesh.normals.push_back(n);
-    mesh.uvs.push_back(uv);
-    return uint32_t(mesh.positions.size() - 1);
-}
-
 // A triangle with its own flat normal; uvs from the two in-plane axes that
 // best face it, in world units / textureSize.
 void addFacet(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, float textureSize) {

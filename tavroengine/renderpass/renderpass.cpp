@@ -74,7 +74,7 @@ bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* c
     // it, so it clears the target to black itself where that draw leaves
     // pixels: everywhere when the draw is switched off, and around a picture
     // centred on a larger screen (the black the screen shows there).
-    const bool drawOff = firstPipelineCoversTarget && !pipelines.empty() && !pipelines.front()->enabled;
+    const bool drawOff = !pipelines.empty() && !pipelines.front()->enabled;
     const bool aroundPicture = drawn.offset.x != 0 || drawn.offset.y != 0 || drawn.extent.width != extent.width ||
                                drawn.extent.height != extent.height;
     if (firstPipelineCoversTarget && (drawOff || aroundPicture)) {

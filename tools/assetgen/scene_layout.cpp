@@ -344,18 +344,14 @@ void addCableDrum(GltfDocument& doc) {
 }
 
 void addKnob(GltfDocument& doc) {
-    // A pale turned pedestal (foot, waist, bowl) whose top holds the porcelain
-    // handle on a short copper stem, low in the frame's middle with it.
+    // A pale turned pedestal (foot, waist, bowl); the porcelain handle rests
+    // in its bowl.
     const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.040f, 0.0f},   {0.040f, 0.007f}, {0.035f, 0.011f},
                                   {0.029f, 0.018f}, {0.027f, 0.036f}, {0.031f, 0.045f}, {0.038f, 0.051f},
                                   {0.039f, 0.056f}, {0.0f, 0.056f}};
     MeshData post;
     addLathe(post, {0, 0, 0}, pedestal, 32, 0.1f);
     place(doc, "Knob Post", doc.addMesh("Knob Post", std::move(post), kPedestalMaterial), kKnobPostBase);
-    MeshData lever;
-    const float stemBase = 0.056f, stemTop = kKnob.z - kKnobPostBase.z - 0.012f;
-    addCylinder(lever, {0, 0, stemBase}, 0.004f, stemTop - stemBase, 10, 0.05f);
-    place(doc, "Knob Lever", doc.addMesh("Knob Lever", std::move(lever), kCopperMaterial), kKnobPostBase);
     MeshData knob;
     addSphere(knob, {0, 0, 0}, 0.016f, 24, 12);
     place(doc, kKnobNodeName, doc.addMesh("Knob Handle", std::move(knob), kPedestalMaterial), kKnob);

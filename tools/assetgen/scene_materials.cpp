@@ -71,7 +71,6 @@ void addSceneMaterials(GltfDocument& doc) {
     doc.addMaterial(material("Orange Lacquer", {0.70f, 0.13f, 0.006f, 1.0f}, -1, vec3(0.08f), vec3(0.85f), vec3(0.70f), 56.0f));
     // The show puts the video on this one and sets these same terms itself.
     doc.addMaterial(material("Screen", white, -1, vec3(0.629412f), vec3(0.780392f), vec3(0.992157f), 128.0f));
-    doc.addMaterial(material("Copper", {0.72f, 0.36f, 0.20f, 1.0f}, -1, vec3(0.20f), vec3(0.75f), vec3(0.90f), 60.0f));
     // Pale stone for the knob and its pedestal: it catches the blue panel's
     // light, and its high ambient term keeps it pale on the sides the panel
     // does not reach (the blue shots' gamma crushes anything dimmer).

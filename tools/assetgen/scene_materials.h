@@ -9,7 +9,7 @@ enum MaterialSlot {
     kGroundMaterial, kFloorMaterial, kTrackMaterial, kStoneMaterial, kChromeMaterial,
     kDarkMetalMaterial, kLampGlassMaterial, kCanopyGlassMaterial, kGratingMaterial,
     kCableMaterial, kBrassMaterial, kConePaintMaterial, kPanelMaterial, kRockMaterial,
-    kLacquerMaterial, kScreenMaterialSlot, kCopperMaterial, kPedestalMaterial, kMaterialCount
+    kLacquerMaterial, kScreenMaterialSlot, kPedestalMaterial, kMaterialCount
 };
 
 // PNG files next to the .gltf, written by generateScene.

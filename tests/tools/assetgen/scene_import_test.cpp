@@ -65,7 +65,7 @@ TEST_F(SceneImport, ReadsWithoutErrorsWarningsOrMaterialFixUps) {
         EXPECT_EQ(line.rfind("Loading ", 0), 0u) << "import printed: " << line;
     // Every image became a texture, and every material kept its own slot.
     EXPECT_EQ(texturizer_.requests.size(), 10u);
-    EXPECT_EQ(scene_.materials.size(), 18u);
+    EXPECT_EQ(scene_.materials.size(), 17u);
 }
 
 TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {

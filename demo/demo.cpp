@@ -33,17 +33,17 @@ void Demo::handleInput()
     lastKey = 0;
 }
 
-void Demo::update(uint32_t frame)
+void Demo::update(uint32_t frame, const FrameTime& time)
 {
-    stepTimeline();
+    stepTimeline(time.showMs);
     if (overlayVisible) {
         char text[kOverlayTextBytes];
-        formatOverlayText(text, demoTime, fps, sceneData.camera.position, sceneData.camera.target);
+        formatOverlayText(text, time.showMs, fps, sceneData.camera.position, sceneData.camera.target);
         buildOverlay(overlay, text);
     }
     publishOverlay(overlay, graph.textPipeline, frame);
-    Engine::update(frame);
-    if (demoTime > kShowLengthMs)
+    Engine::update(frame, time);
+    if (time.showMs > kShowLengthMs)
         running = false;
 }
 

@@ -38,7 +38,7 @@ public:
 
     void handleInput() override;
     void animate(float demoTime, float deltaTime) override;
-    void update(uint32_t currentFrame) override;
+    void update(uint32_t currentFrame, const FrameTime& time) override;
     // The engine's, and the end of the start-up breakdown after the first
     // present; then, once known, how much later than the frame loop the
     // show's time started (with the music).
@@ -60,9 +60,9 @@ public:
     void buildContent();
     // Makes entry index current.
     void applyEntry(int index);
-    // Moves to the next entry once the current one is over; after the last
-    // only the credits stay on.
-    void stepTimeline();
+    // Moves to the next entry once the current one is over at show time
+    // `showMs`; after the last only the credits stay on.
+    void stepTimeline(float showMs);
     // The camera before the first frame, for a picture of width x height.
     void resetCamera(uint32_t width, uint32_t height);
 

@@ -86,7 +86,7 @@ void Demo::applyEntry(int index)
         pass->invalidate();
 }
 
-void Demo::stepTimeline()
+void Demo::stepTimeline(float showMs)
 {
     // A frame that comes late by more than a section (a stall) makes every
     // switch it missed, in order, so it finds the section of its time.
@@ -94,7 +94,7 @@ void Demo::stepTimeline()
         if (timeline.empty())
             return;
         const TimelineEntry& current = timeline[size_t(currentEntry)];
-        if (!(demoTime > current.start + current.duration))
+        if (!(showMs > current.start + current.duration))
             return;
         currentEntry++;
         if (size_t(currentEntry) >= timeline.size())

@@ -63,18 +63,12 @@ void Engine::animate(float, float)
     }
 }
 
-void Engine::update(uint32_t)
+void Engine::update(uint32_t, const FrameTime& time)
 {
-    const uint64_t now = platform::nanoseconds();
-    if (!clockStarted) {
-        previousUpdateTime = now;
-        clockStarted = true;
-    }
-    deltaTime = float(now - previousUpdateTime) / 1000000.0f;
-    animate(demoTime, deltaTime);
+    frameTime_ = time;
+    animate(time.showMs, time.stepMs);
     if (scene)
-        animateScene(*scene, demoTime);
-    previousUpdateTime = now;
+        animateScene(*scene, time.showMs);
 }
 
 void Engine::endFrame()

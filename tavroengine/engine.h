@@ -53,8 +53,13 @@ public:
 
     virtual void handleInput() {}
     virtual void animate(float demoTime, float deltaTime);
-    virtual void update(uint32_t currentFrame);
+    // Moves the show on to `time`, the frame's time that the frame step took
+    // from its show clock.
+    virtual void update(uint32_t currentFrame, const FrameTime& time);
     virtual void endFrame();
+
+    // The time of the frame being played, as its update was given it.
+    const FrameTime& frameTime() const { return frameTime_; }
 
     bool running = false;
     std::atomic<uint64_t> frameCounter{0}; // frames of the current FPS second
@@ -69,8 +74,6 @@ public:
     Texturizer texturizer;
     std::vector<IRenderPass*> renderPasses;
     uint32_t currentFrame = 0;
-    float demoTime = 0.0f;
-    float deltaTime = 0.0f;
     // Where the show's time starts (the music's start); asked by the frame
     // loop after each frame until it is known. Unset: the loop's own start.
     std::function<ShowStart()> showStart;
@@ -152,8 +155,7 @@ public:
     void waitForFramesInFlight();
 
 private:
-    bool clockStarted = false;
-    uint64_t previousUpdateTime = 0;
+    FrameTime frameTime_;
 };
 
 } // namespace tavro

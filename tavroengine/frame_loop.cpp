@@ -16,13 +16,11 @@ void runFrameLoop(Engine& engine, FrameLoopHost& host)
     // whole periods, so a sleep that ends late or early does not shift the
     // frames after it.
     uint64_t frameStart = start;
-    // The show's time and the FPS sample are taken between the draw and the
-    // end of the frame: the time counts the draw, not the video copy.
+    // The FPS sample is taken where the show's time is, between the draw and
+    // the end of the frame.
     FrameStep step;
     step.afterDraw = [&] {
         const uint64_t now = platform::nanoseconds();
-        const bool ask = engine.showStart && !showClock.startKnown();
-        engine.demoTime = showClock.timeAt(now, ask ? engine.showStart() : ShowStart{});
         engine.showStartDelayMs = showClock.startDelayMs();
         if ((now - fpsWindowStart) / 1000000 >= 1000) {
             engine.fps = int(engine.frameCounter.load(std::memory_order_relaxed));
@@ -35,7 +33,7 @@ void runFrameLoop(Engine& engine, FrameLoopHost& host)
         if (host.pumpMessages())
             engine.running = false;
 
-        runFrameStep(engine, host, step);
+        runFrameStep(engine, host, showClock, step);
 
         const double periodMs = framePeriodMs(engine.presentMode, engine.refreshRateHz, engine.fpsLimit);
         const uint64_t now = platform::nanoseconds();

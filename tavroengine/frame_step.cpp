@@ -8,19 +8,20 @@
 
 namespace tavro {
 
-void runFrameStep(Engine& engine, FrameStepHost& host, const FrameStep& step)
+void runFrameStep(Engine& engine, FrameStepHost& host, ShowClock& clock, const FrameStep& step)
 {
     if (step.draw)
         host.waitForFrameFence();
     if (step.advance) {
         engine.handleInput();
-        engine.update(engine.currentFrame);
+        engine.update(engine.currentFrame, clock.frameTime());
     }
     if (step.draw) {
         host.drawFrame();
         engine.firstFrameSubmitted.store(true, std::memory_order_release);
         engine.frameCounter.fetch_add(1, std::memory_order_relaxed);
     }
+    clock.tick(engine.showStart);
     if (step.afterDraw)
         step.afterDraw();
     if (step.draw)

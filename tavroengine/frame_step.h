@@ -1,12 +1,14 @@
 #pragma once
 // One frame of the show, in the one order the program, the tools and the
 // tests all run. The callers differ only in what they ask of a frame (move
-// the show on, draw it) and in when they call it; the clock is theirs.
+// the show on, draw it), in when they call it and in the show clock they
+// pass: the frame's time comes from that clock and from nowhere else.
 #include <cstdint>
 #include <functional>
 
 #include "tavroengine/buffer.h"
 #include "tavroengine/fatal.h"
+#include "tavroengine/show_clock.h"
 
 namespace tavro {
 
@@ -41,25 +43,25 @@ struct EngineFrameHost : FrameStepHost {
 };
 
 struct FrameStep {
-    // handleInput and update: the show's logic moves on to the engine's
-    // demoTime. Off for a caller that poses the scene itself.
+    // handleInput and update: the show's logic moves on to the clock's frame
+    // time. Off for a caller that poses the scene itself.
     bool advance = true;
     // Wait for this frame in flight's fence, record, submit and present, and
     // move on to the next frame in flight. Off: the frame is played (updated,
     // ended, its video copied) without a picture.
     bool draw = true;
-    // Runs right after the draw (or where it would be), before the frame's
-    // end: the frame loop reads its clock here, so the show's time counts the
-    // draw but not the video copy.
+    // Runs right after the draw (or where it would be) and the clock's tick,
+    // before the frame's end: the frame loop samples its FPS figure here.
     std::function<void()> afterDraw;
 };
 
 // The frame in flight after `frame`.
 constexpr uint32_t nextFrameInFlight(uint32_t frame) { return (frame + 1) % uint32_t(MAX_FRAMES_IN_FLIGHT); }
 
-// One frame: fence, input, update, draw, frame counted, afterDraw, next frame
-// in flight, endFrame, video streams.
-void runFrameStep(Engine& engine, FrameStepHost& host, const FrameStep& step);
+// One frame: fence, input, update with the clock's frame time, draw, frame
+// counted, the clock's tick (the next frame's time), afterDraw, next frame in
+// flight, endFrame, video streams.
+void runFrameStep(Engine& engine, FrameStepHost& host, ShowClock& clock, const FrameStep& step);
 
 // Copies each video stream's due frame into its texture, in list order at the
 // time of its own step. The video image is linear and sampled in place, and

@@ -85,11 +85,11 @@ TEST_F(ShowLogic, EffectsAtAShowTimeDoNotDependOnTheFrameRate)
         double t = 34000.0;
         bool stalled = false;
         for (;;) {
-            demo->demoTime = float(std::min(t, double(end)));
-            demo->stepTimeline();
-            demo->animate(demo->demoTime, float(frameMs));
+            const float now = float(std::min(t, double(end)));
+            demo->stepTimeline(now);
+            demo->animate(now, float(frameMs));
             demo->endFrame();
-            if (demo->demoTime >= end)
+            if (now >= end)
                 break;
             t += frameMs;
             if (!stalled && t >= 44100.0) {

@@ -62,21 +62,22 @@ protected:
         demo->sceneData.addInstance(instance);
     }
 
-    // One frame as the loop runs it, without the picture, with the demo
-    // time t (ms) that the previous frame's end measured.
+    // One frame as the loop runs it, without the picture, at show time t
+    // (ms).
     void frameAt(float t)
     {
         clock.ns = uint64_t(double(t) * 1e6);
-        demo->demoTime = t;
+        showClock.moveTo(t);
         tavro::EngineFrameHost device(*demo);
         tavro::FrameStep step;
         step.draw = false;
-        tavro::runFrameStep(*demo, device, step);
+        tavro::runFrameStep(*demo, device, showClock, step);
     }
 
     tavro::Scene& scene() { return demo->sceneData; }
 
     platform::SteppedClock clock;
+    tavro::ShowClock showClock = tavro::ShowClock::driven();
     std::unique_ptr<tavro::Demo> demo;
 };
 

@@ -19,10 +19,11 @@ using namespace lorvane::test;
 
 // Records what each update saw; stops itself after a number of updates.
 struct RecordingEngine : Engine {
-    void update(uint32_t frame) override
+    void update(uint32_t frame, const FrameTime& time) override
     {
-        Engine::update(frame);
-        demoTimes.push_back(demoTime);
+        Engine::update(frame, time);
+        demoTimes.push_back(time.showMs);
+        steps.push_back(time.stepMs);
         fpsSeen.push_back(fps);
         frames.push_back(frame);
         submittedSeen.push_back(firstFrameSubmitted.load());
@@ -30,6 +31,7 @@ struct RecordingEngine : Engine {
             running = false;
     }
     std::vector<float> demoTimes;
+    std::vector<float> steps;
     std::vector<int> fpsSeen;
     std::vector<uint32_t> frames;
     std::vector<bool> submittedSeen;
@@ -44,11 +46,9 @@ TEST_F(FrameLoop, DemoTimeStartsAtZeroAndTrailsByOneFrame)
     host.frameMs = 12.5;
     runFrameLoop(engine, host);
 
-    ASSERT_EQ(engine.demoTimes.size(), 4u);
-    EXPECT_FLOAT_EQ(engine.demoTimes[0], 0.0f);
-    EXPECT_FLOAT_EQ(engine.demoTimes[1], 12.5f);
-    EXPECT_FLOAT_EQ(engine.demoTimes[3], 37.5f);
-    EXPECT_FLOAT_EQ(engine.demoTime, 50.0f); // written after the last frame too
+    EXPECT_EQ(engine.demoTimes, (std::vector<float>{0.0f, 12.5f, 25.0f, 37.5f}));
+    EXPECT_EQ(engine.steps, (std::vector<float>{0.0f, 12.5f, 12.5f, 12.5f}));
+    EXPECT_EQ(engine.frameTime().showMs, 37.5f); // what the last update was given
     EXPECT_EQ(engine.frames, (std::vector<uint32_t>{0, 1, 0, 1}));
     EXPECT_EQ(host.idleWaits, 1);
 }
@@ -189,6 +189,8 @@ TEST_F(FrameLoop, ShowTimeStartsWhenTheMusicStarts)
     runFrameLoop(engine, music);
 
     EXPECT_EQ(engine.demoTimes, (std::vector<float>{0.0f, 0.0f, 480.0f, 980.0f}));
+    // The step is the show's: none while it waited for the music.
+    EXPECT_EQ(engine.steps, (std::vector<float>{0.0f, 0.0f, 480.0f, 500.0f}));
     ASSERT_TRUE(engine.showStartDelayMs.has_value());
     EXPECT_NEAR(*engine.showStartDelayMs, double(music.musicAt - loopStart) / 1e6, 1e-6);
     EXPECT_NEAR(*engine.showStartDelayMs, 520.0, 1e-6);

@@ -30,9 +30,16 @@ struct RecordingHost : FrameStepHost {
 struct RecordingEngine : Engine {
     explicit RecordingEngine(Events& events) : events(events) {}
     void handleInput() override { events.push_back("input"); }
-    void update(uint32_t frame) override { events.push_back("update " + std::to_string(frame)); }
+    void update(uint32_t frame, const FrameTime& time) override
+    {
+        events.push_back("update " + std::to_string(frame));
+        times.push_back(time.showMs);
+        steps.push_back(time.stepMs);
+    }
     void endFrame() override { events.push_back("end " + std::to_string(currentFrame)); }
     Events& events;
+    std::vector<float> times;
+    std::vector<float> steps;
 };
 
 // A scene whose one video stream has a frame due: the step copies it at its
@@ -102,7 +109,8 @@ TEST(FrameStep, EachChoiceLeavesOutItsPartAndKeepsTheOrderOfTheRest)
         step.advance = c.advance;
         step.draw = c.draw;
         step.afterDraw = [&] { events.push_back("after draw"); };
-        runFrameStep(engine, host, step);
+        ShowClock showClock = ShowClock::driven();
+        runFrameStep(engine, host, showClock, step);
         platform::setClock(nullptr);
 
         EXPECT_EQ(events, c.events);
@@ -111,6 +119,65 @@ TEST(FrameStep, EachChoiceLeavesOutItsPartAndKeepsTheOrderOfTheRest)
         EXPECT_EQ(engine.firstFrameSubmitted.load(), c.counted);
         EXPECT_EQ(video.pixels[0], 7); // the video moves on in every case
     }
+}
+
+// The show's time enters a frame only through the clock passed to the step:
+// each update gets the time read after the draw of the frame before, the
+// step is the show time between them, and a frame that does not move the
+// show on still reads the clock, so the next one is not left behind.
+TEST(FrameStep, UpdateGetsTheTimeTheClockReadAfterTheFrameBefore)
+{
+    platform::SteppedClock clock;
+    clock.ns = 5'000'000'000; // the loop started 5 s into the platform clock
+    platform::setClock(&clock.clock);
+    Events events;
+    RecordingEngine engine(events);
+    // Each draw takes 16 ms of platform time; the time between frames is not
+    // counted until the next draw's end.
+    struct TimedHost : RecordingHost {
+        TimedHost(Events& events, platform::SteppedClock& clock) : RecordingHost(events), clock(clock) {}
+        void drawFrame() override { clock.ns += 16'000'000; }
+        platform::SteppedClock& clock;
+    } host(events, clock);
+    ShowClock showClock(clock.ns);
+    const auto play = [&](bool advance) {
+        FrameStep step;
+        step.advance = advance;
+        runFrameStep(engine, host, showClock, step);
+        clock.ns += 4'000'000; // pacing, after the time was read
+    };
+    play(true);
+    play(true);
+    play(false); // posed by its caller: no update, the clock still read
+    play(true);
+    platform::setClock(nullptr);
+
+    EXPECT_EQ(engine.times, (std::vector<float>{0.0f, 16.0f, 56.0f}));
+    EXPECT_EQ(engine.steps, (std::vector<float>{0.0f, 16.0f, 20.0f}));
+    EXPECT_EQ(showClock.frameTime().showMs, 76.0f); // the frame to come
+}
+
+// A driven clock (the tools' stepped show, tests) keeps the time its owner
+// set, whatever the platform clock does between.
+TEST(FrameStep, DrivenClockGivesTheTimesItsOwnerSets)
+{
+    platform::SteppedClock clock;
+    platform::setClock(&clock.clock);
+    Events events;
+    RecordingHost host(events);
+    RecordingEngine engine(events);
+    ShowClock showClock = ShowClock::driven();
+    for (const double t : {0.0, 12.5, 25.0}) {
+        showClock.moveTo(t);
+        clock.ns += 123'456'789;
+        FrameStep step;
+        step.draw = false;
+        runFrameStep(engine, host, showClock, step);
+    }
+    platform::setClock(nullptr);
+
+    EXPECT_EQ(engine.times, (std::vector<float>{0.0f, 12.5f, 25.0f}));
+    EXPECT_EQ(engine.steps, (std::vector<float>{0.0f, 12.5f, 12.5f}));
 }
 
 } // namespace

@@ -188,9 +188,10 @@ void RenderHarness::drawFrame()
     // The test poses the scene itself: the frame is drawn without the show's
     // update.
     tavro::EngineFrameHost device(engine);
+    tavro::ShowClock unused = tavro::ShowClock::driven();
     tavro::FrameStep step;
     step.advance = false;
-    tavro::runFrameStep(engine, device, step);
+    tavro::runFrameStep(engine, device, unused, step);
 }
 
 Picture RenderHarness::drawAndCapture()

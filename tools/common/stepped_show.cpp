@@ -22,7 +22,7 @@ void SteppedShow::setUp(bool overlayVisible)
 void SteppedShow::stepTo(uint64_t frame, double dtMs)
 {
     clock_.ns = uint64_t(double(frame) * dtMs * 1e6);
-    demo_.demoTime = float(double(frame) * dtMs);
+    showClock_.moveTo(double(frame) * dtMs);
 }
 
 void SteppedShow::playFrame(bool draw, bool keepPicture)
@@ -30,7 +30,7 @@ void SteppedShow::playFrame(bool draw, bool keepPicture)
     tavro::FrameStep step;
     step.draw = draw;
     demo_.capture.requested = draw && keepPicture;
-    tavro::runFrameStep(demo_, host_, step);
+    tavro::runFrameStep(demo_, host_, showClock_, step);
 }
 
 std::vector<uint8_t> SteppedShow::readColor()

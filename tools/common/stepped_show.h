@@ -38,8 +38,11 @@ public:
     // of a capture) must not miss the shadows the show postpones.
     void drawEveryShadow() { demo_.sceneData.postponeFarShadows = false; }
 
-    // Moves the clock to frame `frame` of `dtMs` milliseconds each.
+    // Moves the clocks to frame `frame` of `dtMs` milliseconds each: the
+    // show's, and the platform's that the video streams keep time by.
     void stepTo(uint64_t frame, double dtMs);
+    // The show's time of the frame that plays next, in milliseconds.
+    double timeMs() const { return double(showClock_.frameTime().showMs); }
     // One frame of the show's loop, drawn when asked; with `keepPicture` as
     // well, its picture is copied for readColor(). The frames between
     // pictures are played without drawing, so the scene, camera and video
@@ -67,6 +70,7 @@ private:
     tavro::Demo& demo_;
     tavro::FrameStepHost& host_;
     platform::SteppedClock clock_;
+    tavro::ShowClock showClock_ = tavro::ShowClock::driven();
 };
 
 } // namespace tools

@@ -150,7 +150,7 @@ int measureFrameRates(tools::SteppedShow& show, const Options& options)
     std::clock_t cpuFrom = 0;
     for (uint64_t frame = 0; next < options.atMs.size() && show.running(); frame++) {
         show.stepTo(frame, options.dtMs);
-        const double now = double(demo.demoTime);
+        const double now = show.timeMs();
         const bool render = now >= options.atMs[next];
         show.playFrame(render, false);
         if (render) {
@@ -196,7 +196,7 @@ int renderFrames(tools::SteppedShow& show, const Options& options, std::vector<l
     size_t next = 0;
     for (uint64_t frame = 0; next < options.atMs.size() && show.running(); frame++) {
         show.stepTo(frame, options.dtMs);
-        const bool render = double(demo.demoTime) >= options.atMs[next];
+        const bool render = show.timeMs() >= options.atMs[next];
         show.playFrame(render, true);
         if (!render)
             continue;

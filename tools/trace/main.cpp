@@ -41,8 +41,8 @@ json frameLine(const Demo& demo, uint64_t frame)
             texts.push_back(s.texts[i].text);
     return {
         {"frame", frame},
-        {"demoTime", demo.demoTime},
-        {"deltaTime", demo.deltaTime},
+        {"demoTime", demo.frameTime().showMs},
+        {"deltaTime", demo.frameTime().stepMs},
         {"currentEntry", demo.currentEntry},
         {"lastShot", c.lastShot},
         {"position", vec(c.position)},
@@ -80,7 +80,7 @@ struct TraceHost : FrameLoopHost {
             std::printf("%s\n", frameLine(demo, frame).dump().c_str());
         frame++;
         clock.ns += uint64_t(options.dtMs * 1e6);
-        if (demo.demoTime >= options.untilMs)
+        if (demo.frameTime().showMs >= options.untilMs)
             demo.running = false;
     }
     void waitForFramesInFlight() override {} // nothing is drawn

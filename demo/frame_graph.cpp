@@ -24,20 +24,21 @@ void FrameGraph::wire(Engine& engine)
 
 void FrameGraph::sortDrawLists(const Scene& scene)
 {
+    using enum PrimitiveFlag;
     for (const Primitive& p : scene.primitives) {
         if (p.topology != VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST)
             continue;
         const bool overlayInstance = p.firstInstance < scene.instances.size() &&
                                      (scene.instances[p.firstInstance].flags & kInstanceOverlay);
-        if (overlayInstance && (p.flags & Overlay)) {
+        if (overlayInstance && p.flags.has(Overlay)) {
             screenPipeline.drawList.push_back(p.index);
             continue;
         }
-        if (p.flags & Reflective)
+        if (p.flags.has(Reflective))
             reflectivePipeline.drawList.push_back(p.index);
-        if (p.flags & Translucent)
+        if (p.flags.has(Translucent))
             blendedPipeline.drawList.push_back(p.index);
-        else if (!(p.flags & (Reflective | kShadowOnly)))
+        else if (!p.flags.hasAny(Reflective | ShadowOnly))
             opaquePipeline.drawList.push_back(p.index);
         if ((p.flags & (Solid | Translucent)) == Solid) {
             shadowMapPipeline.drawList.push_back(p.index);

@@ -17,9 +17,6 @@
 
 namespace tavro {
 
-// Primitive flag of a primitive no colour pipeline draws (it may still cast shadows).
-constexpr uint16_t kShadowOnly = 0x0800;
-
 struct FrameGraph {
     FrameGraph();
 

@@ -157,7 +157,7 @@ void quadLightAct(ShowBuilder& show)
     glow.alphaMode = 0;
     glow.alphaCutoff = 0.5f;
     scene.setPrimitiveMaterial(glowing, scene.addMaterial(glow));
-    scene.primitives[glowing].flags |= PushedValue | Hidden;
+    scene.primitives[glowing].flags |= PrimitiveFlag::PushedValue | PrimitiveFlag::Hidden;
     quad.instance = int32_t(scene.primitives[glowing].firstInstance);
     TimelineEntry withQuad = darkSection(1.1f, 0.22f);
     withQuad.quadLights = {quad};
@@ -329,7 +329,7 @@ void makeReflectiveMaterial(Scene& scene)
     scene.materials[size_t(m)].colorTexture = 0;
     for (Primitive& p : scene.primitives)
         if (materialOf(p) == m)
-            p.flags |= Reflective;
+            p.flags |= PrimitiveFlag::Reflective;
 }
 
 void buildTimeline(Scene& scene, std::vector<TimelineEntry>& timeline)

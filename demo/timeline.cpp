@@ -29,7 +29,7 @@ void Demo::applyEntry(int index)
 
     for (const QuadLight& light : s.quadLights)
         if (Primitive* quad = glowingQuadOf(s, light))
-            quad->flags |= Hidden;
+            quad->flags |= PrimitiveFlag::Hidden;
 
     if (entry.capsFrameRate) {
         if (fps > 100)
@@ -67,7 +67,7 @@ void Demo::applyEntry(int index)
 
     for (const QuadLight& light : s.quadLights)
         if (Primitive* quad = glowingQuadOf(s, light))
-            quad->flags &= uint16_t(~Hidden);
+            quad->flags.remove(PrimitiveFlag::Hidden);
 
     for (const PointLight& light : s.pointLights)
         s.markInstanceChanged(light.instance);

@@ -127,11 +127,12 @@ int32_t Importer::textureSlot(int textureIndex) const
 {
     if (textureIndex == -1)
         return int32_t(NoTexture);
-    // A texture index that names no texture is read as "no texture".
+    // A texture index that names no texture, or a texture whose image is not
+    // in the file, is read as "no texture".
     if (textureIndex < 0 || size_t(textureIndex) >= model.textures.size())
         return int32_t(NoTexture);
     auto found = imageTextures.find(model.textures[size_t(textureIndex)].source);
-    return found == imageTextures.end() ? 0 : int32_t(found->second);
+    return found == imageTextures.end() ? int32_t(NoTexture) : int32_t(found->second);
 }
 
 void readColorArray(const tinygltf::Value& values, const char* key, glm::vec3& out)
@@ -393,9 +394,10 @@ void Importer::appendPrimitive(Primitive primitive, const tinygltf::Primitive& s
         scene.setPrimitiveMaterial(primitive.index, 0);
     } else {
         const std::string& alphaMode = model.materials[size_t(source.material)].alphaMode;
-        primitive.flags |= alphaMode == "BLEND"  ? uint16_t(Translucent)
-                           : alphaMode == "MASK" ? uint16_t(Translucent | Solid)
-                                                 : uint16_t(Solid);
+        using enum PrimitiveFlag;
+        primitive.flags |= alphaMode == "BLEND"  ? PrimitiveFlags(Translucent)
+                           : alphaMode == "MASK" ? Translucent | Solid
+                                                 : PrimitiveFlags(Solid);
         scene.primitives.push_back(primitive);
         scene.setPrimitiveMaterial(primitive.index, materialMap[source.material]);
     }
@@ -417,7 +419,8 @@ bool Importer::loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, ui
     Primitive primitive = appendGeometry(checked, colorMaterial);
     primitive.firstInstance = firstInstance;
     primitive.flags =
-        (checked.normal.present || colorMaterial.normalTexture != int32_t(NoTexture)) ? KeepNormals : SmoothNormals;
+        (checked.normal.present || colorMaterial.normalTexture != int32_t(NoTexture)) ? PrimitiveFlag::KeepNormals
+                                                                                      : PrimitiveFlag::SmoothNormals;
     primitive.name = mesh.name;
     appendPrimitive(std::move(primitive), mesh.primitives[k], checked);
     scene.primitives.back().instanceCount = instanceCount;

@@ -29,9 +29,9 @@ void generateNormals(Scene& scene, Primitive& primitive)
     else
         return;
 
-    const bool smooth = primitive.flags & SmoothNormals;
-    const bool keep = primitive.flags & KeepNormals;
-    const bool flip = primitive.flags & FlipNormals;
+    const bool smooth = primitive.flags.has(PrimitiveFlag::SmoothNormals);
+    const bool keep = primitive.flags.has(PrimitiveFlag::KeepNormals);
+    const bool flip = primitive.flags.has(PrimitiveFlag::FlipNormals);
     std::vector<std::vector<glm::vec3>> faceNormals(smooth ? primitive.vertexCount : 0);
     const uint64_t end = uint64_t(primitive.firstIndex) + primitive.indexCount;
     const size_t vertexEnd = size_t(primitive.vertexOffset) + primitive.vertexCount;
@@ -92,7 +92,7 @@ void generateNormals(Scene& scene, Primitive& primitive)
                 sum += n;
             scene.vertices[primitive.vertexOffset + i].normal = sum / float(list.size());
         }
-    primitive.flags |= KeepNormals;
+    primitive.flags |= PrimitiveFlag::KeepNormals;
 }
 
 } // namespace tavro

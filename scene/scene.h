@@ -69,7 +69,7 @@ public:
     std::vector<Material> materials;
     std::vector<SceneVertex> vertices;
     std::vector<uint32_t> indices;
-    int32_t skyboxTexture = int32_t(NoTexture);
+    int32_t skyboxTexture = int32_t(NoCubeTexture);
     std::vector<VideoStream> videos;
     // The decoded video frames, one after another (scene/video_loader.cpp);
     // the streams point into it and never read outside it.

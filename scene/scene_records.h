@@ -22,17 +22,49 @@ constexpr uint32_t kMaxSpotLights = 1;
 constexpr uint32_t kMaxTubeLights = 4;
 constexpr uint32_t kMaxQuadLights = 1;
 
-enum PrimitiveFlag : uint16_t {
-    KeepNormals = 0x0004,
-    FlipNormals = 0x0008,
-    SmoothNormals = 0x0010,
-    Solid = 0x0020,
-    Translucent = 0x0040,
-    PushedValue = 0x0100,
-    Overlay = 0x0200,
-    Reflective = 0x0400,
-    Hidden = 0x1000,
+// What a primitive is and which pipelines draw it: the bits of
+// Primitive::flags. Code that names many of them says `using enum
+// PrimitiveFlag;` where it needs them.
+enum class PrimitiveFlag : uint16_t {
+    KeepNormals = 0x0004,   // its normals and tangents are its own: none are generated
+    FlipNormals = 0x0008,   // generated normals are negated
+    SmoothNormals = 0x0010, // generated normals are averaged per vertex
+    Solid = 0x0020,         // casts shadows (with Translucent: alpha-masked)
+    Translucent = 0x0040,   // drawn blended (with Solid: alpha-masked)
+    PushedValue = 0x0100,   // glows: its draw pushes the scene's glow threshold
+    Overlay = 0x0200,       // screen-space text: on an overlay instance, the screen pipeline's
+    Reflective = 0x0400,    // drawn by the reflective pipeline instead of the opaque one
+    ShadowOnly = 0x0800,    // drawn by no colour pipeline; it may still cast shadows
+    Hidden = 0x1000,        // drawn by none at all, for now (the timeline shows and hides it)
 };
+
+// A set of PrimitiveFlag bits.
+class PrimitiveFlags {
+public:
+    constexpr PrimitiveFlags() = default;
+    constexpr PrimitiveFlags(PrimitiveFlag flag) : bits_(uint16_t(flag)) {}
+
+    constexpr bool has(PrimitiveFlag flag) const { return (bits_ & uint16_t(flag)) != 0; }
+    constexpr bool hasAny(PrimitiveFlags flags) const { return (bits_ & flags.bits_) != 0; }
+    // The part of the set among `flags`.
+    constexpr PrimitiveFlags operator&(PrimitiveFlags flags) const { return fromBits(bits_ & flags.bits_); }
+    constexpr PrimitiveFlags operator|(PrimitiveFlags flags) const { return fromBits(bits_ | flags.bits_); }
+    constexpr PrimitiveFlags& operator|=(PrimitiveFlags flags) { return *this = *this | flags; }
+    constexpr void remove(PrimitiveFlags flags) { bits_ = uint16_t(bits_ & ~flags.bits_); }
+    constexpr uint16_t bits() const { return bits_; }
+    constexpr bool operator==(const PrimitiveFlags&) const = default;
+
+private:
+    static constexpr PrimitiveFlags fromBits(int bits)
+    {
+        PrimitiveFlags flags;
+        flags.bits_ = uint16_t(bits);
+        return flags;
+    }
+    uint16_t bits_ = 0;
+};
+
+constexpr PrimitiveFlags operator|(PrimitiveFlag a, PrimitiveFlag b) { return PrimitiveFlags(a) | b; }
 
 // MeshInstance flag bits.
 constexpr uint8_t kInstanceQuaternion = 0x02;
@@ -211,7 +243,7 @@ struct Primitive {
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     uint32_t firstInstance = 0;
-    uint16_t flags = 0;
+    PrimitiveFlags flags;
     uint32_t instanceCount = 0;
     uint32_t topology = 3; // VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, or 1 for line lists
     // The material whose textures the draw binds: its vertices' material,

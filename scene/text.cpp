@@ -229,7 +229,7 @@ void Scene::createTextObjects(const char* fontPath)
         // Without a free instance slot the line is never drawn (as for addQuad).
         primitive.firstInstance = placed == kNoInstance ? 0 : placed;
         primitive.instanceCount = placed == kNoInstance ? 0 : 1;
-        primitive.flags = Overlay;
+        primitive.flags = PrimitiveFlag::Overlay;
         primitive.topology = 3;
         primitive.name = entry.text;
         entry.primitive = int32_t(primitive.index);
@@ -362,7 +362,7 @@ uint32_t buildTextMesh(Scene& scene, Primitive& primitive, const std::string& te
         penX += b.xadvance;
     }
 
-    primitive.flags |= Translucent;
+    primitive.flags |= PrimitiveFlag::Translucent;
     return primitive.index;
 }
 

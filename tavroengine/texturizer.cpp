@@ -296,7 +296,7 @@ uint32_t Texturizer::loadSkybox(DeviceContext& context, std::vector<SkyboxFace>&
         if (face.path.empty())
             skyboxEnabled = false;
     if (!skyboxEnabled)
-        return NoTexture;
+        return NoCubeTexture;
 
     // Cube layers +X, -X, +Y, -Y, +Z, -Z are right, left, top, bottom, front, back.
     const size_t loadOrder[6] = {5, 4, 2, 3, 0, 1};

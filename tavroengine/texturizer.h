@@ -70,7 +70,7 @@ public:
 
     // Builds the sky cube from six faces given in the order front, back, top,
     // bottom, left, right. Any empty path disables the sky (skyboxEnabled
-    // false, nothing made). Returns the cube's texture index, or NoTexture.
+    // false, nothing made). Returns the cube's texture index, or NoCubeTexture.
     uint32_t loadSkybox(DeviceContext& context, std::vector<SkyboxFace>& faces, bool& skyboxEnabled);
 };
 

@@ -261,7 +261,7 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
         if (entry >= scene.primitives.size())
             continue;
         const Primitive& primitive = scene.primitives[entry];
-        if (primitive.indexCount == 0 || primitive.vertexCount == 0 || (primitive.flags & Hidden))
+        if (primitive.indexCount == 0 || primitive.vertexCount == 0 || primitive.flags.has(PrimitiveFlag::Hidden))
             continue;
         const uint32_t material = primitive.material >= 0 && uint32_t(primitive.material) < noMaterial
                                       ? uint32_t(primitive.material)
@@ -271,7 +271,7 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
                                     &materialSets[material], 0, nullptr);
             boundMaterial = material;
         }
-        const float threshold = (primitive.flags & PushedValue) ? scene.glowThreshold : kNoGlowThreshold;
+        const float threshold = primitive.flags.has(PrimitiveFlag::PushedValue) ? scene.glowThreshold : kNoGlowThreshold;
         vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof threshold,
                            &threshold);
         vkCmdDrawIndexed(commandBuffer, primitive.indexCount, primitive.instanceCount, primitive.firstIndex,

@@ -23,7 +23,7 @@ void drawShadowCasters(VkCommandBuffer commandBuffer, VkPipelineLayout layout, c
     vkCmdBindIndexBuffer(commandBuffer, scene.indexBuffer.buffer, 0, VK_INDEX_TYPE_UINT32);
     for (uint64_t p : drawList) {
         const Primitive& primitive = scene.primitives[p];
-        if (primitive.flags & Hidden)
+        if (primitive.flags.has(PrimitiveFlag::Hidden))
             continue;
         for (uint32_t j = 0; j < primitive.instanceCount; j++) {
             const uint32_t instance = primitive.firstInstance + j;

@@ -70,7 +70,7 @@ void SkyboxPipeline::createDescriptorSets()
     allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kSkyboxSets);
     Texturizer& registry = engine->texturizer;
     Scene& scene = *engine->scene;
-    // A scene without a sky shows the registry's placeholder cube.
+    // A scene without a sky (NoCubeTexture) shows the registry's placeholder cube.
     const size_t cube = size_t(scene.skyboxTexture) < registry.imageInfosCube.size() ? size_t(scene.skyboxTexture) : 0;
     VkDescriptorImageInfo sky = registry.imageInfosCube[cube];
     sky.sampler = registry.samplers[kColorSampler];

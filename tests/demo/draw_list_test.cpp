@@ -7,10 +7,11 @@
 namespace {
 
 using tavro::FrameGraph;
+using enum tavro::PrimitiveFlag;
 
 struct SortCase {
     const char* name;
-    uint16_t flags;
+    tavro::PrimitiveFlags flags;
     uint32_t topology;
     bool overlayInstance;
     bool opaque, reflective, blended, screen, shadows;
@@ -53,15 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, DrawLists,
     ::testing::Values(
         //       name            flags                              topo overlay opaque refl  blend  screen shadow
-        SortCase{"solid", tavro::Solid, 3, false, true, false, false, false, true},
-        SortCase{"notSolid", 0, 3, false, true, false, false, false, false},
-        SortCase{"reflective", tavro::Solid | tavro::Reflective, 3, false, false, true, false, false, true},
-        SortCase{"translucent", tavro::Translucent, 3, false, false, false, true, false, false},
-        SortCase{"masked", tavro::Solid | tavro::Translucent, 3, false, false, false, true, false, false},
-        SortCase{"shadowOnly", tavro::Solid | tavro::kShadowOnly, 3, false, false, false, false, false, true},
-        SortCase{"overlay", tavro::Overlay, 3, true, false, false, false, true, false},
-        SortCase{"overlayFlagOnly", tavro::Overlay | tavro::Solid, 3, false, true, false, false, false, true},
-        SortCase{"lines", tavro::Solid, 1, false, false, false, false, false, false}),
+        SortCase{"solid", Solid, 3, false, true, false, false, false, true},
+        SortCase{"notSolid", {}, 3, false, true, false, false, false, false},
+        SortCase{"reflective", Solid | Reflective, 3, false, false, true, false, false, true},
+        SortCase{"translucent", Translucent, 3, false, false, false, true, false, false},
+        SortCase{"masked", Solid | Translucent, 3, false, false, false, true, false, false},
+        SortCase{"shadowOnly", Solid | ShadowOnly, 3, false, false, false, false, false, true},
+        SortCase{"overlay", Overlay, 3, true, false, false, false, true, false},
+        SortCase{"overlayFlagOnly", Overlay | Solid, 3, false, true, false, false, false, true},
+        SortCase{"lines", Solid, 1, false, false, false, false, false, false}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
 TEST(DrawListsWithoutPointLights, LeaveTheCubePipelineOff)
@@ -69,7 +70,7 @@ TEST(DrawListsWithoutPointLights, LeaveTheCubePipelineOff)
     tavro::Scene scene;
     scene.instances.push_back(tavro::MeshInstance{});
     tavro::Primitive primitive;
-    primitive.flags = tavro::Solid;
+    primitive.flags = Solid;
     scene.primitives.push_back(primitive);
     FrameGraph graph;
     graph.sortDrawLists(scene);

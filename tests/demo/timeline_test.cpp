@@ -40,7 +40,7 @@ TEST_F(ShowLogic, ContentHasTheSectionsOfTheShow)
     EXPECT_FLOAT_EQ(q1.normal.x, 1.0f);
     const tavro::Primitive& quad = scene().primitives.at(0);
     EXPECT_EQ(int32_t(quad.firstInstance), q2.instance);
-    EXPECT_EQ(quad.flags, tavro::PushedValue | tavro::Hidden);
+    EXPECT_EQ(quad.flags, tavro::PrimitiveFlag::PushedValue | tavro::PrimitiveFlag::Hidden);
 }
 
 struct SwitchCase {
@@ -76,10 +76,10 @@ TEST_F(ShowLogic, SwitchAppliesTheEntryToTheScene)
     frameAt(24001.0f); // entry 2, over entry 1: the quad light with its quad shown
     EXPECT_EQ(demo->currentEntry, 2);
     EXPECT_EQ(scene().quadLights.size(), 1u);
-    EXPECT_FALSE(scene().primitives[0].flags & tavro::Hidden);
+    EXPECT_FALSE(scene().primitives[0].flags.has(tavro::PrimitiveFlag::Hidden));
     frameAt(34001.0f); // entry 3: point lights, the quad hidden again
     EXPECT_EQ(demo->currentEntry, 3);
-    EXPECT_TRUE(scene().primitives[0].flags & tavro::Hidden);
+    EXPECT_TRUE(scene().primitives[0].flags.has(tavro::PrimitiveFlag::Hidden));
     EXPECT_EQ(scene().pointLights.size(), 4u);
     EXPECT_FLOAT_EQ(scene().gamma, 0.15f);
     EXPECT_FLOAT_EQ(scene().fogDensity, 1.1f);

@@ -273,7 +273,7 @@ TEST_F(GpuResources, SkyboxIsAlwaysASixLayerCube)
     EXPECT_EQ(faces[0].width, 16u);
 
     faces[2].path.clear();
-    EXPECT_EQ(registry.loadSkybox(context, faces, enabled), NoTexture);
+    EXPECT_EQ(registry.loadSkybox(context, faces, enabled), NoCubeTexture);
     EXPECT_FALSE(enabled);
     registry.destroy(context);
 }

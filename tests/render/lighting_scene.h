@@ -75,9 +75,9 @@ inline glm::vec3 casterShade(Caster caster, glm::vec3 at, float s)
 
 class LightingScene : public RenderTest {
 protected:
-    // A floor much larger than the view, so every pixel shows it. flags 0:
+    // A floor much larger than the view, so every pixel shows it. No flags:
     // it receives light but casts no shadow; Solid: it casts too.
-    void addFloor(uint16_t flags)
+    void addFloor(tavro::PrimitiveFlags flags)
     {
         const uint32_t material = harness.addColorMaterial(kFloorDiffuse, kFloorAmbient);
         harness.addQuad({-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, material, glm::vec4(1.0f), flags);
@@ -88,7 +88,8 @@ protected:
     {
         const uint32_t material = harness.addColorMaterial({0.7f, 0.2f, 0.2f}, {0.05f, 0.02f, 0.02f});
         return harness.addBox({-0.4f, -0.4f, 0.0f}, {0.4f, 0.4f, 0.8f}, material,
-                              uint16_t(tavro::Solid | (hidden ? tavro::Hidden : 0)));
+                              hidden ? tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Hidden
+                                     : tavro::PrimitiveFlags(tavro::PrimitiveFlag::Solid));
     }
 
     // Where a world point lands in the captured frame (rows top to bottom).

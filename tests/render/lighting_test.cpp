@@ -148,7 +148,7 @@ class EachLight : public LightingScene, public ::testing::WithParamInterface<Lig
 TEST_P(EachLight, LightsTheFloorWhereItReachesAndOnlyAmbientlyElsewhere)
 {
     const LightCase& c = GetParam();
-    addFloor(0);
+    addFloor({});
     c.addLight(harness);
     const Picture picture = prepareAndCapture(std::string("light_") + c.name);
     for (const Probe& probe : c.probes())
@@ -180,7 +180,7 @@ TEST_P(WithoutLights, TheFloorShowsOnlyTheFog)
     const glm::vec3 fogColor(0.6f, 0.4f, 0.2f);
     harness.scene.fogDensity = c.fogDensity;
     harness.scene.fogColor = fogColor;
-    addFloor(tavro::Solid);
+    addFloor(tavro::PrimitiveFlag::Solid);
     const Picture picture = prepareAndCapture(std::string("dark_") + c.name);
 
     const glm::vec3 eye(0.0f, -1.0f, 14.0f);
@@ -221,7 +221,7 @@ class BoxShadow : public LightingScene, public ::testing::WithParamInterface<Sha
 TEST_P(BoxShadow, DarkensTheFloorBehindTheBoxUnlessTheBoxIsHidden)
 {
     const ShadowCase& c = GetParam();
-    addFloor(tavro::Solid);
+    addFloor(tavro::PrimitiveFlag::Solid);
     addBox(c.hidden);
     addCaster(c.caster);
     const Picture picture = prepareAndCapture(std::string("shadow_") + c.name, {0.0f, -1.0f, 7.0f});

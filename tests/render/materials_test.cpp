@@ -51,7 +51,7 @@ TEST_F(Materials, AlphaMaskCutsAtTheCutoff)
 {
     harness.setFlatSky({0, 0, 255, 255});
     const uint32_t masked = maskedMaterial();
-    const uint16_t maskedFlags = tavro::Solid | tavro::Translucent;
+    const tavro::PrimitiveFlags maskedFlags = tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Translucent;
     harness.addQuad({-0.6f, -0.3f, 0}, {-0.1f, -0.3f, 0}, {-0.1f, 0.3f, 0}, {-0.6f, 0.3f, 0}, masked,
                     {1.0f, 0.0f, 0.0f, 0.49f}, maskedFlags);
     harness.addQuad({0.1f, -0.3f, 0}, {0.6f, -0.3f, 0}, {0.6f, 0.3f, 0}, {0.1f, 0.3f, 0}, masked,
@@ -74,7 +74,7 @@ TEST_F(Materials, BlendedPrimitiveMixesWithTheSky)
     harness.setFlatSky({0, 0, 255, 255});
     const uint32_t glass = harness.addColorMaterial(glm::vec3(0.0f), glm::vec3(1.0f));
     harness.addQuad({-0.5f, -0.3f, 0}, {0.5f, -0.3f, 0}, {0.5f, 0.3f, 0}, {-0.5f, 0.3f, 0}, glass,
-                    {1.0f, 0.0f, 0.0f, 0.5f}, tavro::Translucent);
+                    {1.0f, 0.0f, 0.0f, 0.5f}, tavro::PrimitiveFlag::Translucent);
     addAmbientLight();
     harness.prepare();
     EXPECT_TRUE(harness.graph.blendedPipeline.enabled);
@@ -183,7 +183,7 @@ TEST_F(Materials, ReflectiveVariantShowsTheSkyCube)
     mirror.colorTexture = harness.scene.skyboxTexture;
     const uint32_t material = harness.scene.addMaterial(mirror);
     harness.addQuad({-0.5f, -0.3f, 0}, {0.5f, -0.3f, 0}, {0.5f, 0.3f, 0}, {-0.5f, 0.3f, 0}, material,
-                    {1.0f, 0.0f, 0.0f, 1.0f}, tavro::Solid | tavro::Reflective);
+                    {1.0f, 0.0f, 0.0f, 1.0f}, tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Reflective);
     addAmbientLight();
     harness.prepare();
     EXPECT_TRUE(harness.graph.reflectivePipeline.enabled);
@@ -207,7 +207,7 @@ TEST_F(Materials, ScreenSpaceVariantDrawsUnlitAtTheClipPosition)
     overlay.flags |= tavro::kInstanceOverlay;
     tavro::Primitive primitive;
     primitive.index = uint32_t(scene.primitives.size());
-    primitive.flags = tavro::Overlay;
+    primitive.flags = tavro::PrimitiveFlag::Overlay;
     primitive.firstInstance = scene.addInstance(overlay);
     primitive.instanceCount = 1;
     primitive.vertexCount = 4;

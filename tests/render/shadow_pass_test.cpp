@@ -112,7 +112,7 @@ protected:
 // moved light (refreshScene) not invalidating both.
 TEST_F(ShadowPasses, DrawEachTargetOnceUntilInvalidated)
 {
-    addFloor(tavro::Solid);
+    addFloor(tavro::PrimitiveFlag::Solid);
     addBox(false);
     addCaster(Caster::Sun);
     addCaster(Caster::Point);
@@ -163,7 +163,7 @@ TEST_F(ShadowPasses, DrawEachTargetOnceUntilInvalidated)
 // drawn and so never drawn once the camera turns.
 TEST_F(ShadowPasses, PostponeTargetsFarFromTheViewUntilTheCameraFacesThem)
 {
-    addFloor(tavro::Solid);
+    addFloor(tavro::PrimitiveFlag::Solid);
     addBox(false);
     // Travelling upwards: opposite to a camera looking down.
     harness.scene.directionalLights.push_back(sun({0.0f, 0.2f, 1.0f}));
@@ -195,7 +195,7 @@ TEST_F(ShadowPasses, PostponeTargetsFarFromTheViewUntilTheCameraFacesThem)
 // whose depths are undefined until it is first drawn.
 TEST_F(ShadowPasses, LayersNotYetDrawnOccludeNothing)
 {
-    addFloor(0);
+    addFloor({});
     harness.scene.directionalLights.push_back(sun({1.0f, 0.0f, -0.25f}));
     prepareCounting(15.0f);
     EXPECT_EQ(frame().map, Codes{}) << "about 76 degrees from the view, the sun's layer waits";
@@ -219,7 +219,7 @@ TEST_F(ShadowPasses, LayersNotYetDrawnOccludeNothing)
 // floor's light and shadow come from the spot alone, whose depth is in layer 2.
 TEST_F(ShadowPasses, SpotLayersFollowTheDirectionalLights)
 {
-    addFloor(tavro::Solid);
+    addFloor(tavro::PrimitiveFlag::Solid);
     addBox(false);
     // Two suns in the list; the uniform block takes only the first.
     harness.scene.directionalLights.push_back(sun({1.0f, 0.0f, -1.0f}, glm::vec3(0.0f)));
@@ -245,7 +245,7 @@ TEST_F(ShadowPasses, SpotLayersFollowTheDirectionalLights)
 // kind bits missing or swapped, tubes and quads not counted after points.
 TEST_F(ShadowPasses, TubeAndQuadFacesCarryTheirKindBits)
 {
-    addFloor(tavro::Solid);
+    addFloor(tavro::PrimitiveFlag::Solid);
     addBox(false);
     tavro::TubeLight tube;
     tube.axis = {2.0f, 0.0f, 0.0f};
@@ -288,7 +288,7 @@ TEST_F(ShadowPasses, TubeAndQuadFacesCarryTheirKindBits)
 // light's cube, and the shader reading the cube of the wrong slot.
 TEST_F(ShadowPasses, SecondShadowCubeBelongsToTheSecondCastingPointLight)
 {
-    addFloor(tavro::Solid);
+    addFloor(tavro::PrimitiveFlag::Solid);
     addBox(false);
     harness.scene.pointLights.push_back(darkPointLight({3.0f, 3.0f, 3.0f}, true));
     harness.scene.pointLights.push_back(darkPointLight({-3.0f, 3.0f, 3.0f}, false));
@@ -319,7 +319,7 @@ TEST_F(ShadowPasses, SecondShadowCubeBelongsToTheSecondCastingPointLight)
 // placeholder layer never drawn or drawn every frame.
 TEST_F(ShadowPasses, WithoutLightsKeepOneLayerAndOneCube)
 {
-    addFloor(tavro::Solid);
+    addFloor(tavro::PrimitiveFlag::Solid);
     prepareCounting();
     EXPECT_EQ(harness.graph.shadowMapPass.framebuffers.size(), 1u);
     EXPECT_EQ(harness.graph.shadowMapPass.attachments.size(), 2u);

@@ -47,7 +47,7 @@ protected:
         const uint32_t glowing = harness.addColorMaterial(glm::vec3(0.0f), glm::vec3(1.0f, 0.5f, 0.25f));
         const float h = 0.1f;
         harness.addQuad({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, glowing, glm::vec4(1.0f),
-                        tavro::Solid | tavro::PushedValue);
+                        tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::PushedValue);
         tavro::DirectionalLight light;
         light.direction = {0.0f, 0.0f, -1.0f};
         light.color = glm::vec3(0.8f);

@@ -16,6 +16,7 @@ using nlohmann::json;
 using testing::Contains;
 using testing::HasSubstr;
 using namespace tavro;
+using enum PrimitiveFlag;
 
 namespace {
 
@@ -517,7 +518,7 @@ TEST(GltfImportMalformed, PrimitiveWithoutMaterialUsesMaterialZero)
     auto imported = importFixture(fixture, "nomaterial");
     EXPECT_THAT(imported->log.lines, Contains("plain: no material\n"));
     ASSERT_EQ(imported->scene.primitives.size(), 1u);
-    EXPECT_EQ(imported->scene.primitives[0].flags & (Solid | Translucent), 0);
+    EXPECT_FALSE(imported->scene.primitives[0].flags.hasAny(Solid | Translucent));
 }
 
 TEST(GltfImportMalformed, UnsupportedIndexTypeStopsTheImport)
@@ -567,6 +568,32 @@ TEST(GltfImportTextures, ImagesAreRegisteredInOrderAndMapToMaterialSlots)
     EXPECT_EQ(imported->scene.materials[0].colorTexture, 1);
     EXPECT_EQ(imported->scene.materials[0].diffuseTexture, 20);
     EXPECT_EQ(imported->scene.materials[0].normalTexture, 0);
+}
+
+// A texture whose image is not in the file (a source past the images, or none
+// at all) is no texture: read as texture 0 it would paint the surface with
+// the first image of the scene.
+TEST(GltfImportTextures, TextureWithoutAKnownImageIsNoTexture)
+{
+    GltfFixture fixture;
+    const char* png =
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+    fixture.doc["images"] = json::array({{{"uri", png}}});
+    fixture.doc["textures"] = json::array({{{"source", 0}}, {{"source", 3}}, json::object()});
+    fixture.addMaterial({{"name", "past the images"},
+                         {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 1}}}}},
+                         {"normalTexture", {{"index", 0}}}});
+    fixture.addMaterial({{"name", "without an image"},
+                         {"pbrMetallicRoughness",
+                          {{"baseColorTexture", {{"index", 2}}}, {"baseColorFactor", {0.5, 0.5, 0.5, 1}}}},
+                         {"normalTexture", {{"index", 0}}}});
+    auto imported = importFixture(fixture, "unknown_source");
+
+    ASSERT_EQ(imported->scene.materials.size(), 2u);
+    for (const Material& m : imported->scene.materials) {
+        EXPECT_EQ(m.colorTexture, int32_t(NoTexture));
+        EXPECT_EQ(m.normalTexture, 0); // the texture with a known image still reads as its own
+    }
 }
 
 // A 2 x 1 RGBA PNG with 16-bit channels: the registry takes 8-bit ones, so

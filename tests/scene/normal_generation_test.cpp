@@ -5,11 +5,12 @@
 #include "scene/normal_generation.h"
 
 using namespace tavro;
+using enum PrimitiveFlag;
 
 namespace {
 
 // One triangle (0,0,0), (1,0,0), (0,1,0) with the given flags and uvs.
-Scene triangleScene(uint16_t flags, bool withUvs = true)
+Scene triangleScene(PrimitiveFlags flags, bool withUvs = true)
 {
     Scene scene;
     const glm::vec3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -34,11 +35,11 @@ TEST(NormalGeneration, FaceNormalFollowsTheFlags)
 {
     struct Case {
         const char* what;
-        uint16_t flags;
+        PrimitiveFlags flags;
         glm::vec3 normal;
     };
     const Case cases[] = {
-        {"face normal", 0, {0, 0, 1}},
+        {"face normal", {}, {0, 0, 1}},
         {"flipped", FlipNormals, {0, 0, -1}},
         {"smooth", SmoothNormals, {0, 0, 1}},
         {"kept", KeepNormals, {9, 9, 9}},
@@ -49,7 +50,7 @@ TEST(NormalGeneration, FaceNormalFollowsTheFlags)
         generateNormals(scene, scene.primitives[0]);
         for (const SceneVertex& v : scene.vertices)
             EXPECT_EQ(v.normal, c.normal);
-        EXPECT_TRUE(scene.primitives[0].flags & KeepNormals);
+        EXPECT_TRUE(scene.primitives[0].flags.has(KeepNormals));
         EXPECT_EQ(scene.vertices[0].tangent, glm::vec3(1, 0, 0));
         EXPECT_EQ(scene.vertices[0].bitangent, glm::vec3(0, 1, 0));
     }
@@ -77,7 +78,7 @@ TEST(NormalGeneration, SmoothNormalsAverageTheFacesOfAVertex)
 TEST(NormalGeneration, DegenerateInputLeavesFiniteZeroVectors)
 {
     // No texture coordinates: no tangent frame. A collapsed triangle: no normal.
-    Scene scene = triangleScene(0, false);
+    Scene scene = triangleScene({}, false);
     scene.vertices[2].position = {2, 0, 0};
     generateNormals(scene, scene.primitives[0]);
     for (const SceneVertex& v : scene.vertices) {
@@ -89,11 +90,11 @@ TEST(NormalGeneration, DegenerateInputLeavesFiniteZeroVectors)
 
 TEST(NormalGeneration, OtherTopologiesAreLeftAlone)
 {
-    Scene scene = triangleScene(0);
+    Scene scene = triangleScene({});
     scene.primitives[0].topology = 4;
     generateNormals(scene, scene.primitives[0]);
     EXPECT_EQ(scene.vertices[0].normal, glm::vec3(9, 9, 9));
-    EXPECT_FALSE(scene.primitives[0].flags & KeepNormals);
+    EXPECT_FALSE(scene.primitives[0].flags.has(KeepNormals));
 }
 
 } // namespace

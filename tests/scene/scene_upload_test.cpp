@@ -11,6 +11,7 @@
 #include "tests/support/gltf_fixture.h"
 
 using namespace tavro;
+using enum PrimitiveFlag;
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(SceneUpload, ImportedSceneGoesToTheDevice)
     const Primitive& negative = scene.primitives[0];
     EXPECT_EQ(negative.extent, glm::vec3(2, 0, 4));
     EXPECT_EQ(negative.radius, 2.0f);
-    EXPECT_TRUE(negative.flags & KeepNormals);
+    EXPECT_TRUE(negative.flags.has(KeepNormals));
     EXPECT_EQ(scene.primitives[quad].extent, glm::vec3(1, 1, 0));
     EXPECT_EQ(scene.primitives.back().extent, glm::vec3(7, 7, 7)); // no vertices: unchanged
     EXPECT_EQ(scene.primitives.back().radius, 3.5f);

@@ -19,6 +19,7 @@
 #include "tests/support/temp_folder.h"
 
 using namespace tavro;
+using enum PrimitiveFlag;
 using testing::HasSubstr;
 
 namespace {

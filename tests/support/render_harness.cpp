@@ -227,7 +227,7 @@ uint32_t RenderHarness::addColorMaterial(glm::vec3 diffuse, glm::vec3 ambient, g
 }
 
 uint32_t RenderHarness::addQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, uint32_t material,
-                                glm::vec4 color, uint16_t flags)
+                                glm::vec4 color, tavro::PrimitiveFlags flags)
 {
     const uint32_t primitive = scene.addQuad(p0, p1, p2, p3, color);
     scene.setPrimitiveMaterial(primitive, material);
@@ -235,13 +235,13 @@ uint32_t RenderHarness::addQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::v
     return primitive;
 }
 
-uint32_t RenderHarness::addBox(glm::vec3 lo, glm::vec3 hi, uint32_t material, uint16_t flags)
+uint32_t RenderHarness::addBox(glm::vec3 lo, glm::vec3 hi, uint32_t material, tavro::PrimitiveFlags flags)
 {
     tavro::Primitive primitive;
     primitive.index = uint32_t(scene.primitives.size());
     primitive.firstIndex = uint32_t(scene.indices.size());
     primitive.vertexOffset = uint32_t(scene.vertices.size());
-    primitive.flags = flags | tavro::KeepNormals;
+    primitive.flags = flags | tavro::PrimitiveFlag::KeepNormals;
     // Six faces, four corners each, counter-clockwise seen from outside.
     const glm::vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                             {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
@@ -306,13 +306,13 @@ void buildEveryPipelineScene(RenderHarness& harness)
         harness.addBox(at - glm::vec3(0.2f, 0.2f, 0.0f), at + glm::vec3(0.2f, 0.2f, 0.5f), i % 2 ? red : grey);
     }
     harness.addQuad({-0.5f, -1.5f, 0.2f}, {0.5f, -1.5f, 0.2f}, {0.5f, -1.5f, 1.0f}, {-0.5f, -1.5f, 1.0f}, red,
-                    {1.0f, 1.0f, 1.0f, 0.5f}, tavro::Translucent);
+                    {1.0f, 1.0f, 1.0f, 0.5f}, tavro::PrimitiveFlag::Translucent);
     tavro::Material mirror;
     mirror.ambient = glm::vec3(1.0f);
     mirror.samplerIndex = 2;
     mirror.colorTexture = harness.scene.skyboxTexture;
     harness.addQuad({1.5f, -0.5f, 0.1f}, {1.5f, 0.5f, 0.1f}, {1.5f, 0.5f, 1.0f}, {1.5f, -0.5f, 1.0f},
-                    harness.scene.addMaterial(mirror), glm::vec4(1.0f), tavro::Solid | tavro::Reflective);
+                    harness.scene.addMaterial(mirror), glm::vec4(1.0f), tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Reflective);
     tavro::DirectionalLight sun;
     sun.direction = glm::normalize(glm::vec3(-0.5f, 0.3f, -1.0f));
     harness.scene.directionalLights.push_back(sun);

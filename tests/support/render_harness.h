@@ -61,11 +61,12 @@ public:
     uint32_t addColorMaterial(glm::vec3 diffuse, glm::vec3 ambient = glm::vec3(0.0f), glm::vec3 specular = glm::vec3(0.0f),
                               float shininess = 1.0f);
     // A box from lo to hi (outward faces, one instance); returns the primitive.
-    uint32_t addBox(glm::vec3 lo, glm::vec3 hi, uint32_t material, uint16_t flags = 0x0020);
+    uint32_t addBox(glm::vec3 lo, glm::vec3 hi, uint32_t material,
+                    tavro::PrimitiveFlags flags = tavro::PrimitiveFlag::Solid);
     // A quad p0 p1 p2 p3 (counter-clockwise seen from the front) with its own
     // instance; returns the primitive.
     uint32_t addQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, uint32_t material,
-                     glm::vec4 color = glm::vec4(1.0f), uint16_t flags = 0x0020);
+                     glm::vec4 color = glm::vec4(1.0f), tavro::PrimitiveFlags flags = tavro::PrimitiveFlag::Solid);
     // An instance for a light to move with, at `position`.
     int32_t addLightInstance(glm::vec3 position);
     // A one-colour sky cube (every face the same colour, RGBA8).

@@ -31,15 +31,17 @@ json columns(const glm::mat4& m)
     return out;
 }
 
-json flagNames(uint16_t flags)
+json flagNames(PrimitiveFlags flags)
 {
-    static const std::pair<uint16_t, const char*> names[] = {
+    using enum PrimitiveFlag;
+    static const std::pair<PrimitiveFlag, const char*> names[] = {
         {KeepNormals, "KeepNormals"}, {FlipNormals, "FlipNormals"}, {SmoothNormals, "SmoothNormals"},
         {Solid, "Solid"},             {Translucent, "Translucent"}, {PushedValue, "PushedValue"},
-        {Overlay, "Overlay"},         {Reflective, "Reflective"},   {Hidden, "Hidden"}};
+        {Overlay, "Overlay"},         {Reflective, "Reflective"},   {ShadowOnly, "ShadowOnly"},
+        {Hidden, "Hidden"}};
     json out = json::array();
     for (const auto& [bit, name] : names)
-        if (flags & bit)
+        if (flags.has(bit))
             out.push_back(name);
     return out;
 }
@@ -66,7 +68,7 @@ json describe(const Scene& scene, const Texturizer& registry, const ImportLog& l
                                      {"indexCount", p.indexCount}, {"vertexOffset", p.vertexOffset},
                                      {"vertexCount", p.vertexCount}, {"firstInstance", p.firstInstance},
                                      {"instanceCount", p.instanceCount}, {"topology", p.topology},
-                                     {"flags", p.flags}, {"flagNames", flagNames(p.flags)},
+                                     {"flags", p.flags.bits()}, {"flagNames", flagNames(p.flags)},
                                      {"material", p.vertexCount ? scene.vertices[p.vertexOffset].materialIndex : -1}});
     out["instances"] = json::array();
     for (const MeshInstance& i : scene.instances)

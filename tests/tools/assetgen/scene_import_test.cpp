@@ -75,7 +75,7 @@ TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
     ASSERT_GE(scene_.primitives.size(), 5u);
     const tavro::Primitive& mirror = scene_.primitives[assetgen::kMirrorPrimitive];
     EXPECT_EQ(mirror.name, "Mirror Ball");
-    EXPECT_EQ(mirror.flags & (tavro::Solid | tavro::Translucent), tavro::Solid);
+    EXPECT_EQ(mirror.flags & (tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Translucent), tavro::PrimitiveFlag::Solid);
     ASSERT_GE(scene_.materials.size(), 16u);
     EXPECT_LE(scene_.materials.size(), 18u);
     int screens = 0;
@@ -102,9 +102,9 @@ TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
 TEST_F(SceneImport, HasBlendedMaskedAndInstancedPrimitives) {
     int blended = 0, masked = 0, instanced = 0;
     for (const auto& p : scene_.primitives) {
-        uint16_t alpha = p.flags & (tavro::Solid | tavro::Translucent);
-        blended += alpha == tavro::Translucent;
-        masked += alpha == (tavro::Solid | tavro::Translucent);
+        const tavro::PrimitiveFlags alpha = p.flags & (tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Translucent);
+        blended += alpha == tavro::PrimitiveFlag::Translucent;
+        masked += alpha == (tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Translucent);
         instanced += p.instanceCount >= 2;
     }
     EXPECT_GE(blended, 1);

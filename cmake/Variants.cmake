@@ -19,6 +19,12 @@ function(lorvane_add_variant W H)
     lorvane_warnings(${lib})
   endforeach()
 
+  # The program's version, as the project states it, for the Vulkan instance.
+  target_compile_definitions(tavro_engine_${V} PRIVATE
+    LORVANE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    LORVANE_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    LORVANE_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+
   # Layers point down only: the scene stands on the GPU resources, the
   # engine (passes, pipelines) on the scene.
   target_link_libraries(tavro_engine_${V} PUBLIC tavro_scene_${V} tavro_gpu tavro_platform tavro_shaders)

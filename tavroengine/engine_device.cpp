@@ -44,7 +44,8 @@ void Engine::createInstance()
 {
     VkApplicationInfo appInfo{VK_STRUCTURE_TYPE_APPLICATION_INFO};
     appInfo.pApplicationName = applicationName.c_str();
-    appInfo.applicationVersion = VK_MAKE_VERSION(1, 3, 2);
+    appInfo.applicationVersion =
+        VK_MAKE_VERSION(LORVANE_VERSION_MAJOR, LORVANE_VERSION_MINOR, LORVANE_VERSION_PATCH);
     appInfo.pEngineName = applicationName.c_str();
     appInfo.engineVersion = VK_MAKE_VERSION(1, 7, 2);
     appInfo.apiVersion = VK_API_VERSION_1_2;

@@ -1,7 +1,10 @@
 #pragma once
 // The texture and sampler registry. Textures get small index numbers in two
-// index spaces (six-layer cube textures, and all others); the scene pipeline
-// binds the registry's image and sampler infos as whole descriptor arrays.
+// index spaces (six-layer cube textures, and all others). The pipelines pick
+// single entries of the registry's image and sampler infos: the scene
+// pipeline (the credits too) writes one descriptor set per material with that
+// material's maps and sampler (instanced_pipeline.h), the sky pipeline one
+// with its cube.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 // Section switching, the frame-rate cap, the brightness ramps and the end of
 // the timeline, on the show's real content.
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -113,39 +114,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameRateCap,
                                          CapCase{10, 60, 100, 100}, CapCase{12, 500, 0, 100},
                                          CapCase{6, 120, 100, 0}, CapCase{3, 30, 100, 0}, CapCase{0, 500, 100, 0}));
 
-// Each section carries its own frame-rate cap, video start and effect: the
-// schedule the frame loop, the video and the effects follow.
-TEST_F(ShowLogic, EachSectionCarriesItsCapVideoStartAndEffect)
+// Each section carries its own look (fog, gamma, exposure, sun), frame-rate
+// cap, video start and effect: what the show looks like, and the schedule
+// the frame loop, the video and the effects follow. One row per section, as
+// the show was made to look; a value changed by mistake fails its row.
+TEST_F(ShowLogic, EachSectionCarriesItsLookCapVideoAndEffect)
 {
     using tavro::Section;
     using tavro::SectionEffect;
+    struct Sun {
+        glm::vec3 direction;
+        glm::vec3 color;
+    };
+    const glm::vec3 daylight(0.847f, 0.529f, 0.796f);
+    const auto day = [&](glm::vec3 direction) { return std::optional<Sun>(Sun{direction, daylight}); };
+    const std::optional<Sun> none;
+    constexpr uint64_t replay = 360; // the video seeks back to this frame
     struct Expected {
         Section section;
+        float fogDensity, gamma, exposure;
+        std::optional<Sun> sun;
         bool capsFrameRate;
         bool startsVideo;
+        uint64_t videoStartFrame;
         SectionEffect effect;
     } expected[] = {
-        {Section::Title, false, false, SectionEffect::None},
-        {Section::QuadLight, false, false, SectionEffect::None},
-        {Section::GlowingQuad, false, false, SectionEffect::None},
-        {Section::PointLights, false, false, SectionEffect::None},
-        {Section::FallingTubes, false, false, SectionEffect::ColorCycleAndFallingTubes},
-        {Section::Sunset, true, false, SectionEffect::SettingSun},
-        {Section::Daylight1, false, true, SectionEffect::None},
-        {Section::Daylight2, false, false, SectionEffect::None},
-        {Section::Daylight3, true, false, SectionEffect::None},
-        {Section::Daylight4, false, false, SectionEffect::None},
-        {Section::Daylight5, true, false, SectionEffect::None},
-        {Section::Daylight6, false, false, SectionEffect::None},
-        {Section::Finale, true, false, SectionEffect::None},
+        {Section::Title, 1.1f, 0.4f, 1.0f, none, false, false, 0, SectionEffect::None},
+        {Section::QuadLight, 1.1f, 0.22f, 1.0f, none, false, false, 0, SectionEffect::None},
+        {Section::GlowingQuad, 1.1f, 0.22f, 1.0f, none, false, false, 0, SectionEffect::None},
+        {Section::PointLights, 1.1f, 0.15f, 1.0f, none, false, false, 0, SectionEffect::None},
+        {Section::FallingTubes, 1.4f, 0.15f, 1.0f, none, false, false, 0, SectionEffect::ColorCycleAndFallingTubes},
+        {Section::Sunset, 1.4f, 0.2f, 1.0f, Sun{{-0.6f, 1.0f, 0.2f}, {0.6947f, 0.2629f, 0.2896f}}, true, false, 0,
+         SectionEffect::SettingSun},
+        {Section::Daylight1, 0.14f, 1.0f, 4.0f, day({-0.6f, 1.0f, -0.6f}), false, true, 0, SectionEffect::None},
+        {Section::Daylight2, 0.14f, 1.0f, 4.0f, day({-0.6f, -1.0f, -0.4f}), false, false, 0, SectionEffect::None},
+        {Section::Daylight3, 0.1f, 1.0f, 4.0f, day({0.6f, 0.1f, -1.0f}), true, false, 0, SectionEffect::None},
+        {Section::Daylight4, 0.14f, 1.0f, 4.0f, day({-0.6f, 1.0f, -0.6f}), false, false, 0, SectionEffect::None},
+        {Section::Daylight5, 0.04f, 1.0f, 4.0f, day({0.6f, 0.0f, -1.0f}), true, false, replay, SectionEffect::None},
+        {Section::Daylight6, 0.1f, 1.0f, 4.0f, day({0.1f, -0.9f, -1.0f}), false, false, replay, SectionEffect::None},
+        {Section::Finale, 0.07f, 1.0f, 4.0f, day({0.01f, -0.8f, -1.0f}), true, false, replay, SectionEffect::None},
     };
     ASSERT_EQ(demo->timeline.size(), std::size(expected));
     ASSERT_EQ(std::size(expected), size_t(tavro::kSectionCount));
     for (const Expected& e : expected) {
         const tavro::TimelineEntry& entry = demo->timeline[size_t(e.section)];
         SCOPED_TRACE(int(e.section));
+        EXPECT_FLOAT_EQ(entry.fogDensity, e.fogDensity);
+        EXPECT_FLOAT_EQ(entry.gamma, e.gamma);
+        EXPECT_FLOAT_EQ(entry.exposure, e.exposure);
+        ASSERT_EQ(entry.directionalLights.size(), e.sun ? 1u : 0u);
+        if (e.sun) {
+            EXPECT_EQ(entry.directionalLights[0].direction, e.sun->direction);
+            EXPECT_EQ(entry.directionalLights[0].color, e.sun->color);
+        }
         EXPECT_EQ(entry.capsFrameRate, e.capsFrameRate);
         EXPECT_EQ(entry.startsVideo, e.startsVideo);
+        EXPECT_EQ(entry.videoStartFrame, e.videoStartFrame);
         EXPECT_EQ(entry.effect, e.effect);
     }
 }

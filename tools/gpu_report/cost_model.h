@@ -4,6 +4,7 @@
 // compiler's instruction counts, the texture samples counted from the
 // shaders), over a GPU class's published peak rates. A model, not a
 // measurement: docs/cost-model.md gives the formula and its limits.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -103,6 +104,9 @@ struct FrameCost {
 };
 
 constexpr size_t kPassCount = 5;
+// By position in the frame graph (kShadowMapPassPosition ... kFinalPassPosition).
+inline constexpr std::array<const char*, kPassCount> kPassNames{"shadow map", "shadow cube", "colour", "post 1",
+                                                                "post 2"};
 FrameCost estimateFrame(const FrameCounts& frame, const InstructionTable& instructions, const GpuClass& gpu);
 
 // Shadow targets drawn in the frame (one draw each): layers of the shadow-map

@@ -120,7 +120,7 @@ std::string formatCostTable(const std::vector<FrameCounts>& frames, const std::v
     out += line("  %-13s %9s %9s", "section", "tex/frag", "MB moved");
     for (size_t g = 0; g < classes.size(); g++)
         out += line(" %9s %-7s", ("[" + std::to_string(g + 1) + "]").c_str(), "bound");
-    out += "\n";
+    out += "  largest pass on [3]\n";
     std::vector<int> overGoal(classes.size(), 0);
     for (const FrameCounts& frame : frames) {
         double moved = 0.0;
@@ -135,7 +135,13 @@ std::string formatCostTable(const std::vector<FrameCounts>& frames, const std::v
             overGoal[g] += over ? 1 : 0;
             out += line(" %8.2f%s %-7s", cost.ms, over ? "!" : " ", cost.dominant);
         }
-        out += "\n";
+        const FrameCost integrated = estimateFrame(frame, instructions[2], classes[2]);
+        size_t largest = 0;
+        for (size_t p = 1; p < kPassCount; p++)
+            if (integrated.passes[p].ms() > integrated.passes[largest].ms())
+                largest = p;
+        out += line("  %s %.0f%% (%s)\n", kPassNames[largest], 100.0 * integrated.passes[largest].ms() / integrated.ms,
+                    integrated.passes[largest].bound());
     }
     for (size_t g = 0; g < classes.size(); g++) {
         const GpuClass& gpu = classes[g];

@@ -1,7 +1,6 @@
 #pragma once
-// The report's names of the show's ten pipelines and five passes, shared by
+// The report's names of the show's ten pipelines, shared by
 // the compiler's table and the frame counts so both speak of the same ones.
-#include <array>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,5 @@ inline std::vector<NamedPipeline> namedPipelines(const tavro::FrameGraph& graph)
             {"text", &graph.textPipeline},            {"post 1", &graph.postPipeline1},
             {"post 2", &graph.postPipeline2},         {"credits", &graph.screenPipeline}};
 }
-
-// By position in the frame graph (kShadowMapPassPosition ... kFinalPassPosition).
-inline constexpr std::array<const char*, 5> kPassNames{"shadow map", "shadow cube", "colour", "post 1", "post 2"};
 
 } // namespace tools

@@ -19,7 +19,7 @@ struct FeatureNeed {
     bool required; // false: enabled where the device offers it, never a reason to pass it over
 };
 
-inline constexpr std::array<FeatureNeed, 5> kFeatureNeeds{{
+inline constexpr std::array<FeatureNeed, 6> kFeatureNeeds{{
     // The material sampler filters anisotropically.
     {"samplerAnisotropy", &VkPhysicalDeviceFeatures::samplerAnisotropy, true},
     // The text pipeline writes the colour target and leaves the bright one alone.
@@ -32,6 +32,9 @@ inline constexpr std::array<FeatureNeed, 5> kFeatureNeeds{{
     // Materials pick textures from whole arrays; without it the driver unrolls.
     {"shaderSampledImageArrayDynamicIndexing", &VkPhysicalDeviceFeatures::shaderSampledImageArrayDynamicIndexing,
      false},
+    // lorvane-gpu-report counts what each pipeline draws with statistics
+    // queries; the show asks none.
+    {"pipelineStatisticsQuery", &VkPhysicalDeviceFeatures::pipelineStatisticsQuery, false},
 }};
 
 // One kind of image: the first candidate format that has everything is the

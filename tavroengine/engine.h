@@ -22,6 +22,7 @@ namespace tavro {
 
 class Scene;
 class IRenderPass;
+class RecordProbe;
 
 // The fixed frame graph. The final pass draws into the swapchain image, keeps
 // the swapchain views and is the one pass recorded with the acquired image
@@ -73,6 +74,9 @@ public:
     DeviceContext deviceContext;
     Texturizer texturizer;
     std::vector<IRenderPass*> renderPasses;
+    // Told of every frame's recording and every pipeline's draw when set (a
+    // tool's statistics queries); none in the show.
+    RecordProbe* recordProbe = nullptr;
     uint32_t currentFrame = 0;
     // Where the show's time starts (the music's start); asked by the frame
     // loop after each frame until it is known. Unset: the loop's own start.

@@ -6,6 +6,7 @@
 #include "tavroengine/engine_fatal_sites.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/pipeline/pipeline.h"
+#include "tavroengine/renderpass/record_probe.h"
 #include "tavroengine/renderpass/renderpass.h"
 #include "tavroengine/vkutil.h"
 
@@ -218,6 +219,8 @@ void Engine::recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIn
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), fatal_sites::kBeginCommandBuffer);
+    if (recordProbe)
+        recordProbe->frameBegins(commandBuffer);
     for (size_t i = 0; i < renderPasses.size(); i++)
         renderPasses[i]->record(commandBuffer, i == kFinalPassPosition ? imageIndex : currentFrame);
     if (capture.requested && imageIndex < swapChainImages.size())

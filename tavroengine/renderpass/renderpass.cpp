@@ -3,6 +3,7 @@
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/pipeline/pipeline.h"
+#include "tavroengine/renderpass/record_probe.h"
 #include "tavroengine/renderpass/renderpass_fatal_sites.h"
 #include "tavroengine/vkinit.h"
 #include "tavroengine/vkutil.h"
@@ -83,9 +84,15 @@ bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* c
         const VkClearRect whole{target, 0, 1};
         vkCmdClearAttachments(commandBuffer, 1, &black, 1, &whole);
     }
+    RecordProbe* probe = engine->recordProbe;
     for (IPipeline* pipeline : pipelines) {
-        if (pipeline->enabled)
-            pipeline->record(commandBuffer, pipelineIndex);
+        if (!pipeline->enabled)
+            continue;
+        if (probe)
+            probe->drawBegins(commandBuffer, *this, *pipeline);
+        pipeline->record(commandBuffer, pipelineIndex);
+        if (probe)
+            probe->drawEnds(commandBuffer);
     }
     vkCmdEndRenderPass(commandBuffer);
     return true;
@@ -127,6 +134,7 @@ void PlainRenderPass::destroyFramebuffers()
 
 VkRenderPass PlainRenderPass::createVkRenderPass(const VkRenderPassCreateInfo& info, const FatalSite& site)
 {
+    attachmentDescriptions.assign(info.pAttachments, info.pAttachments + info.attachmentCount);
     VkRenderPass created = VK_NULL_HANDLE;
     checkVk(vkCreateRenderPass(engine->deviceContext.device, &info, nullptr, &created), site);
     return created;

@@ -38,6 +38,9 @@ public:
     std::vector<IPipeline*> pipelines;
     // Colour attachments of subpass 0: a pipeline has one blend state each.
     uint32_t colorAttachmentCount = 0;
+    // The VkRenderPass's attachments as it was made (formats, samples, load
+    // and store), for a tool that reckons what each frame writes and reads.
+    std::vector<VkAttachmentDescription> attachmentDescriptions;
 };
 
 // Ordering between the passes of consecutive frames and of one frame. The

@@ -6,6 +6,7 @@
 #include "tavroengine/engine.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/pipeline/pipeline.h"
+#include "tavroengine/renderpass/record_probe.h"
 #include "tavroengine/vkinit.h"
 #include "tavroengine/vkutil.h"
 
@@ -21,11 +22,15 @@ bool isPostponed(const Scene& scene, glm::vec3 direction)
     return angle * 57.29578f > camera.yfov * 57.29578f * 4.0f;
 }
 
+VkAttachmentDescription shadowDepthAttachment()
+{
+    return vkinit::attachment(kShadowFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
+                              VK_ATTACHMENT_STORE_OP_STORE, kShadowSampledLayout);
+}
+
 VkRenderPass createShadowVkRenderPass(VkDevice device, const FatalSite& site)
 {
-    const VkAttachmentDescription depth =
-        vkinit::attachment(kShadowFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
-                           VK_ATTACHMENT_STORE_OP_STORE, kShadowSampledLayout);
+    const VkAttachmentDescription depth = shadowDepthAttachment();
     const VkAttachmentReference depthRef{0, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
     const VkSubpassDescription subpass = vkinit::graphicsSubpass(0, nullptr, nullptr, &depthRef);
 
@@ -104,7 +109,7 @@ void ShadowPassBase::initLayers()
 {
     attachments.resize(shadowTargets.size() + 1);
     framebuffers.resize(shadowTargets.size());
-    createOffscreenRenderpass();
+    createPassObject();
     createOffscreenFramebuffer();
     for (IPipeline* pipeline : pipelines) {
         pipeline->init(this);
@@ -150,7 +155,12 @@ void ShadowPassBase::renderTarget(VkCommandBuffer commandBuffer, uint32_t i, uin
     }
     if (depthBias)
         vkCmdSetDepthBias(commandBuffer, 0.925f, 0.0f, 0.975f);
+    RecordProbe* probe = engine->recordProbe;
+    if (probe)
+        probe->drawBegins(commandBuffer, *this, *pipelines.front());
     pipelines.front()->record(commandBuffer, code);
+    if (probe)
+        probe->drawEnds(commandBuffer);
     vkCmdEndRenderPass(commandBuffer);
     target.rendered = true;
     target.cleared = true;

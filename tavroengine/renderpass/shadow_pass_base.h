@@ -42,6 +42,7 @@ bool isPostponed(const Scene& scene, glm::vec3 direction);
 
 // One D16 attachment cleared on load and left depth-read-only for the
 // colour pass to sample. Failure is fatal, reported at the calling pass's site.
+VkAttachmentDescription shadowDepthAttachment();
 VkRenderPass createShadowVkRenderPass(VkDevice device, const FatalSite& site);
 
 // Begins the pass on one target's framebuffer (cleared to depth 1.0) and
@@ -60,7 +61,11 @@ public:
     void recreate(uint32_t, uint32_t) override {}
     void destroy() override;
     void destroyResources() override;
-    void createPassObject() override { createOffscreenRenderpass(); }
+    void createPassObject() override
+    {
+        createOffscreenRenderpass();
+        attachmentDescriptions = {shadowDepthAttachment()};
+    }
 
     VkImage depthImage = VK_NULL_HANDLE;
     VkDeviceMemory depthImageMemory = VK_NULL_HANDLE;

@@ -95,6 +95,15 @@ TEST(ToolConventions, HelpAndRefusalsOfEveryTool)
         {"lorvane-gpu-report", "--gpu navi21", 2, Err, "lorvane-gpu-report: --gpu: unknown option"},
         {"lorvane-gpu-report", "--family", 2, Err, "lorvane-gpu-report: --family: needs a value"},
         {"lorvane-gpu-report", "navi21", 2, Err, "lorvane-gpu-report: takes no operands, not \"navi21\""},
+        {"lorvane-gpu-report", "--frames --size 1024x768", 2, Err,
+         "lorvane-gpu-report: --size: the show is built at 1920x1080 and 800x600, not \"1024x768\""},
+        {"lorvane-gpu-report", "--frames --family navi21", 2, Err,
+         "lorvane-gpu-report: --family: the pipeline table's option, not one of --frames"},
+        {"lorvane-gpu-report", "--section Title", 2, Err, "lorvane-gpu-report: --section: only with --frames"},
+        {"lorvane-gpu-frames", "--help", 0, Out, "usage: lorvane-gpu-frames [--section NAME]..."},
+        {"lorvane-gpu-frames", "--size 800x600", 2, Err, "lorvane-gpu-frames: --size: unknown option"},
+        {"lorvane-gpu-frames", "--section Intermission", 2, Err,
+         "lorvane-gpu-frames: --section: no section is called \"Intermission\""},
     };
     const TempFolder temp("tools");
     const std::string folder = temp.path.string();

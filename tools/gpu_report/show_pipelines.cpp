@@ -39,12 +39,7 @@ Demo& headlessShow()
 
 ShowPipelines::ShowPipelines() : demo_(&headlessShow())
 {
-    FrameGraph& graph = demo_->graph;
-    named_ = {{"shadow map", &graph.shadowMapPipeline}, {"shadow cube", &graph.shadowCubePipeline},
-              {"opaque", &graph.opaquePipeline},        {"reflective", &graph.reflectivePipeline},
-              {"sky", &graph.skyboxPipeline},           {"blended", &graph.blendedPipeline},
-              {"text", &graph.textPipeline},            {"post 1", &graph.postPipeline1},
-              {"post 2", &graph.postPipeline2},         {"credits", &graph.screenPipeline}};
+    named_ = namedPipelines(demo_->graph);
 }
 
 ShowPipelines::~ShowPipelines() = default;

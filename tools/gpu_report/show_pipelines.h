@@ -9,17 +9,14 @@
 
 #include <vulkan/vulkan.h>
 
+#include "tools/gpu_report/pipeline_names.h"
+
 namespace tavro {
 class Demo;
 class IPipeline;
 } // namespace tavro
 
 namespace tools {
-
-struct NamedPipeline {
-    std::string name; // "opaque", "post 2", ...
-    const tavro::IPipeline* pipeline = nullptr;
-};
 
 // Owns the headless show whose passes and pipelines it builds; everything
 // made on the device is destroyed by destroy() (before the device goes).

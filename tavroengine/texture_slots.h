@@ -3,11 +3,11 @@
 // texture indices (with the one for no texture) and sampler indices.
 #include <cstdint>
 
-namespace tavro {
+// NoTexture, the index that marks an empty texture slot, is one of the
+// numbers the shaders are compiled with.
+#include "tavroengine/shader_limits.h"
 
-// Marks an empty texture slot everywhere: a registration that made nothing,
-// and a material map without a texture (material records hold it as int32_t).
-constexpr uint32_t NoTexture = 20;
+namespace tavro {
 
 // The registry's samplers, by index. Materials name theirs by this index too.
 constexpr uint32_t kShadowMapSampler = 0;  // compares depths; must never read a colour texture

@@ -21,13 +21,6 @@ constexpr DescriptorTable<2> kShadowCubeSet{{
     {kUniformsBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT},
 }};
 
-// Exactly the vertex shader's push block: nothing pushed that it does not read.
-struct CubePush {
-    glm::mat4 faceMvp;
-    glm::vec3 lightCenter;
-};
-static_assert(sizeof(CubePush) == 76);
-
 constexpr PipelinePlan kShadowCubePlan{
     {kShadowCubeSet},
     vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(CubePush)),

@@ -2,9 +2,18 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "tavroengine/pipeline/pipeline.h"
 
 namespace tavro {
+
+// Exactly the vertex shader's push block: nothing pushed that it does not read.
+struct CubePush {
+    glm::mat4 faceMvp;
+    glm::vec3 lightCenter;
+};
+static_assert(sizeof(CubePush) == 76);
 
 // Distance from a light's shadow centre, normalised by the scene's
 // shadowFar, into the cube face of the shadow cube pass that is being

@@ -8,19 +8,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "tavroengine/shader_limits.h"
 #include "tavroengine/texture_slots.h"
 
 namespace tavro {
-
-// Fixed capacities of the GPU side: the shader's material array, the model
-// matrix buffer and the light arrays of the uniform block.
-constexpr uint32_t kMaxMaterials = 20;
-constexpr uint32_t kMaxInstances = 768;
-constexpr uint32_t kMaxDirectionalLights = 1;
-constexpr uint32_t kMaxPointLights = 4;
-constexpr uint32_t kMaxSpotLights = 1;
-constexpr uint32_t kMaxTubeLights = 4;
-constexpr uint32_t kMaxQuadLights = 1;
 
 // What a primitive is and which pipelines draw it: the bits of
 // Primitive::flags. Code that names many of them says `using enum

@@ -1,7 +1,8 @@
 #pragma once
 // The CPU side of the blocks the shaders read: the scene uniform block and
-// the model matrices. Their layouts are what the shaders declare (std140),
-// so every offset is checked here.
+// the model matrices. Their layouts are what the shaders declare (std140);
+// tests/shaders/shader_layout_test.cpp checks every offset, length and
+// stride against the compiled shaders.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,7 +16,6 @@ namespace tavro {
 struct NormalMatrix {
     glm::vec4 columns[3]{};
 };
-static_assert(sizeof(NormalMatrix) == 48);
 
 // Light blocks: the leading bytes of the scene's light records.
 constexpr size_t kDirectionalBlockBytes = 112;
@@ -47,19 +47,10 @@ struct SceneUniforms {
     uint8_t quadLights[kMaxQuadLights][kQuadBlockBytes]{};
     NormalMatrix normalMatrices[kMaxInstances];
 };
-static_assert(sizeof(SceneUniforms) == 38352);
-static_assert(offsetof(SceneUniforms, shadowFar) == 20 && offsetof(SceneUniforms, fogDensity) == 28);
-static_assert(offsetof(SceneUniforms, fogColor) == 32 && offsetof(SceneUniforms, skyView) == 48);
-static_assert(offsetof(SceneUniforms, view) == 112 && offsetof(SceneUniforms, projection) == 176);
-static_assert(offsetof(SceneUniforms, cameraPosition) == 240);
-static_assert(offsetof(SceneUniforms, directionalLights) == 256 && offsetof(SceneUniforms, pointLights) == 368);
-static_assert(offsetof(SceneUniforms, spotLights) == 880 && offsetof(SceneUniforms, tubeLights) == 1040);
-static_assert(offsetof(SceneUniforms, quadLights) == 1360 && offsetof(SceneUniforms, normalMatrices) == 1488);
 
 struct NodeMatrices {
     glm::mat4 model[kMaxInstances];
 };
-static_assert(sizeof(NodeMatrices) == 49152);
 
 // The normal matrix of a model matrix: transpose of the inverse of its 3×3 part.
 NormalMatrix normalMatrixOf(const glm::mat4& model);

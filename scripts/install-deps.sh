@@ -27,13 +27,15 @@ packages=(
 # files back with ffprobe, from the same package).
 packages+=(ffmpeg)
 # The tests and benchmarks (built by both commands): the frameworks, the
-# validation layer every GPU test runs under, and the X tools and library the
+# validation layer every GPU test runs under, the X tools and library the
 # program tests drive and watch windows with (xfonts-base draws the message
-# box's text).
+# box's text), and spirv-cross, whose reflection of the compiled shaders the
+# shader layout test compares with the C++ records.
 packages+=(
   libgtest-dev libgmock-dev libbenchmark-dev
   vulkan-validationlayers
   xdotool x11-utils xfonts-base libx11-dev
+  spirv-cross
 )
 
 for group in "$@"; do

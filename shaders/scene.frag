@@ -27,7 +27,7 @@ layout(set = 0, binding = 4) uniform sampler2DArrayShadow shadowMaps;
 // Plain lookups: the stored distances are compared here, not by the sampler.
 layout(set = 0, binding = 6) uniform samplerCubeArray shadowCubes;
 layout(std140, set = 0, binding = 7) uniform Materials {
-    MaterialBlock materials[20];
+    MaterialBlock materials[MAX_MATERIALS];
 };
 
 layout(push_constant) uniform Push {

@@ -12,6 +12,9 @@
 #ifndef SCENE_DATA_GLSL
 #define SCENE_DATA_GLSL
 
+// The capacities and NO_TEXTURE, generated from the C++ side's header.
+#include "shader_limits.glsl"
+
 struct DirectionalLightBlock { // 112 bytes
     vec3 direction;            // 0, the direction the light travels
     vec3 color;                // 16
@@ -108,38 +111,36 @@ struct MaterialBlock {         // 112 bytes, the material record as uploaded
     float unused4;             // 108
 };
 
-const int NO_TEXTURE = 20;
-
 #ifdef SCENE_UNIFORMS_BINDING
 layout(std140, set = 0, binding = SCENE_UNIFORMS_BINDING) uniform SceneUniforms { // 38352 bytes
-    int directionalLightCount;                  // 0
-    int pointLightCount;                        // 4
-    int spotLightCount;                         // 8
-    int tubeLightCount;                         // 12
-    int quadLightCount;                         // 16
-    float shadowFar;                            // 20
-    float glowThresholdCopy;                    // 24, never written by the CPU (stays 0), never read
-    float fogDensity;                           // 28
-    vec3 fogColor;                              // 32
-    float unused0;                              // 44
-    mat4 skyView;                               // 48
-    mat4 view;                                  // 112
-    mat4 projection;                            // 176
-    vec3 cameraPosition;                        // 240
-    float unused1;                              // 252
-    DirectionalLightBlock directionalLights[1]; // 256
-    PointLightBlock pointLights[4];             // 368
-    SpotLightBlock spotLights[1];               // 880
-    TubeLightBlock tubeLights[4];               // 1040
-    QuadLightBlock quadLights[1];               // 1360
-    mat3 normalMatrices[768];                   // 1488, stride 48
+    int directionalLightCount;                                       // 0
+    int pointLightCount;                                             // 4
+    int spotLightCount;                                              // 8
+    int tubeLightCount;                                              // 12
+    int quadLightCount;                                              // 16
+    float shadowFar;                                                 // 20
+    float glowThresholdCopy;                                         // 24, never written by the CPU (stays 0), never read
+    float fogDensity;                                                // 28
+    vec3 fogColor;                                                   // 32
+    float unused0;                                                   // 44
+    mat4 skyView;                                                    // 48
+    mat4 view;                                                       // 112
+    mat4 projection;                                                 // 176
+    vec3 cameraPosition;                                             // 240
+    float unused1;                                                   // 252
+    DirectionalLightBlock directionalLights[MAX_DIRECTIONAL_LIGHTS]; // 256
+    PointLightBlock pointLights[MAX_POINT_LIGHTS];                   // 368
+    SpotLightBlock spotLights[MAX_SPOT_LIGHTS];                      // 880
+    TubeLightBlock tubeLights[MAX_TUBE_LIGHTS];                      // 1040
+    QuadLightBlock quadLights[MAX_QUAD_LIGHTS];                      // 1360
+    mat3 normalMatrices[MAX_INSTANCES];                              // 1488, stride 48
 } scene;
 #endif
 
 #ifdef NODE_MATRICES_BINDING
 // Model matrix of every mesh instance, indexed by the instance index.
 layout(std140, set = 0, binding = NODE_MATRICES_BINDING) uniform NodeMatrices { // 49152 bytes
-    mat4 nodeMatrices[768];
+    mat4 nodeMatrices[MAX_INSTANCES];
 };
 #endif
 

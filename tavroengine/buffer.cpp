@@ -17,13 +17,7 @@ bool Buffer::createBuffer(DeviceContext& context, VkDeviceSize size, VkBufferUsa
     bufferInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     checkVk(vkCreateBuffer(context.device, &bufferInfo, nullptr, &buffer), fatal_sites::kCreateBuffer);
 
-    VkMemoryRequirements requirements;
-    vkGetBufferMemoryRequirements(context.device, buffer, &requirements);
-    VkMemoryAllocateInfo allocInfo{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocInfo.allocationSize = requirements.size;
-    allocInfo.memoryTypeIndex = findMemoryType(context, requirements.memoryTypeBits, properties);
-    checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), fatal_sites::kAllocateBufferMemory);
-    checkVk(vkBindBufferMemory(context.device, buffer, memory, 0), fatal_sites::kBindBufferMemory);
+    memory = allocateAndBind(context, buffer, properties);
     this->size = size;
     return true;
 }

@@ -3,18 +3,17 @@
 // texture indices (with the one for no texture) and sampler indices.
 #include <cstdint>
 
+// NoTexture, the index that marks an empty texture slot, is one of the
+// numbers the shaders are compiled with.
+#include "tavroengine/shader_limits.h"
+
 namespace tavro {
 
-// "No texture", one value for each of the registry's two index spaces. A
-// registration that made nothing answers with it, and the records that name
-// a texture hold it (as int32_t) where they have none. The two are equal, so
-// a registration that fails before it knows its space answers rightly for
-// either; the scene shader compares material maps against the same 20
-// (NO_TEXTURE).
-// 2D textures (any layer count but 6): material maps, the credits' font, the
-// video.
-constexpr uint32_t NoTexture = 20;
-// Cube textures (six layers): the sky.
+// "No texture" for the registry's second index space. NoTexture (in
+// shader_limits.h) serves 2D textures: material maps, the credits' font,
+// the video. Cube textures (six layers, the sky) use NoCubeTexture; the two
+// are equal, so a registration that fails before it knows its space answers
+// rightly for either.
 constexpr uint32_t NoCubeTexture = NoTexture;
 
 // The registry's samplers, by index. Materials name theirs by this index too.

@@ -140,7 +140,7 @@ inline VkWriteDescriptorSet bufferWrite(VkDescriptorSet set, uint32_t binding, c
     return write;
 }
 
-inline VkPushConstantRange pushRange(VkShaderStageFlags stages, uint32_t size)
+constexpr VkPushConstantRange pushRange(VkShaderStageFlags stages, uint32_t size)
 {
     return VkPushConstantRange{stages, 0, size};
 }

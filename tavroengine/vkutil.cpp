@@ -18,6 +18,51 @@ uint32_t findMemoryType(DeviceContext& context, uint32_t typeFilter, VkMemoryPro
     fatalError(fatal_sites::kFindMemoryType);
 }
 
+namespace {
+
+VkDeviceMemory allocateMemory(DeviceContext& context, const VkMemoryRequirements& requirements,
+                              VkMemoryPropertyFlags properties, bool preferLazy, const FatalSite& site)
+{
+    int lazy = -1;
+    if (preferLazy) {
+        VkPhysicalDeviceMemoryProperties memoryProperties;
+        vkGetPhysicalDeviceMemoryProperties(context.physicalDevice, &memoryProperties);
+        lazy = chooseMemoryType(memoryProperties, requirements.memoryTypeBits,
+                                properties | VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT);
+    }
+    VkMemoryAllocateInfo info{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    info.allocationSize = requirements.size;
+    info.memoryTypeIndex =
+        lazy >= 0 ? uint32_t(lazy) : findMemoryType(context, requirements.memoryTypeBits, properties);
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    checkVk(vkAllocateMemory(context.device, &info, nullptr, &memory), site);
+    return memory;
+}
+
+} // namespace
+
+VkDeviceMemory allocateAndBind(DeviceContext& context, VkBuffer buffer, VkMemoryPropertyFlags properties)
+{
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(context.device, buffer, &requirements);
+    VkDeviceMemory memory = allocateMemory(context, requirements, properties, false, fatal_sites::kAllocateBufferMemory);
+    checkVk(vkBindBufferMemory(context.device, buffer, memory, 0), fatal_sites::kBindBufferMemory);
+    return memory;
+}
+
+VkDeviceMemory allocateAndBind(DeviceContext& context, VkImage image, VkMemoryPropertyFlags properties,
+                               bool preferLazy, void** mapped)
+{
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(context.device, image, &requirements);
+    VkDeviceMemory memory =
+        allocateMemory(context, requirements, properties, preferLazy, fatal_sites::kAllocateImageMemory);
+    if (mapped)
+        checkVk(vkMapMemory(context.device, memory, 0, requirements.size, 0, mapped), fatal_sites::kMapImageMemory);
+    checkVk(vkBindImageMemory(context.device, image, memory, 0), fatal_sites::kBindImageMemory);
+    return memory;
+}
+
 void imageBarrier(VkCommandBuffer commandBuffer, VkImage image, VkImageSubresourceRange range,
                   VkImageLayout oldLayout, VkImageLayout newLayout, VkPipelineStageFlags srcStages,
                   VkAccessFlags srcAccess, VkPipelineStageFlags dstStages, VkAccessFlags dstAccess)
@@ -91,27 +136,12 @@ bool createImage(DeviceContext& context, uint32_t width, uint32_t height, uint32
     imageInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     checkVk(vkCreateImage(context.device, &imageInfo, nullptr, &image), fatal_sites::kCreateImage);
 
-    VkMemoryRequirements requirements;
-    vkGetImageMemoryRequirements(context.device, image, &requirements);
-    VkMemoryAllocateInfo allocInfo{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
-    allocInfo.allocationSize = requirements.size;
     // An attachment that lives only inside its render pass goes into lazily
     // allocated memory where the device offers it (tilers may then never
     // back it at all).
-    int lazy = -1;
-    if ((usage & VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT) && memoryProperties == VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT) {
-        VkPhysicalDeviceMemoryProperties memory;
-        vkGetPhysicalDeviceMemoryProperties(context.physicalDevice, &memory);
-        lazy = chooseMemoryType(memory, requirements.memoryTypeBits,
-                                VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT);
-    }
-    allocInfo.memoryTypeIndex =
-        lazy >= 0 ? uint32_t(lazy) : findMemoryType(context, requirements.memoryTypeBits, memoryProperties);
-    checkVk(vkAllocateMemory(context.device, &allocInfo, nullptr, &memory), fatal_sites::kAllocateImageMemory);
-
-    if (mapped)
-        checkVk(vkMapMemory(context.device, memory, 0, requirements.size, 0, mapped), fatal_sites::kMapImageMemory);
-    checkVk(vkBindImageMemory(context.device, image, memory, 0), fatal_sites::kBindImageMemory);
+    const bool transient = (usage & VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT) &&
+                           memoryProperties == VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
+    memory = allocateAndBind(context, image, memoryProperties, transient, mapped);
     return true;
 }
 

@@ -10,6 +10,15 @@ namespace tavro {
 
 uint32_t findMemoryType(DeviceContext& context, uint32_t typeFilter, VkMemoryPropertyFlags properties);
 
+// Dedicated memory of a type with `properties` for the buffer, bound to it
+// at offset 0.
+VkDeviceMemory allocateAndBind(DeviceContext& context, VkBuffer buffer, VkMemoryPropertyFlags properties);
+// The same for an image. With preferLazy the memory is of a lazily
+// allocated type where the device offers one; with `mapped` not null it is
+// mapped whole into *mapped.
+VkDeviceMemory allocateAndBind(DeviceContext& context, VkImage image, VkMemoryPropertyFlags properties,
+                               bool preferLazy, void** mapped);
+
 // The one image barrier of the engine: orders srcAccess in srcStages before
 // dstAccess in dstStages on the given subresources and moves them from
 // oldLayout to newLayout (equal layouts: no transition).

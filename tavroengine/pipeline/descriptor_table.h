@@ -2,7 +2,8 @@
 // A descriptor set written down once. The set layout, the pool sizes and the
 // writes all follow from one table per set, so they cannot disagree; what
 // can be checked while compiling (distinct bindings, a write's binding and
-// kind) is checked then, instead of showing as a validation error at run time.
+// kind, each binding written once) is checked then, instead of showing as a
+// validation error at run time.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -60,33 +61,59 @@ std::vector<VkDescriptorSetLayoutBinding> layoutBindings(std::span<const Descrip
 // and setCount times its count.
 std::vector<VkDescriptorPoolSize> poolSizes(std::span<const DescriptorBinding> table, uint32_t setCount);
 
+// One write to a binding of a set, the binding number kept in its type so
+// that the writes of a whole set can be checked while compiling.
+template <uint32_t Binding>
+struct BindingWrite {
+    VkWriteDescriptorSet write;
+};
+
 // One write of images (or samplers) to a binding of the table, with the
 // table's type and count.
 template <const auto& Table, uint32_t Binding>
-VkWriteDescriptorSet imageWrite(VkDescriptorSet set, const VkDescriptorImageInfo* images)
+BindingWrite<Binding> imageWrite(VkDescriptorSet set, const VkDescriptorImageInfo* images)
 {
     constexpr DescriptorBinding entry = entryOf(Table, Binding);
     static_assert(takesImages(entry.type), "this binding takes no images");
-    return vkinit::imageWrite(set, Binding, entry.type, entry.count, images);
+    return {vkinit::imageWrite(set, Binding, entry.type, entry.count, images)};
 }
 
 // One uniform buffer to a binding of the table.
 template <const auto& Table, uint32_t Binding>
-VkWriteDescriptorSet bufferWrite(VkDescriptorSet set, const VkDescriptorBufferInfo* buffer)
+BindingWrite<Binding> bufferWrite(VkDescriptorSet set, const VkDescriptorBufferInfo* buffer)
 {
     constexpr DescriptorBinding entry = entryOf(Table, Binding);
     static_assert(entry.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER && entry.count == 1,
                   "this binding is not one uniform buffer");
-    return vkinit::bufferWrite(set, Binding, buffer);
+    return {vkinit::bufferWrite(set, Binding, buffer)};
 }
 
-// The writes of a whole set, one per binding of its table; a set written
-// with a binding missing does not compile.
-template <const auto& Table, typename... Writes>
-std::array<VkWriteDescriptorSet, sizeof...(Writes)> wholeSetWrites(Writes... writes)
+// True when every binding of the table is among `written` exactly once.
+template <size_t N, size_t W>
+constexpr bool writesEachBindingOnce(const DescriptorTable<N>& table, const std::array<uint32_t, W>& written)
 {
-    static_assert(sizeof...(Writes) == std::size(Table), "one write per binding of the set");
-    return {writes...};
+    for (const DescriptorBinding& entry : table) {
+        size_t times = 0;
+        for (uint32_t binding : written)
+            times += binding == entry.binding ? 1 : 0;
+        if (times != 1)
+            return false;
+    }
+    return true;
+}
+
+// The writes of a whole set, one per binding of its table; a table with a
+// binding number twice, or a set written with a binding missing or with one
+// binding written twice, does not compile.
+template <const auto& Table, uint32_t... Bindings>
+std::array<VkWriteDescriptorSet, sizeof...(Bindings)> wholeSetWrites(BindingWrite<Bindings>... writes)
+{
+    static_assert(bindingsAreDistinct(Table), "a binding number twice in the set's table");
+    static_assert(sizeof...(Bindings) == std::size(Table), "one write per binding of the set");
+    static_assert(sizeof...(Bindings) != std::size(Table) ||
+                      writesEachBindingOnce(Table, std::array<uint32_t, sizeof...(Bindings)>{Bindings...}),
+                  "each binding of the set written once");
+    return {writes.write...};
 }
 
 } // namespace tavro

@@ -35,6 +35,15 @@ enum SpecializationId : uint32_t {
     kTextureCountCubeId = 4,
     kSamplerCountId = 5,
 };
+constexpr uint32_t kInt = sizeof(int32_t);
+constexpr VkSpecializationMapEntry kSpecializationEntries[] = {
+    {kScreenSpaceId, offsetof(Specialization, switches), kInt},
+    {kReflectiveId, offsetof(Specialization, switches) + kInt, kInt},
+    {kRefractiveId, offsetof(Specialization, switches) + 2 * kInt, kInt},
+    {kTextureCount2DId, offsetof(Specialization, textureCount2D), kInt},
+    {kTextureCountCubeId, offsetof(Specialization, textureCountCube), kInt},
+    {kSamplerCountId, offsetof(Specialization, samplerCount), kInt},
+};
 
 // Set 0, one per frame in flight, with the shaders' binding numbers.
 constexpr uint32_t kNodeMatricesBinding = 2;
@@ -50,7 +59,6 @@ constexpr DescriptorTable<5> kFrameSet{{
     {kShadowCubesBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
     {kMaterialsBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
 }};
-static_assert(bindingsAreDistinct(kFrameSet));
 
 // Set 1, one per material: the material's maps, as the fragment shader
 // names them; binding b holds map b.
@@ -65,7 +73,6 @@ constexpr DescriptorTable<kMaterialMaps> kMaterialSet{{
     {kSpecularMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
     {kCubeMap, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
 }};
-static_assert(bindingsAreDistinct(kMaterialSet));
 
 constexpr bool oneImagePerMap(const DescriptorTable<kMaterialMaps>& table)
 {
@@ -76,6 +83,14 @@ constexpr bool oneImagePerMap(const DescriptorTable<kMaterialMaps>& table)
 }
 // The material writes walk the maps by binding number.
 static_assert(oneImagePerMap(kMaterialSet));
+
+constexpr size_t kMaterialSetNumber = 1;
+// The glow threshold, read by the fragment stage alone.
+constexpr PipelinePlan kInstancedPlan{
+    {kFrameSet, kMaterialSet},
+    vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(float)),
+    fatal_sites::kInstancedSites,
+};
 
 // One set per material the shader can read, and one for no material.
 uint32_t materialSetCountFor(const Scene& scene)
@@ -110,58 +125,27 @@ MaterialMaps materialMaps(const Texturizer& registry, const Material& material)
 
 } // namespace
 
-void InstancedPipeline::init(IRenderPass* pass)
-{
-    attach(pass);
-    createPipelineObjects();
-    createDescriptorPool();
-    createDescriptorSets();
-}
+InstancedPipeline::InstancedPipeline() : GraphicsPipeline(kInstancedPlan) {}
 
-void InstancedPipeline::createPipelineObjects()
-{
-    createDescriptorSetLayout();
-    // A pass with one colour target gets the fragment stage without the glow output.
-    const bool singleTarget = owner->colorAttachmentCount == 1;
-    const uint32_t* codes[2] = {shaders::scene_vert_spv,
-                                singleTarget ? shaders::scene_frag_single_target_spv : shaders::scene_frag_spv};
-    const uint32_t sizes[2] = {shaders::scene_vert_spv_size, singleTarget ? shaders::scene_frag_single_target_spv_size
-                                                                          : shaders::scene_frag_spv_size};
-    createGraphicsPipeline(codes, sizes);
-}
-
-void InstancedPipeline::createDescriptorSetLayout()
+PipelineState InstancedPipeline::describe()
 {
     // Every texture must be registered by now: the arrays are this long for good.
     const Texturizer& registry = engine->texturizer;
     textureCount2D = uint32_t(registry.imageInfos2D.size());
     textureCountCube = uint32_t(registry.imageInfosCube.size());
     samplerCount = uint32_t(registry.samplerInfos.size());
-
-    descriptorSetLayout = createSetLayout(kFrameSet, fatal_sites::kInstancedSetLayout);
-    materialSetLayout = createSetLayout(kMaterialSet, fatal_sites::kInstancedSetLayout);
-}
-
-void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
-{
     const Specialization values{{specialization[0], specialization[1], specialization[2]},
                                 int32_t(textureCount2D), int32_t(textureCountCube), int32_t(samplerCount)};
-    constexpr uint32_t kInt = sizeof(int32_t);
-    const VkSpecializationMapEntry entries[] = {
-        {kScreenSpaceId, offsetof(Specialization, switches), kInt},
-        {kReflectiveId, offsetof(Specialization, switches) + kInt, kInt},
-        {kRefractiveId, offsetof(Specialization, switches) + 2 * kInt, kInt},
-        {kTextureCount2DId, offsetof(Specialization, textureCount2D), kInt},
-        {kTextureCountCubeId, offsetof(Specialization, textureCountCube), kInt},
-        {kSamplerCountId, offsetof(Specialization, samplerCount), kInt},
-    };
-    const VkSpecializationInfo specializationInfo{uint32_t(std::size(entries)), entries, sizeof values, &values};
 
     PipelineState state;
-    state.vertexShader = {codes[0], byteSizes[0]};
-    state.fragmentShader = {codes[1], byteSizes[1]};
-    state.vertexSpecialization = &specializationInfo;
-    state.fragmentSpecialization = &specializationInfo;
+    // A pass with one colour target gets the fragment stage without the glow output.
+    const bool singleTarget = owner->colorAttachmentCount == 1;
+    state.vertexShader = {shaders::scene_vert_spv, shaders::scene_vert_spv_size};
+    state.fragmentShader = singleTarget ? ShaderCode{shaders::scene_frag_single_target_spv,
+                                                     shaders::scene_frag_single_target_spv_size}
+                                        : ShaderCode{shaders::scene_frag_spv, shaders::scene_frag_spv_size};
+    specialize(state, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, kSpecializationEntries, &values,
+               sizeof values);
     sceneVertexInput(state, false);
     state.topology = VkPrimitiveTopology(topology);
     state.polygonMode = VkPolygonMode(polygonMode);
@@ -171,31 +155,18 @@ void InstancedPipeline::createGraphicsPipeline(const uint32_t* const* codes, con
     state.depthWrite = true;
     state.depthCompare = VK_COMPARE_OP_LESS;
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(blendEnable != 0, kWriteRGBA));
-
-    // The glow threshold, read by the fragment stage alone.
-    const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(float));
-    const VkDescriptorSetLayout setLayouts[2] = {descriptorSetLayout, materialSetLayout};
-    VkPipelineLayoutCreateInfo layoutInfo = vkinit::pipelineLayoutInfo(setLayouts, &range);
-    layoutInfo.setLayoutCount = 2;
-    buildPipeline(state, layoutInfo, fatal_sites::kInstancedLayout, fatal_sites::kInstancedPipeline);
+    return state;
 }
 
-void InstancedPipeline::createDescriptorPool()
+uint32_t InstancedPipeline::setCount(size_t set) const
 {
-    const uint32_t materialSetCount = materialSetCountFor(*engine->scene);
-    std::vector<VkDescriptorPoolSize> sizes = poolSizes(kFrameSet, MAX_FRAMES_IN_FLIGHT);
-    const std::vector<VkDescriptorPoolSize> materialSizes = poolSizes(kMaterialSet, materialSetCount);
-    sizes.insert(sizes.end(), materialSizes.begin(), materialSizes.end());
-    descriptorPool = createPool(MAX_FRAMES_IN_FLIGHT + materialSetCount, sizes,
-                                fatal_sites::kInstancedPool);
+    return set == kMaterialSetNumber ? materialSetCountFor(*engine->scene) : MAX_FRAMES_IN_FLIGHT;
 }
 
-void InstancedPipeline::createDescriptorSets()
+void InstancedPipeline::writeSets()
 {
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kInstancedSets);
     const Texturizer& registry = engine->texturizer;
     const Scene& scene = *engine->scene;
-    const VkDevice device = engine->deviceContext.device;
     // The shadow passes leave their images in the depth read-only layout.
     const VkImageLayout shadowLayout = kShadowSampledLayout;
     const VkDescriptorImageInfo shadowMap{registry.samplers[kShadowMapSampler],
@@ -215,15 +186,14 @@ void InstancedPipeline::createDescriptorSets()
                                                       imageWrite<kFrameSet, kShadowMapsBinding>(set, &shadowMap),
                                                       imageWrite<kFrameSet, kShadowCubesBinding>(set, &shadowCube),
                                                       bufferWrite<kFrameSet, kMaterialsBinding>(set, &materials));
-        vkUpdateDescriptorSets(device, uint32_t(writes.size()), writes.data(), 0, nullptr);
+        updateSets(writes);
     }
 
     // The material sets never change: materials and textures are fixed
     // before the pipelines are made (the video changes its texture's pixels,
     // not the texture).
-    materialSets.assign(materialSetCountFor(scene), VK_NULL_HANDLE);
-    allocateSets(descriptorPool, materialSetLayout, uint32_t(materialSets.size()), materialSets.data(),
-                 fatal_sites::kInstancedSets);
+    materialSets.assign(setCount(kMaterialSetNumber), VK_NULL_HANDLE);
+    allocateSets(setLayouts[kMaterialSetNumber], uint32_t(materialSets.size()), materialSets.data());
     // The last set belongs to no material: every map a placeholder.
     Material none;
     none.colorTexture = none.diffuseTexture = none.specularTexture = int32_t(NoTexture);
@@ -235,7 +205,7 @@ void InstancedPipeline::createDescriptorSets()
         for (const DescriptorBinding& entry : kMaterialSet)
             writes[entry.binding] = vkinit::imageWrite(materialSets[k], entry.binding, entry.type, entry.count,
                                                        &maps.images[entry.binding]);
-        vkUpdateDescriptorSets(device, kMaterialMaps, writes, 0, nullptr);
+        updateSets(writes);
     }
 }
 
@@ -280,14 +250,9 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
     return true;
 }
 
-void InstancedPipeline::destroy()
+void InstancedPipeline::destroyResources()
 {
-    if (pipeline == VK_NULL_HANDLE)
-        return;
-    destroyPipelineAndLayout();
-    destroyDescriptors(descriptorPool, descriptorSetLayout);
-    vkDestroyDescriptorSetLayout(engine->deviceContext.device, materialSetLayout, nullptr);
-    materialSetLayout = VK_NULL_HANDLE;
+    // The pool took the sets with it.
     materialSets.clear();
 }
 

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "tavroengine/buffer.h"
 #include "tavroengine/pipeline/pipeline.h"
 
 namespace tavro {
@@ -10,36 +9,30 @@ namespace tavro {
 // Draws scene primitives, one indexed draw per primitive covering all its
 // instances. Its settings make it the opaque, reflective, blended or
 // screen-space (credits) pipeline.
-class InstancedPipeline : public IPipeline {
+class InstancedPipeline : public GraphicsPipeline {
 public:
-    void init(IRenderPass* owner) override;
-    void createPipelineObjects() override;
+    InstancedPipeline();
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
-    void destroy() override;
-
-    void createDescriptorSetLayout();
-    void createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes);
-    void createDescriptorPool();
-    void createDescriptorSets();
 
     std::vector<uint64_t> drawList; // indices into the scene's primitives
-    VkDescriptorSetLayout descriptorSetLayout = VK_NULL_HANDLE;
-    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
     uint32_t blendEnable = 0;
     uint32_t polygonMode = VK_POLYGON_MODE_FILL;
     uint32_t topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
     int32_t specialization[3] = {0, 0, 0}; // screenSpace, reflective, refractive
     bool useDynamicGeometry = false;
-    VkDescriptorSet descriptorSets[MAX_FRAMES_IN_FLIGHT]{};
     // Set 1: each material's textures with its sampler, one set per material
     // and a last one for a primitive without a known material. A draw binds
     // its material's set, so the fragment shader samples only the textures
     // its material uses (a device without dynamic indexing of descriptor
     // arrays would otherwise sample every texture and keep one).
-    VkDescriptorSetLayout materialSetLayout = VK_NULL_HANDLE;
     std::vector<VkDescriptorSet> materialSets;
 
 private:
+    PipelineState describe() override;
+    uint32_t setCount(size_t set) const override;
+    void writeSets() override;
+    void destroyResources() override;
+
     // Descriptor array lengths, fixed at init from the registry.
     uint32_t textureCount2D = 0;
     uint32_t textureCountCube = 0;

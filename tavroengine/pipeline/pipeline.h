@@ -1,11 +1,15 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <vulkan/vulkan.h>
 
+#include "tavroengine/buffer.h"
 #include "tavroengine/fatal.h"
 #include "tavroengine/pipeline/descriptor_table.h"
+#include "tavroengine/pipeline/pipeline_fatal_sites.h"
 #include "tavroengine/pipeline/pipeline_state.h"
 
 namespace tavro {
@@ -32,9 +36,6 @@ public:
     // init makes it first.
     virtual void createPipelineObjects() = 0;
 
-    // code: SPIR-V words with entry point "main"; byteSize: their size in bytes.
-    VkShaderModule createShaderModule(const uint32_t* code, uint32_t byteSize);
-
     VkPipeline pipeline = VK_NULL_HANDLE;
     IRenderPass* owner = nullptr;
     bool enabled = true;
@@ -43,32 +44,62 @@ public:
     // Added to the pipeline's own create flags (a tool that reads the
     // driver's statistics asks for them here).
     VkPipelineCreateFlags extraCreateFlags = 0;
+};
+
+// What a pipeline's set-up needs besides its state: the tables of its
+// descriptor sets in set order, as many as it has (set 0 is allocated once
+// per frame in flight into descriptorSets), its push constants (size 0:
+// none) and its fatal sites.
+struct PipelinePlan {
+    std::array<std::span<const DescriptorBinding>, 2> sets{};
+    VkPushConstantRange pushConstants{};
+    PipelineSites sites;
+};
+
+// The set-up every pipeline of the engine shares, in one sequence: init
+// attaches to the pass, makes the pipeline's own resources, the set
+// layouts, the pipeline layout and the pipeline, then the pool, the frame
+// sets and their writes; destroy undoes it in reverse. A pipeline supplies
+// its plan and the hooks below, nothing of the sequence itself.
+class GraphicsPipeline : public IPipeline {
+public:
+    void init(IRenderPass* owner) final;
+    void destroy() final;
+    void createPipelineObjects() final;
+
+    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
+    // One layout per table of the plan, in set order.
+    std::vector<VkDescriptorSetLayout> setLayouts;
+    // Set 0 of frame f (when the plan has sets).
+    VkDescriptorSet descriptorSets[MAX_FRAMES_IN_FLIGHT]{};
 
 protected:
-    // Remembers the owner and its engine (the first step of every init).
-    void attach(IRenderPass* owner);
+    explicit GraphicsPipeline(const PipelinePlan& plan) : plan(plan) {}
 
-    // The shape every pipeline shares: shader modules from the state's code,
-    // the layout, the pipeline for subpass 0 of the owner's render pass, then
-    // the modules are destroyed again (fragment first).
-    void buildPipeline(const PipelineState& state, const VkPipelineLayoutCreateInfo& layoutInfo,
-                       const FatalSite& layoutSite, const FatalSite& pipelineSite);
+    // The shaders and the fixed-function state.
+    virtual PipelineState describe() = 0;
+    // How many sets of plan.sets[set] the pool must hold: one per frame in
+    // flight for set 0 unless a pipeline says otherwise.
+    virtual uint32_t setCount(size_t set) const;
+    // Writes descriptorSets (and allocates and writes any further sets from
+    // the pool); the pool and the frame sets exist by then.
+    virtual void writeSets() {}
+    // Buffers and the like the pipeline owns beside its Vulkan objects:
+    // made before them, destroyed after them.
+    virtual void createResources() {}
+    virtual void destroyResources() {}
 
-    // Descriptor plumbing from the pipeline's set tables; a failure is
-    // reported at the pipeline's own site.
-    VkDescriptorSetLayout createSetLayout(std::span<const DescriptorBinding> table, const FatalSite& site);
-    VkDescriptorPool createPool(uint32_t maxSets, std::span<const VkDescriptorPoolSize> sizes, const FatalSite& site);
-    // Allocates one set per frame in flight into sets[0..1].
-    void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, VkDescriptorSet* sets,
-                      const FatalSite& site);
-    // Allocates `count` sets of one layout into sets[0..count-1].
-    void allocateSets(VkDescriptorPool pool, VkDescriptorSetLayout layout, uint32_t count, VkDescriptorSet* sets,
-                      const FatalSite& site);
+    // Allocates `count` sets of one layout from the pool into sets[0..count-1].
+    void allocateSets(VkDescriptorSetLayout layout, uint32_t count, VkDescriptorSet* sets);
+    void updateSets(std::span<const VkWriteDescriptorSet> writes);
 
-    // vkDestroyPipeline and vkDestroyPipelineLayout; handles become null.
-    void destroyPipelineAndLayout();
-    // The pool (and with it the sets), then the set layout; handles become null.
-    void destroyDescriptors(VkDescriptorPool& pool, VkDescriptorSetLayout& layout);
+private:
+    VkShaderModule createShaderModule(const ShaderCode& code);
+    void createSetLayouts();
+    void buildPipeline(const PipelineState& state);
+    void createPool();
+
+    const PipelinePlan& plan;
 };
 
 } // namespace tavro

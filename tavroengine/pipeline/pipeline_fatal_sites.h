@@ -5,6 +5,20 @@
 
 #include "tavroengine/fatal.h"
 
+namespace tavro {
+
+// Where each step of a pipeline's set-up reports a failure. A pipeline
+// without descriptor sets has no set layout, pool or sets sites.
+struct PipelineSites {
+    const FatalSite* setLayout;
+    const FatalSite* pool;
+    const FatalSite* sets;
+    const FatalSite* layout;
+    const FatalSite* pipeline;
+};
+
+} // namespace tavro
+
 namespace tavro::fatal_sites {
 
 inline constexpr const char* kSetLayoutFailed = "%s failed to create descriptor set layout!\n";
@@ -25,6 +39,8 @@ inline constexpr FatalSite kSkyboxLayout{kSkyboxFile, 323, "tavro::SkyboxPipelin
                                          kLayoutFailed};
 inline constexpr FatalSite kSkyboxPipeline{kSkyboxFile, 345, "tavro::SkyboxPipeline::createGraphicsPipeline",
                                            kPipelineFailed};
+inline constexpr PipelineSites kSkyboxSites{&kSkyboxSetLayout, &kSkyboxPool, &kSkyboxSets, &kSkyboxLayout,
+                                         &kSkyboxPipeline};
 
 inline constexpr const char* kInstancedFile = "tavroengine/pipeline/instanced_pipeline";
 // Both of its set layouts (per frame and per material) report the same site.
@@ -39,12 +55,15 @@ inline constexpr FatalSite kInstancedLayout{kInstancedFile, 333, "tavro::Instanc
                                             kLayoutFailed};
 inline constexpr FatalSite kInstancedPipeline{kInstancedFile, 355, "tavro::InstancedPipeline::createGraphicsPipeline",
                                               kPipelineFailed};
+inline constexpr PipelineSites kInstancedSites{&kInstancedSetLayout, &kInstancedPool, &kInstancedSets,
+                                            &kInstancedLayout, &kInstancedPipeline};
 
 inline constexpr const char* kShadowmapFile = "tavroengine/pipeline/shadowmap_pipeline";
 inline constexpr FatalSite kShadowmapLayout{kShadowmapFile, 148, "tavro::ShadowmapPipeline::createGraphicsPipeline",
                                             kLayoutFailed};
 inline constexpr FatalSite kShadowmapPipeline{kShadowmapFile, 170, "tavro::ShadowmapPipeline::createGraphicsPipeline",
                                               kPipelineFailed};
+inline constexpr PipelineSites kShadowmapSites{nullptr, nullptr, nullptr, &kShadowmapLayout, &kShadowmapPipeline};
 
 inline constexpr const char* kShadowCubeFile = "tavroengine/pipeline/shadowcube_pipeline";
 inline constexpr FatalSite kShadowCubeSetLayout{kShadowCubeFile, 120,
@@ -57,6 +76,8 @@ inline constexpr FatalSite kShadowCubeLayout{kShadowCubeFile, 276, "tavro::Shado
                                              kLayoutFailed};
 inline constexpr FatalSite kShadowCubePipeline{kShadowCubeFile, 298,
                                                "tavro::ShadowCubePipeline::createGraphicsPipeline", kPipelineFailed};
+inline constexpr PipelineSites kShadowCubeSites{&kShadowCubeSetLayout, &kShadowCubePool, &kShadowCubeSets,
+                                             &kShadowCubeLayout, &kShadowCubePipeline};
 
 inline constexpr const char* kPostFile = "tavroengine/pipeline/post_pipeline";
 inline constexpr FatalSite kPostSetLayout{kPostFile, 80, "tavro::PostPipeline::createDescriptorSetLayout",
@@ -67,11 +88,13 @@ inline constexpr FatalSite kPostSets{kPostFile, 96, "tavro::PostPipeline::create
 inline constexpr FatalSite kPostLayout{kPostFile, 263, "tavro::PostPipeline::createGraphicsPipeline", kLayoutFailed};
 inline constexpr FatalSite kPostPipeline{kPostFile, 285, "tavro::PostPipeline::createGraphicsPipeline",
                                          kPipelineFailed};
+inline constexpr PipelineSites kPostSites{&kPostSetLayout, &kPostPool, &kPostSets, &kPostLayout, &kPostPipeline};
 
 inline constexpr const char* kTextFile = "tavroengine/pipeline/text_pipeline";
 inline constexpr FatalSite kTextLayout{kTextFile, 138, "tavro::TextPipeline::createGraphicsPipeline", kLayoutFailed};
 inline constexpr FatalSite kTextPipeline{kTextFile, 160, "tavro::TextPipeline::createGraphicsPipeline",
                                          kPipelineFailed};
+inline constexpr PipelineSites kTextSites{nullptr, nullptr, nullptr, &kTextLayout, &kTextPipeline};
 
 inline constexpr const FatalSite* kPipelineSites[] = {
     &kCreateShaderModule,

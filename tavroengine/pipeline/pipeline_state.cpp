@@ -36,21 +36,49 @@ void sceneVertexInput(PipelineState& state, bool positionOnly)
          {6, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(SceneVertex, bitangent)}});
 }
 
+PipelineState shadowCasterState(ShaderCode vertexShader, ShaderCode fragmentShader)
+{
+    PipelineState state;
+    state.vertexShader = vertexShader;
+    state.fragmentShader = fragmentShader;
+    sceneVertexInput(state, true);
+    state.cullMode = VK_CULL_MODE_FRONT_BIT;
+    state.depthTest = true;
+    state.depthWrite = true;
+    state.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
+    return state;
+}
+
+void specialize(PipelineState& state, VkShaderStageFlags stages, std::span<const VkSpecializationMapEntry> entries,
+                const void* data, size_t size)
+{
+    state.specializedStages = stages;
+    state.specializationEntries.assign(entries.begin(), entries.end());
+    const std::byte* bytes = static_cast<const std::byte*>(data);
+    state.specializationData.assign(bytes, bytes + size);
+}
+
 VkResult createGraphicsPipelineObject(VkDevice device, const PipelineState& state, VkShaderModule vertexModule,
                                       VkShaderModule fragmentModule, VkPipelineLayout layout,
                                       VkRenderPass renderPass, VkPipeline* pipeline)
 {
+    const VkSpecializationInfo specialization{uint32_t(state.specializationEntries.size()),
+                                              state.specializationEntries.data(), state.specializationData.size(),
+                                              state.specializationData.data()};
+    auto specializationOf = [&](VkShaderStageFlagBits stage) {
+        return (state.specializedStages & stage) ? &specialization : nullptr;
+    };
     VkPipelineShaderStageCreateInfo stages[2]{};
     stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO};
     stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
     stages[0].module = vertexModule;
     stages[0].pName = "main";
-    stages[0].pSpecializationInfo = state.vertexSpecialization;
+    stages[0].pSpecializationInfo = specializationOf(VK_SHADER_STAGE_VERTEX_BIT);
     stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO};
     stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
     stages[1].module = fragmentModule;
     stages[1].pName = "main";
-    stages[1].pSpecializationInfo = state.fragmentSpecialization;
+    stages[1].pSpecializationInfo = specializationOf(VK_SHADER_STAGE_FRAGMENT_BIT);
 
     VkPipelineVertexInputStateCreateInfo vertexInput{VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO};
     vertexInput.vertexBindingDescriptionCount = uint32_t(state.vertexBindings.size());

@@ -3,7 +3,9 @@
 // every pipeline of the engine shares (dynamic viewport and scissor, fill,
 // line width 1, counter-clockwise front faces, no depth or blending); each
 // pipeline changes only what its kind needs.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <vulkan/vulkan.h>
@@ -19,8 +21,11 @@ struct ShaderCode {
 struct PipelineState {
     ShaderCode vertexShader;
     ShaderCode fragmentShader; // words == nullptr: vertex stage only
-    const VkSpecializationInfo* vertexSpecialization = nullptr;
-    const VkSpecializationInfo* fragmentSpecialization = nullptr;
+    // Specialisation constants, held by the state itself so that it can be
+    // handed on by value: entries into data, for the stages named.
+    VkShaderStageFlags specializedStages = 0;
+    std::vector<VkSpecializationMapEntry> specializationEntries;
+    std::vector<std::byte> specializationData;
 
     std::vector<VkVertexInputBindingDescription> vertexBindings;
     std::vector<VkVertexInputAttributeDescription> vertexAttributes;
@@ -50,6 +55,14 @@ VkPipelineColorBlendAttachmentState colorBlend(bool blend, VkColorComponentFlags
 // The SceneVertex layout (binding 0, stride 76); all seven attributes, or
 // only the position for the depth-only pipelines.
 void sceneVertexInput(PipelineState& state, bool positionOnly);
+
+// The state both shadow pipelines draw with: positions only, front faces
+// culled, depth tested (less or equal) and written, no colour.
+PipelineState shadowCasterState(ShaderCode vertexShader, ShaderCode fragmentShader);
+
+// The stages' specialisation constants: entries into a copy of `data`.
+void specialize(PipelineState& state, VkShaderStageFlags stages, std::span<const VkSpecializationMapEntry> entries,
+                const void* data, size_t size);
 
 // Creates the pipeline for subpass 0 of renderPass from modules made of the
 // state's shader code.

@@ -20,40 +20,20 @@ constexpr DescriptorTable<2> kPostSet{{
     {kSceneColorBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
     {kGlowSourceBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
 }};
-static_assert(bindingsAreDistinct(kPostSet));
+
+// The five values of PostParams, read by the fragment stage.
+constexpr PipelinePlan kPostPlan{
+    {kPostSet},
+    vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(PostParams)),
+    fatal_sites::kPostSites,
+};
 
 } // namespace
 
-void PostPipeline::init(IRenderPass* pass)
-{
-    attach(pass);
-    createPipelineObjects();
-    createDescriptorPool();
-    createDescriptorSets();
-}
+PostPipeline::PostPipeline() : GraphicsPipeline(kPostPlan) {}
 
-void PostPipeline::createPipelineObjects()
+void PostPipeline::writeSets()
 {
-    createDescriptorSetLayout();
-    const uint32_t* codes[2] = {shaders::post_vert_spv, shaders::post_frag_spv};
-    const uint32_t sizes[2] = {shaders::post_vert_spv_size, shaders::post_frag_spv_size};
-    createGraphicsPipeline(codes, sizes);
-}
-
-void PostPipeline::createDescriptorSetLayout()
-{
-    descriptorSetLayout = createSetLayout(kPostSet, fatal_sites::kPostSetLayout);
-}
-
-void PostPipeline::createDescriptorPool()
-{
-    descriptorPool =
-        createPool(MAX_FRAMES_IN_FLIGHT, poolSizes(kPostSet, MAX_FRAMES_IN_FLIGHT), fatal_sites::kPostPool);
-}
-
-void PostPipeline::createDescriptorSets()
-{
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kPostSets);
     const std::vector<IRenderPass*>& graph = engine->renderPasses;
     if (graph.size() <= kFirstPostPassPosition || graph[kColorPassPosition]->attachments.size() < 2 ||
         (finalPass && graph[kFirstPostPassPosition]->attachments.empty()))
@@ -69,24 +49,21 @@ void PostPipeline::createDescriptorSets()
         const auto writes = wholeSetWrites<kPostSet>(
             imageWrite<kPostSet, kSceneColorBinding>(descriptorSets[f], &images[0]),
             imageWrite<kPostSet, kGlowSourceBinding>(descriptorSets[f], &images[1]));
-        vkUpdateDescriptorSets(engine->deviceContext.device, uint32_t(writes.size()), writes.data(), 0, nullptr);
+        updateSets(writes);
     }
 }
 
-void PostPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
+PipelineState PostPipeline::describe()
 {
     constexpr uint32_t kFinalPassId = 0; // the fragment shader's constant_id
     const VkSpecializationMapEntry entry{kFinalPassId, 0, sizeof finalPass};
-    const VkSpecializationInfo specializationInfo{1, &entry, sizeof finalPass, &finalPass};
     PipelineState state;
-    state.vertexShader = {codes[0], byteSizes[0]};
-    state.fragmentShader = {codes[1], byteSizes[1]};
-    state.fragmentSpecialization = &specializationInfo;
+    state.vertexShader = {shaders::post_vert_spv, shaders::post_vert_spv_size};
+    state.fragmentShader = {shaders::post_frag_spv, shaders::post_frag_spv_size};
+    specialize(state, VK_SHADER_STAGE_FRAGMENT_BIT, {&entry, 1}, &finalPass, sizeof finalPass);
     state.samples = VkSampleCountFlagBits(engine->msaaSamples);
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(false, kWriteRGBA));
-    const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_FRAGMENT_BIT, sizeof(PostParams));
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), fatal_sites::kPostLayout,
-                  fatal_sites::kPostPipeline);
+    return state;
 }
 
 bool PostPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
@@ -110,14 +87,6 @@ bool PostPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
                            push.value);
     vkCmdDraw(commandBuffer, 6, 1, 0, 0);
     return true;
-}
-
-void PostPipeline::destroy()
-{
-    if (pipeline == VK_NULL_HANDLE)
-        return;
-    destroyPipelineAndLayout();
-    destroyDescriptors(descriptorPool, descriptorSetLayout);
 }
 
 } // namespace tavro

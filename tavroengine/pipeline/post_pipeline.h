@@ -1,5 +1,4 @@
 #pragma once
-#include "tavroengine/buffer.h"
 #include "tavroengine/pipeline/pipeline.h"
 
 namespace tavro {
@@ -17,22 +16,16 @@ static_assert(sizeof(PostParams) == 20);
 // One full-screen draw of the glow: with finalPass 0 it blurs the colour
 // pass's bright target vertically; with finalPass 1 it tone-maps the scene
 // colour and adds the horizontal blur of the first pass's result.
-class PostPipeline : public IPipeline {
+class PostPipeline : public GraphicsPipeline {
 public:
-    void init(IRenderPass* owner) override;
-    void createPipelineObjects() override;
+    PostPipeline();
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
-    void destroy() override;
 
-    void createDescriptorSetLayout();
-    void createDescriptorPool();
-    void createDescriptorSets();
-    void createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes);
-
-    VkDescriptorSetLayout descriptorSetLayout = VK_NULL_HANDLE;
-    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    VkDescriptorSet descriptorSets[MAX_FRAMES_IN_FLIGHT]{};
     int32_t finalPass = 0;
+
+private:
+    PipelineState describe() override;
+    void writeSets() override;
 };
 
 } // namespace tavro

@@ -20,14 +20,12 @@ constexpr DescriptorTable<2> kShadowCubeSet{{
     {kNodeMatricesBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT},
     {kUniformsBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT},
 }};
-static_assert(bindingsAreDistinct(kShadowCubeSet));
 
-// Exactly the vertex shader's push block: nothing pushed that it does not read.
-struct CubePush {
-    glm::mat4 faceMvp;
-    glm::vec3 lightCenter;
+constexpr PipelinePlan kShadowCubePlan{
+    {kShadowCubeSet},
+    vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(CubePush)),
+    fatal_sites::kShadowCubeSites,
 };
-static_assert(sizeof(CubePush) == 76);
 
 // The light's shadow centre; false when the code names no light of the scene.
 bool shadowCentre(const Scene& scene, const CubeFaceCode& code, glm::vec3& centre)
@@ -53,51 +51,16 @@ bool shadowCentre(const Scene& scene, const CubeFaceCode& code, glm::vec3& centr
 }
 } // namespace
 
-void ShadowCubePipeline::init(IRenderPass* pass)
+ShadowCubePipeline::ShadowCubePipeline() : GraphicsPipeline(kShadowCubePlan) {}
+
+PipelineState ShadowCubePipeline::describe()
 {
-    attach(pass);
-    createPipelineObjects();
-    createDescriptorPool();
-    createDescriptorSets();
+    return shadowCasterState({shaders::shadowcube_vert_spv, shaders::shadowcube_vert_spv_size},
+                             {shaders::shadowcube_frag_spv, shaders::shadowcube_frag_spv_size});
 }
 
-void ShadowCubePipeline::createPipelineObjects()
+void ShadowCubePipeline::writeSets()
 {
-    createDescriptorSetLayout();
-    const uint32_t* codes[2] = {shaders::shadowcube_vert_spv, shaders::shadowcube_frag_spv};
-    const uint32_t sizes[2] = {shaders::shadowcube_vert_spv_size, shaders::shadowcube_frag_spv_size};
-    createGraphicsPipeline(codes, sizes);
-}
-
-void ShadowCubePipeline::createDescriptorSetLayout()
-{
-    descriptorSetLayout = createSetLayout(kShadowCubeSet, fatal_sites::kShadowCubeSetLayout);
-}
-
-void ShadowCubePipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
-{
-    PipelineState state;
-    state.vertexShader = {codes[0], byteSizes[0]};
-    state.fragmentShader = {codes[1], byteSizes[1]};
-    sceneVertexInput(state, true);
-    state.cullMode = VK_CULL_MODE_FRONT_BIT;
-    state.depthTest = true;
-    state.depthWrite = true;
-    state.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
-    const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(CubePush));
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, &range), fatal_sites::kShadowCubeLayout,
-                  fatal_sites::kShadowCubePipeline);
-}
-
-void ShadowCubePipeline::createDescriptorPool()
-{
-    descriptorPool = createPool(MAX_FRAMES_IN_FLIGHT, poolSizes(kShadowCubeSet, MAX_FRAMES_IN_FLIGHT),
-                                fatal_sites::kShadowCubePool);
-}
-
-void ShadowCubePipeline::createDescriptorSets()
-{
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kShadowCubeSets);
     const Scene& scene = *engine->scene;
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo matrices{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};
@@ -105,7 +68,7 @@ void ShadowCubePipeline::createDescriptorSets()
         const auto writes = wholeSetWrites<kShadowCubeSet>(
             bufferWrite<kShadowCubeSet, kNodeMatricesBinding>(descriptorSets[f], &matrices),
             bufferWrite<kShadowCubeSet, kUniformsBinding>(descriptorSets[f], &uniforms));
-        vkUpdateDescriptorSets(engine->deviceContext.device, uint32_t(writes.size()), writes.data(), 0, nullptr);
+        updateSets(writes);
     }
 }
 
@@ -137,14 +100,6 @@ bool ShadowCubePipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
         return CubePush{faceViewProjection * instance.model, centre};
     });
     return true;
-}
-
-void ShadowCubePipeline::destroy()
-{
-    if (pipeline == VK_NULL_HANDLE)
-        return;
-    destroyPipelineAndLayout();
-    destroyDescriptors(descriptorPool, descriptorSetLayout);
 }
 
 } // namespace tavro

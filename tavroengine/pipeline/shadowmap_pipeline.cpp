@@ -10,33 +10,26 @@
 
 namespace tavro {
 
-void ShadowmapPipeline::init(IRenderPass* pass)
-{
-    attach(pass);
-    createPipelineObjects();
-}
+namespace {
 
-void ShadowmapPipeline::createPipelineObjects()
-{
-    const uint32_t* codes[1] = {shaders::shadowmap_vert_spv};
-    const uint32_t sizes[1] = {shaders::shadowmap_vert_spv_size};
-    createGraphicsPipeline(codes, sizes);
-}
+// The light transform, read by the vertex stage.
+constexpr PipelinePlan kShadowmapPlan{
+    {},
+    vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(glm::mat4)),
+    fatal_sites::kShadowmapSites,
+};
 
-void ShadowmapPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
+} // namespace
+
+ShadowmapPipeline::ShadowmapPipeline() : GraphicsPipeline(kShadowmapPlan) {}
+
+PipelineState ShadowmapPipeline::describe()
 {
-    PipelineState state;
-    state.vertexShader = {codes[0], byteSizes[0]};
-    sceneVertexInput(state, true);
-    state.cullMode = VK_CULL_MODE_FRONT_BIT;
-    state.depthTest = true;
-    state.depthWrite = true;
-    state.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
+    PipelineState state = shadowCasterState({shaders::shadowmap_vert_spv, shaders::shadowmap_vert_spv_size}, {});
+    // The pass sets the bias.
     state.depthBias = true;
     state.dynamicStates.push_back(VK_DYNAMIC_STATE_DEPTH_BIAS);
-    const VkPushConstantRange range = vkinit::pushRange(VK_SHADER_STAGE_VERTEX_BIT, sizeof(glm::mat4));
-    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, &range), fatal_sites::kShadowmapLayout,
-                  fatal_sites::kShadowmapPipeline);
+    return state;
 }
 
 bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
@@ -64,13 +57,6 @@ bool ShadowmapPipeline::record(VkCommandBuffer commandBuffer, uint32_t index)
     drawShadowCasters(commandBuffer, pipelineLayout, scene, drawList,
                       [&](const MeshInstance& instance) { return glm::mat4(*lightSpace * instance.model); });
     return true;
-}
-
-void ShadowmapPipeline::destroy()
-{
-    if (pipeline == VK_NULL_HANDLE)
-        return;
-    destroyPipelineAndLayout();
 }
 
 } // namespace tavro

@@ -17,57 +17,28 @@ constexpr DescriptorTable<2> kSkyboxSet{{
     {kSkyBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
     {kUniformsBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT},
 }};
-static_assert(bindingsAreDistinct(kSkyboxSet));
 
-// Room for more sets than the two it allocates.
-constexpr uint32_t kSkyboxPoolSets = 4;
+constexpr PipelinePlan kSkyboxPlan{{kSkyboxSet}, {}, fatal_sites::kSkyboxSites};
 
 } // namespace
 
-void SkyboxPipeline::init(IRenderPass* pass)
-{
-    attach(pass);
-    createPipelineObjects();
-    createDescriptorPool();
-    createDescriptorSets();
-}
+SkyboxPipeline::SkyboxPipeline() : GraphicsPipeline(kSkyboxPlan) {}
 
-void SkyboxPipeline::createPipelineObjects()
-{
-    createDescriptorSetLayout();
-    const uint32_t* codes[2] = {shaders::skybox_vert_spv, shaders::skybox_frag_spv};
-    const uint32_t sizes[2] = {shaders::skybox_vert_spv_size, shaders::skybox_frag_spv_size};
-    createGraphicsPipeline(codes, sizes);
-}
-
-void SkyboxPipeline::createDescriptorSetLayout()
-{
-    descriptorSetLayout = createSetLayout(kSkyboxSet, fatal_sites::kSkyboxSetLayout);
-}
-
-void SkyboxPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
+PipelineState SkyboxPipeline::describe()
 {
     PipelineState state;
-    state.vertexShader = {codes[0], byteSizes[0]};
-    state.fragmentShader = {codes[1], byteSizes[1]};
+    state.vertexShader = {shaders::skybox_vert_spv, shaders::skybox_vert_spv_size};
+    state.fragmentShader = {shaders::skybox_frag_spv, shaders::skybox_frag_spv_size};
     state.samples = VkSampleCountFlagBits(engine->msaaSamples);
     state.depthTest = true;
     state.depthWrite = true;
     state.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(true, kWriteRGB));
-    buildPipeline(state, vkinit::pipelineLayoutInfo(&descriptorSetLayout, nullptr), fatal_sites::kSkyboxLayout,
-                  fatal_sites::kSkyboxPipeline);
+    return state;
 }
 
-void SkyboxPipeline::createDescriptorPool()
+void SkyboxPipeline::writeSets()
 {
-    descriptorPool =
-        createPool(kSkyboxPoolSets, poolSizes(kSkyboxSet, MAX_FRAMES_IN_FLIGHT), fatal_sites::kSkyboxPool);
-}
-
-void SkyboxPipeline::createDescriptorSets()
-{
-    allocateSets(descriptorPool, descriptorSetLayout, descriptorSets, fatal_sites::kSkyboxSets);
     Texturizer& registry = engine->texturizer;
     Scene& scene = *engine->scene;
     // A scene without a sky (NoCubeTexture) shows the registry's placeholder cube.
@@ -80,7 +51,7 @@ void SkyboxPipeline::createDescriptorSets()
         const auto writes = wholeSetWrites<kSkyboxSet>(
             imageWrite<kSkyboxSet, kSkyBinding>(descriptorSets[f], &sky),
             bufferWrite<kSkyboxSet, kUniformsBinding>(descriptorSets[f], &uniforms));
-        vkUpdateDescriptorSets(engine->deviceContext.device, uint32_t(writes.size()), writes.data(), 0, nullptr);
+        updateSets(writes);
     }
 }
 
@@ -91,14 +62,6 @@ bool SkyboxPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
                             &descriptorSets[engine->currentFrame], 0, nullptr);
     vkCmdDraw(commandBuffer, 36, 1, 0, 0);
     return true;
-}
-
-void SkyboxPipeline::destroy()
-{
-    if (pipeline == VK_NULL_HANDLE)
-        return;
-    destroyPipelineAndLayout();
-    destroyDescriptors(descriptorPool, descriptorSetLayout);
 }
 
 } // namespace tavro

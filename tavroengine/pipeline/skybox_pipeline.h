@@ -1,5 +1,4 @@
 #pragma once
-#include "tavroengine/buffer.h"
 #include "tavroengine/pipeline/pipeline.h"
 
 namespace tavro {
@@ -7,21 +6,14 @@ namespace tavro {
 // Draws the sky cube behind the scene in the colour pass, turned into the fog
 // and lit by the glow and shafts of every light; clears the bright target
 // where the sky shows.
-class SkyboxPipeline : public IPipeline {
+class SkyboxPipeline : public GraphicsPipeline {
 public:
-    void init(IRenderPass* owner) override;
-    void createPipelineObjects() override;
+    SkyboxPipeline();
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
-    void destroy() override;
 
-    void createDescriptorSetLayout();
-    void createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes);
-    void createDescriptorPool();
-    void createDescriptorSets();
-
-    VkDescriptorSetLayout descriptorSetLayout = VK_NULL_HANDLE;
-    VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-    VkDescriptorSet descriptorSets[MAX_FRAMES_IN_FLIGHT]{};
+private:
+    PipelineState describe() override;
+    void writeSets() override;
 };
 
 } // namespace tavro

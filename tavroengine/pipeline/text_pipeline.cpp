@@ -10,9 +10,16 @@
 
 namespace tavro {
 
-void TextPipeline::init(IRenderPass* pass)
+namespace {
+
+constexpr PipelinePlan kTextPlan{{}, {}, fatal_sites::kTextSites};
+
+} // namespace
+
+TextPipeline::TextPipeline() : GraphicsPipeline(kTextPlan) {}
+
+void TextPipeline::createResources()
 {
-    attach(pass);
     DeviceContext& context = engine->deviceContext;
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         vertexBuffer[f].createMapped(context, kTextVertexBytes, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
@@ -20,21 +27,13 @@ void TextPipeline::init(IRenderPass* pass)
         indexBuffer[f].createMapped(context, kTextIndexBytes, VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
         textIndices[f] = static_cast<uint32_t*>(indexBuffer[f].mapped);
     }
-    createPipelineObjects();
 }
 
-void TextPipeline::createPipelineObjects()
-{
-    const uint32_t* codes[2] = {shaders::text_vert_spv, shaders::text_frag_spv};
-    const uint32_t sizes[2] = {shaders::text_vert_spv_size, shaders::text_frag_spv_size};
-    createGraphicsPipeline(codes, sizes);
-}
-
-void TextPipeline::createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes)
+PipelineState TextPipeline::describe()
 {
     PipelineState state;
-    state.vertexShader = {codes[0], byteSizes[0]};
-    state.fragmentShader = {codes[1], byteSizes[1]};
+    state.vertexShader = {shaders::text_vert_spv, shaders::text_vert_spv_size};
+    state.fragmentShader = {shaders::text_frag_spv, shaders::text_frag_spv_size};
     state.vertexBindings = {{0, sizeof(TextVertex), VK_VERTEX_INPUT_RATE_VERTEX}};
     state.vertexAttributes = {
         {0, 0, VK_FORMAT_R32_SFLOAT, offsetof(TextVertex, x)},
@@ -48,8 +47,7 @@ void TextPipeline::createGraphicsPipeline(const uint32_t* const* codes, const ui
     state.colorBlends.assign(owner->colorAttachmentCount, colorBlend(false, 0));
     if (!state.colorBlends.empty())
         state.colorBlends[0] = colorBlend(false, kWriteRGBA);
-    buildPipeline(state, vkinit::pipelineLayoutInfo(nullptr, nullptr), fatal_sites::kTextLayout,
-                  fatal_sites::kTextPipeline);
+    return state;
 }
 
 bool TextPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
@@ -65,11 +63,8 @@ bool TextPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
     return true;
 }
 
-void TextPipeline::destroy()
+void TextPipeline::destroyResources()
 {
-    if (pipeline == VK_NULL_HANDLE)
-        return;
-    destroyPipelineAndLayout();
     DeviceContext& context = engine->deviceContext;
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         vertexBuffer[f].destroy(context);

@@ -27,20 +27,21 @@ constexpr int32_t kMaxTextQuads = kTextIndexBytes / (6 * sizeof(uint32_t));
 // Flat, unlit, coloured quads over the scene (the debug overlay). The producer
 // writes the quads of frame f through textVertices[f] / textIndices[f] and
 // sets quadCount before that frame is recorded.
-class TextPipeline : public IPipeline {
+class TextPipeline : public GraphicsPipeline {
 public:
-    void init(IRenderPass* owner) override;
-    void createPipelineObjects() override;
+    TextPipeline();
     bool record(VkCommandBuffer commandBuffer, uint32_t index) override;
-    void destroy() override;
-
-    void createGraphicsPipeline(const uint32_t* const* codes, const uint32_t* byteSizes);
 
     int32_t quadCount = 0;
     MappedBuffer vertexBuffer[MAX_FRAMES_IN_FLIGHT];
     TextVertex* textVertices[MAX_FRAMES_IN_FLIGHT]{};
     MappedBuffer indexBuffer[MAX_FRAMES_IN_FLIGHT];
     uint32_t* textIndices[MAX_FRAMES_IN_FLIGHT]{};
+
+private:
+    PipelineState describe() override;
+    void createResources() override;
+    void destroyResources() override;
 };
 
 } // namespace tavro

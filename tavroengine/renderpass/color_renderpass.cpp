@@ -35,14 +35,6 @@ void ColorRenderpass::recreate(uint32_t, uint32_t)
     createFramebuffer();
 }
 
-void ColorRenderpass::destroy()
-{
-    destroyResources();
-    destroyPipelines();
-    vkDestroyRenderPass(engine->deviceContext.device, renderPass, nullptr);
-    renderPass = VK_NULL_HANDLE;
-}
-
 void ColorRenderpass::destroyResources()
 {
     destroyPassImage(depthImage, depthView);

@@ -11,7 +11,6 @@ public:
     void init(Engine& engine) override;
     void record(VkCommandBuffer commandBuffer, uint32_t index) override;
     void recreate(uint32_t width, uint32_t height) override;
-    void destroy() override;
     void destroyResources() override;
     bool createRenderPass() override;
 

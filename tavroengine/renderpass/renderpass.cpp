@@ -98,10 +98,40 @@ bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* c
     return true;
 }
 
-void PlainRenderPass::destroyPipelines()
+void PlainRenderPass::destroy()
 {
+    destroyResources();
+    // Every pipeline of the list, enabled or not.
     for (IPipeline* pipeline : pipelines)
         pipeline->destroy();
+    vkDestroyRenderPass(engine->deviceContext.device, renderPass, nullptr);
+    renderPass = VK_NULL_HANDLE;
+}
+
+void PlainRenderPass::createPostRenderPass(VkImageLayout resolvedLayout, const VkSubpassDependency& outgoing,
+                                           const FatalSite& site)
+{
+    const VkFormat format = engine->swapChainImageFormat;
+    const VkAttachmentDescription descriptions[2] = {
+        // Neither cleared nor kept: the full-screen draw covers every sample
+        // (begin clears it when that pipeline is off), and only the resolve
+        // is read afterwards.
+        vkinit::attachment(format, VkSampleCountFlagBits(engine->msaaSamples), VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                           VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
+        vkinit::attachment(format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                           VK_ATTACHMENT_STORE_OP_STORE, resolvedLayout),
+    };
+    const VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+    const VkAttachmentReference resolve{1, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+    const VkSubpassDescription subpass = vkinit::graphicsSubpass(1, &color, &resolve, nullptr);
+    const VkSubpassDependency dependencies[2] = {
+        incomingDependency(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT,
+                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT),
+        outgoing,
+    };
+    colorAttachmentCount = 1;
+    firstPipelineCoversTarget = true;
+    renderPass = createVkRenderPass(vkinit::renderPassInfo(2, descriptions, &subpass, 2, dependencies), site);
 }
 
 VkImageView PlainRenderPass::createPassImage(PassImage& target, VkFormat format, VkSampleCountFlagBits samples,

@@ -57,6 +57,8 @@ class PlainRenderPass : public IRenderPass {
 public:
     void init(Engine& engine) override;
     void invalidate() override {}
+    // The pass's images and framebuffers, its pipelines, then the VkRenderPass.
+    void destroy() override;
     virtual bool createRenderPass() = 0;
     void createPassObject() override { createRenderPass(); }
 
@@ -78,8 +80,12 @@ protected:
     bool drawsOnSwapchain = false;
     VkExtent2D targetExtent() const;
 
-    // Destroys every pipeline of the list, enabled or not.
-    void destroyPipelines();
+    // The VkRenderPass of a post-processing pass: one full-screen draw,
+    // multisampled in the swapchain's format and resolved into the image the
+    // next step reads, which the pass leaves in resolvedLayout; `outgoing`
+    // orders the resolve before that read.
+    void createPostRenderPass(VkImageLayout resolvedLayout, const VkSubpassDependency& outgoing,
+                              const FatalSite& site);
 
     // One image the pass renders into, at targetExtent, with its
     // dedicated memory and a view of the given aspect.

@@ -15,6 +15,13 @@ constexpr DescriptorTable<2> kSet{{
     {kUniformBinding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
 }};
 
+#if MISUSE == 6
+constexpr DescriptorTable<2> kTwice{{
+    {kImageBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+    {kImageBinding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT},
+}};
+#endif
+
 } // namespace
 
 VkWriteDescriptorSet writeSet(VkDescriptorSet set, const VkDescriptorImageInfo* image,
@@ -31,6 +38,12 @@ VkWriteDescriptorSet writeSet(VkDescriptorSet set, const VkDescriptorImageInfo* 
                                              bufferWrite<kSet, 2>(set, buffer));
 #elif MISUSE == 4 // a binding left unwritten
     const auto writes = wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image));
+#elif MISUSE == 5 // one binding written twice, the other left unwritten: the count agrees
+    const auto writes = wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image),
+                                             imageWrite<kSet, kImageBinding>(set, image));
+#elif MISUSE == 6 // a table that names one binding twice
+    const auto writes = wholeSetWrites<kTwice>(imageWrite<kTwice, kImageBinding>(set, image),
+                                               imageWrite<kTwice, kImageBinding>(set, image));
 #else
     const auto writes = wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image),
                                              bufferWrite<kSet, kUniformBinding>(set, buffer));

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the scripts: install what is missing, configure (from the
 # presets), build, virtual screens, Wine.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -8,6 +9,7 @@ linux_preset=${LORVANE_PRESET:-default}
 
 # Installs the missing packages (arguments go to install-deps.sh).
 # LORVANE_SKIP_DEPS=1: the packages were installed by hand (no apt-get).
+# shellcheck disable=SC2120 # the argument is optional: only the fuzz and Windows builds pass one
 install_deps() {
   if [ "${LORVANE_SKIP_DEPS:-0}" != 1 ]; then
     bash "$root/scripts/install-deps.sh" "$@"

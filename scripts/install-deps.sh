@@ -35,6 +35,8 @@ packages+=(
   vulkan-validationlayers
   xdotool x11-utils xfonts-base libx11-dev
 )
+# The check of the shell scripts the test command runs.
+packages+=(shellcheck)
 
 for group in "$@"; do
   case "$group" in

@@ -35,8 +35,9 @@ packages+=(
   vulkan-validationlayers
   xdotool x11-utils xfonts-base libx11-dev
 )
-# The check of the shell scripts the test command runs.
-packages+=(shellcheck)
+# The checks of the sources the test command runs: the shell scripts
+# (shellcheck) and the C++ formatting (clang-format, version 14 in Debian 12).
+packages+=(shellcheck clang-format)
 
 for group in "$@"; do
   case "$group" in

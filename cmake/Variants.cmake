@@ -40,10 +40,15 @@ function(lorvane_add_variant W H)
   endif()
 endfunction()
 
+# The project's own targets compile with its warning set; third-party code
+# (tavro_third_party, GoogleTest, system headers) keeps its own. The ci
+# preset turns the warnings into errors, so CI fails on a change that adds one.
+option(LORVANE_WARNINGS_AS_ERRORS "Treat the project's warnings as errors" OFF)
 function(lorvane_warnings target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   endif()
+  set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${LORVANE_WARNINGS_AS_ERRORS})
 endfunction()

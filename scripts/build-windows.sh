@@ -8,17 +8,20 @@
 # program there; it needs only Windows and the GPU driver's Vulkan loader.
 # Where Wine is installed, the platform tests built for Windows run under it.
 #   LORVANE_WIN_BUILD_DIR   another folder instead of build-win/
+#   LORVANE_WINDOWS_PRESET  another preset instead of windows (CI: windows-ci,
+#                           warnings as errors)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 win_build_dir=${LORVANE_WIN_BUILD_DIR:-$root/build-win}
+windows_preset=${LORVANE_WINDOWS_PRESET:-windows}
 
 install_deps windows
 
 # The content generator runs here, so it comes from the Linux build.
-configure default "$build_dir"
+configure "$linux_preset" "$build_dir"
 cmake --build "$build_dir" --target assets
 
-configure windows "$win_build_dir"
+configure "$windows_preset" "$win_build_dir"
 cmake --build "$win_build_dir"
 
 # A fresh copy, so nothing the generator no longer makes stays behind.

@@ -1,10 +1,15 @@
+# shellcheck shell=bash
 # Shared by the scripts: install what is missing, configure (from the
 # presets), build, virtual screens, Wine.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LORVANE_BUILD_DIR:-$root/build}
+# The preset of the Linux build in build_dir. CI sets LORVANE_PRESET=ci: the
+# same build with the project's warnings as errors.
+linux_preset=${LORVANE_PRESET:-default}
 
 # Installs the missing packages (arguments go to install-deps.sh).
 # LORVANE_SKIP_DEPS=1: the packages were installed by hand (no apt-get).
+# shellcheck disable=SC2120 # the argument is optional: only the fuzz and Windows builds pass one
 install_deps() {
   if [ "${LORVANE_SKIP_DEPS:-0}" != 1 ]; then
     bash "$root/scripts/install-deps.sh" "$@"
@@ -12,8 +17,9 @@ install_deps() {
 }
 
 # Configures a build folder from one of the presets in CMakePresets.json
-# (default, asan, tsan, fuzz, windows); further arguments go to cmake. The
-# folder is given, so that the LORVANE_*BUILD_DIR variables still choose it.
+# (default, ci, asan, tsan, fuzz, windows, windows-ci); further arguments go
+# to cmake. The folder is given, so that the LORVANE_*BUILD_DIR variables
+# still choose it.
 configure() {
   local preset=$1 dir=$2
   shift 2
@@ -22,7 +28,7 @@ configure() {
 
 build_everything() {
   install_deps
-  configure default "$build_dir"
+  configure "$linux_preset" "$build_dir"
   cmake --build "$build_dir"
 }
 

@@ -37,6 +37,9 @@ packages+=(
   xdotool x11-utils xfonts-base libx11-dev
   spirv-cross
 )
+# The checks of the sources the test command runs: the shell scripts
+# (shellcheck) and the C++ formatting (clang-format, version 14 in Debian 12).
+packages+=(shellcheck clang-format)
 
 for group in "$@"; do
   case "$group" in

@@ -26,7 +26,7 @@ after_escape_limit=90
 bytes_per_second=$((44100 * 2 * 4))
 
 install_deps
-configure default "$build_dir" >/dev/null
+configure "$linux_preset" "$build_dir" >/dev/null
 cmake --build "$build_dir" --target "$program"
 start_xvfb 800x600
 

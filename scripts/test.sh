@@ -2,6 +2,9 @@
 # Builds everything and runs every test. Tests that need a screen get their
 # own virtual one (Xvfb); Vulkan runs on whatever driver is installed (Mesa's
 # CPU driver on machines without a GPU) with the Khronos validation layer on.
+# Arguments go to ctest.
+#   LORVANE_PRESET=ci   builds from that preset instead of default (CI: the
+#                       project's warnings as errors)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

@@ -5,6 +5,7 @@
 # of the two resolutions.
 #   build_settings_test.sh <source folder>
 set -uo pipefail
+# shellcheck source=../../scripts/common.sh
 source "$1/scripts/common.sh"
 
 work=$(mktemp -d)
@@ -42,10 +43,10 @@ khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_BEST_PRACTICES_EXT,VAL
 # No folder, too many arguments, best practices without its log: a usage
 # line and status 2, no file.
 for args in "" "a b c" "--best-practices a"; do
-  # shellcheck disable=SC2086
+  # shellcheck disable=SC2086 # unquoted on purpose: each case is split into its arguments
   out=$(cd "$work" && bash "$writer" $args 2>&1)
   rc=$?
-  [ "$rc" = 2 ] && [[ $out == usage:* ]] || fail "arguments '$args': rc=$rc, output: $out"
+  [[ $rc = 2 && $out == usage:* ]] || fail "arguments '$args': rc=$rc, output: $out"
 done
 
 # The resolutions: each build's size passes; anything else fails with

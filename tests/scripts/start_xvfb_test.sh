@@ -4,6 +4,7 @@
 # working one gives a display that accepts clients.
 #   start_xvfb_test.sh <source folder>
 set -uo pipefail
+# shellcheck source=../../scripts/common.sh
 source "$1/scripts/common.sh"
 
 work=$(mktemp -d)
@@ -20,6 +21,7 @@ for tool in mktemp mkfifo tail sed rm; do ln -s "$(command -v "$tool")" "$work/b
 try_start() {
   (
     PATH=$1
+    # shellcheck disable=SC2030 # set in this subshell on purpose: each try starts from a DISPLAY of its own
     DISPLAY=unchanged
     start_xvfb 640x480 2>&1
     echo "rc=$? display=$DISPLAY"
@@ -43,6 +45,7 @@ out=$(try_start "$work/bin")
 [[ $out == *"cannot establish any listening sockets"* ]] || fail "failing Xvfb: its reason is not shown: $out"
 
 # The real server: a display number, and a client can connect to it.
+# shellcheck disable=SC2031 # the DISPLAY start_xvfb exports in this subshell is the one read here
 out=$(
   start_xvfb 640x480 || exit 1
   [[ $DISPLAY =~ ^:[0-9]+$ ]] || echo "DISPLAY is '$DISPLAY'"

@@ -148,9 +148,6 @@ public:
     void recreateSwapChain();
     void cleanupSwapChain();
 
-    // Blocks until the GPU has finished both frames in flight.
-    void waitForFramesInFlight();
-
 private:
     bool clockStarted = false;
     uint64_t previousUpdateTime = 0;

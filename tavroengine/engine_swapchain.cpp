@@ -218,6 +218,10 @@ void Engine::recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIn
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), fatal_sites::kBeginCommandBuffer);
+    // A video frame staged for this frame in flight reaches its image before
+    // any pass samples it.
+    if (scene && scene->texturizer)
+        scene->texturizer->recordMappedFrameCopies(commandBuffer, currentFrame);
     for (size_t i = 0; i < renderPasses.size(); i++)
         renderPasses[i]->record(commandBuffer, i == kFinalPassPosition ? imageIndex : currentFrame);
     if (capture.requested && imageIndex < swapChainImages.size())

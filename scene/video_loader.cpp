@@ -261,8 +261,12 @@ void loadVideo(Scene& scene, const VideoSource& source)
     scene.videoDecode.decode.reset();
     VideoStream stream;
     const size_t mappedBefore = scene.texturizer ? scene.texturizer->mappedTextures.size() : 0;
-    const uint32_t textureIndex =
-        scene.registerTexture(nullptr, 0, source.width, source.height, kVideoChannels, 1, true);
+    // The screen is in view before the video starts: its image starts black
+    // and opaque, not as whatever the new image memory held.
+    std::vector<uint8_t> black(sourceFrameBytes(source));
+    paintOpaqueBlack(black.data(), black.size());
+    const uint32_t textureIndex = scene.registerTexture(black.data(), black.size(), source.width, source.height,
+                                                        kVideoChannels, 1, true);
     if (textureIndex != NoTexture && scene.texturizer &&
         scene.texturizer->mappedTextures.size() == mappedBefore + 1)
         stream.texture = uint32_t(mappedBefore);
@@ -286,14 +290,6 @@ void loadVideo(Scene& scene, const VideoSource& source)
                 source.decodeFile);
             stream.frames = scene.videoFrames.data();
         }
-    }
-
-    // The screen is in view before the video starts: it shows black, not
-    // whatever the new image memory held.
-    if (MappedTexture* texture = streamTexture(scene, stream); texture && texture->mapped) {
-        std::vector<uint8_t> black(frameBytes(*texture));
-        paintOpaqueBlack(black.data(), black.size());
-        writeMappedFrame(*texture, black.data());
     }
 
     stream.fps = 0;

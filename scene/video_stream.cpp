@@ -64,8 +64,7 @@ VideoTarget videoTarget(const Scene& scene, const VideoStream& stream)
     return target;
 }
 
-bool advanceVideoStream(VideoStream& stream, int64_t nowNs, const VideoTarget& target,
-                        const std::function<void()>& beforeCopy)
+bool advanceVideoStream(VideoStream& stream, int64_t nowNs, const VideoTarget& target)
 {
     const uint64_t frameSize = target.frameBytes;
     if (stream.fps <= 0 || nowNs < stream.nextFrameTime || frameSize == 0 || stream.totalBytes < frameSize)
@@ -74,16 +73,12 @@ bool advanceVideoStream(VideoStream& stream, int64_t nowNs, const VideoTarget& t
     // than reading beyond it.
     if (stream.offset > stream.totalBytes - frameSize)
         stream.offset = 0;
-    if (target.texture && target.texture->mapped && frameBytes(*target.texture) == frameSize &&
-        frameInBlock(stream, frameSize, target)) {
+    if (target.texture && frameBytes(*target.texture) == frameSize && frameInBlock(stream, frameSize, target)) {
         const uint8_t* pixels = stream.frames + stream.offset;
         if (target.frameReady && !frameIsWhole(stream, frameSize, target))
             pixels = target.blackFrame;
-        if (pixels) {
-            if (beforeCopy)
-                beforeCopy();
-            writeMappedFrame(*target.texture, pixels);
-        }
+        if (pixels)
+            queueMappedFrame(*target.texture, pixels);
     }
     stream.lastFrameTime = nowNs;
     stream.offset += frameSize;
@@ -93,9 +88,9 @@ bool advanceVideoStream(VideoStream& stream, int64_t nowNs, const VideoTarget& t
     return true;
 }
 
-bool advanceVideoStream(Scene& scene, VideoStream& stream, int64_t nowNs, const std::function<void()>& beforeCopy)
+bool advanceVideoStream(Scene& scene, VideoStream& stream, int64_t nowNs)
 {
-    return advanceVideoStream(stream, nowNs, videoTarget(scene, stream), beforeCopy);
+    return advanceVideoStream(stream, nowNs, videoTarget(scene, stream));
 }
 
 } // namespace tavro

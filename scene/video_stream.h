@@ -1,7 +1,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,7 +42,7 @@ using FrameBlock = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
 // No texture: such a stream never copies and never steps.
 constexpr uint32_t kNoVideoTexture = UINT32_MAX;
 
-// One playing flip-book of frames copied into a mapped texture.
+// One playing flip-book of frames shown through a mapped texture.
 struct VideoStream {
     // Position of the texture in the registry's mappedTextures. An index, not
     // a pointer: that list grows (and may move) while textures are registered
@@ -86,21 +85,19 @@ uint64_t streamFrameBytes(const Scene& scene, const VideoStream& stream);
 // flags of the decode that fills it.
 VideoTarget videoTarget(const Scene& scene, const VideoStream& stream);
 
-// When a frame is due at nowNs, copies the frame at offset into the texture
-// and schedules the next one 1000 / fps whole milliseconds later; the frames
-// loop over totalBytes. An offset whose frame would end past totalBytes
-// starts the loop again at 0. A frame the decode has not finished yet is
-// copied as black. The pixels are only written when the texture is
-// mapped and the whole frame lies in the block; otherwise the stream still
-// steps (the show's timing without pictures). beforeCopy runs right before
-// pixels are written, so a caller can wait until the GPU no longer reads
-// them. A stream without a whole frame to play does nothing.
+// When a frame is due at nowNs, queues the frame at offset for the texture
+// (queueMappedFrame: the block outlives the run, so the pixels are read
+// when a drawn frame stages them) and schedules the next one 1000 / fps
+// whole milliseconds later; the frames loop over totalBytes. An offset whose
+// frame would end past totalBytes starts the loop again at 0. A frame the
+// decode has not finished yet is queued as black. A frame is only queued
+// when the texture takes frames of its size and the whole frame lies in the
+// block; otherwise the stream still steps (the show's timing without
+// pictures). A stream without a whole frame to play does nothing.
 // Returns whether the stream stepped.
-bool advanceVideoStream(VideoStream& stream, int64_t nowNs, const VideoTarget& target = {},
-                        const std::function<void()>& beforeCopy = {});
+bool advanceVideoStream(VideoStream& stream, int64_t nowNs, const VideoTarget& target = {});
 
 // The same for a stream of the scene's, with videoTarget.
-bool advanceVideoStream(Scene& scene, VideoStream& stream, int64_t nowNs,
-                        const std::function<void()>& beforeCopy = {});
+bool advanceVideoStream(Scene& scene, VideoStream& stream, int64_t nowNs);
 
 } // namespace tavro

@@ -24,7 +24,6 @@ struct EngineLoopHost : FrameLoopHost {
     bool windowExists() override { return platform::windowExists(engine.window); }
     void waitForFrameFence() override { device.waitForFrameFence(); }
     void drawFrame() override { device.drawFrame(); }
-    void waitForFramesInFlight() override { device.waitForFramesInFlight(); }
     void waitIdle() override { vkDeviceWaitIdle(engine.deviceContext.device); }
 
     Engine& engine;
@@ -90,16 +89,6 @@ void EngineFrameHost::waitForFrameFence()
 }
 
 void EngineFrameHost::drawFrame() { engine.drawFrame(); }
-
-void EngineFrameHost::waitForFramesInFlight() { engine.waitForFramesInFlight(); }
-
-void Engine::waitForFramesInFlight()
-{
-    if (inFlightFences.empty())
-        return;
-    checkVk(vkWaitForFences(deviceContext.device, uint32_t(inFlightFences.size()), inFlightFences.data(), VK_TRUE,
-                            UINT64_MAX), fatal_sites::kWaitForFramesInFlight);
-}
 
 void Engine::cleanup()
 {

@@ -155,9 +155,6 @@ public:
     void recreateSwapChain();
     void cleanupSwapChain();
 
-    // Blocks until the GPU has finished both frames in flight.
-    void waitForFramesInFlight();
-
 private:
     FrameTime frameTime_;
 };

@@ -64,8 +64,6 @@ inline constexpr FatalSite kBeginCommandBuffer{kEngineFile, 437, "tavro::Engine:
                                                "%s failed to begin recording command buffer!\n"};
 inline constexpr FatalSite kEndCommandBuffer{kEngineFile, 450, "tavro::Engine::recordCommandBuffer",
                                              "%s failed to record command buffer!\n"};
-inline constexpr FatalSite kWaitForFramesInFlight{kEngineFile, 118, "tavro::Engine::waitForFramesInFlight",
-                                                  "%s failed to wait for the frames in flight!\n"};
 
 inline constexpr const FatalSite* kEngineSites[] = {
     &kRegisterWindowClass, &kCreateWindow,       &kNoVulkanDriver,
@@ -74,7 +72,6 @@ inline constexpr const FatalSite* kEngineSites[] = {
     &kFinalPassMissing,    &kAllocateCommandBuffers, &kCreateSyncObjects, &kWaitForDevice,
     &kWaitForFrameFence,   &kAcquireImage,       &kResetFence,         &kResetCommandBuffer,
     &kSubmitDraw,          &kPresent,            &kBeginCommandBuffer, &kEndCommandBuffer,
-    &kWaitForFramesInFlight,
 };
 
 } // namespace tavro::fatal_sites

@@ -221,6 +221,10 @@ void Engine::recordCommandBuffer(VkCommandBuffer commandBuffer, uint32_t imageIn
     checkVk(vkBeginCommandBuffer(commandBuffer, &beginInfo), fatal_sites::kBeginCommandBuffer);
     if (recordProbe)
         recordProbe->frameBegins(commandBuffer);
+    // A video frame staged for this frame in flight reaches its image before
+    // any pass samples it.
+    if (scene && scene->texturizer)
+        scene->texturizer->recordMappedFrameCopies(commandBuffer, currentFrame);
     for (size_t i = 0; i < renderPasses.size(); i++)
         renderPasses[i]->record(commandBuffer, i == kFinalPassPosition ? imageIndex : currentFrame);
     if (capture.requested && imageIndex < swapChainImages.size())

@@ -5,13 +5,19 @@
 #include "scene/video_loader.h"
 #include "scene/video_stream.h"
 #include "tavroengine/engine.h"
+#include "tavroengine/texturizer.h"
 
 namespace tavro {
 
 void runFrameStep(Engine& engine, FrameStepHost& host, ShowClock& clock, const FrameStep& step)
 {
-    if (step.draw)
+    if (step.draw) {
         host.waitForFrameFence();
+        // The GPU is done with this frame in flight's staging buffers: a
+        // video frame queued since its last draw can go into them.
+        if (engine.scene && engine.scene->texturizer)
+            engine.scene->texturizer->stageMappedFrames(engine.currentFrame);
+    }
     if (step.advance) {
         engine.handleInput();
         engine.update(engine.currentFrame, clock.frameTime());
@@ -28,26 +34,18 @@ void runFrameStep(Engine& engine, FrameStepHost& host, ShowClock& clock, const F
         engine.currentFrame = nextFrameInFlight(engine.currentFrame);
     engine.endFrame();
     if (engine.scene)
-        advanceVideoStreams(*engine.scene, [&] { host.waitForFramesInFlight(); });
+        advanceVideoStreams(*engine.scene);
 }
 
-void advanceVideoStreams(Scene& scene, const std::function<void()>& waitForFramesInFlight)
+void advanceVideoStreams(Scene& scene)
 {
     // The video frames are decoded while the show plays, from the end of the
     // first frame on: the first picture does not wait for them, and the
     // video is needed long after they are all there.
     startVideoDecode(scene);
     reportVideoDecode(scene);
-    // One texture and no descriptor changes, at the price of letting the GPU
-    // run dry at each video frame (25 per second at most).
-    bool waited = false;
-    auto waitOnce = [&] {
-        if (!waited)
-            waitForFramesInFlight();
-        waited = true;
-    };
     for (VideoStream& stream : scene.videos)
-        advanceVideoStream(scene, stream, int64_t(platform::nanoseconds()), waitOnce);
+        advanceVideoStream(scene, stream, int64_t(platform::nanoseconds()));
 }
 
 } // namespace tavro

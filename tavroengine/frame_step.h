@@ -22,8 +22,6 @@ struct FrameStepHost {
     virtual ~FrameStepHost() = default;
     virtual void waitForFrameFence() = 0;
     virtual void drawFrame() = 0;
-    // Every frame in flight is done with what the host is about to overwrite.
-    virtual void waitForFramesInFlight() = 0;
 };
 
 // The engine's own device: its fence, its drawFrame, its frames in flight.
@@ -36,7 +34,6 @@ struct EngineFrameHost : FrameStepHost {
     EngineFrameHost(Engine& engine, const FatalSite& fenceSite) : engine(engine), fenceSite(fenceSite) {}
     void waitForFrameFence() override;
     void drawFrame() override;
-    void waitForFramesInFlight() override;
 
     Engine& engine;
     const FatalSite& fenceSite;
@@ -58,15 +55,15 @@ struct FrameStep {
 // The frame in flight after `frame`.
 constexpr uint32_t nextFrameInFlight(uint32_t frame) { return (frame + 1) % uint32_t(MAX_FRAMES_IN_FLIGHT); }
 
-// One frame: fence, input, update with the clock's frame time, draw, frame
-// counted, the clock's tick (the next frame's time), afterDraw, next frame in
-// flight, endFrame, video streams.
+// One frame: fence, the video frame staged for this frame in flight, input,
+// update with the clock's frame time, draw, frame counted, the clock's tick
+// (the next frame's time), afterDraw, next frame in flight, endFrame, video
+// streams.
 void runFrameStep(Engine& engine, FrameStepHost& host, ShowClock& clock, const FrameStep& step);
 
-// Copies each video stream's due frame into its texture, in list order at the
-// time of its own step. The video image is linear and sampled in place, and
-// both frames in flight may still be reading it: waitForFramesInFlight runs
-// before the first pixels of the call are written, and only then.
-void advanceVideoStreams(Scene& scene, const std::function<void()>& waitForFramesInFlight);
+// Queues each video stream's due frame for its texture, in list order at the
+// time of its own step. Nothing is written here: the next drawn frame stages
+// it after its own fence and copies it before its passes (texture.h).
+void advanceVideoStreams(Scene& scene);
 
 } // namespace tavro

@@ -96,24 +96,25 @@ VkImageSubresourceRange levelRange(uint32_t level, uint32_t layer)
     return {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, layer, 1};
 }
 
-// Where one layer's pixels go in a mapped image, written row by row.
-// Writes one layer whose rows are sourceRowBytes long. Each image row gets
-// as much of its source row as fits; whatever the source lacks stays zero, so
-// a caller's block is never read past its end.
-void writeMappedLayer(MappedTexture& texture, uint32_t layer, const uint8_t* pixels, size_t sourceRowBytes)
+// Writes one layer whose rows are sourceRowBytes long into tightly packed
+// rows (texel bytes x width). Each row gets as much of its source row as
+// fits; whatever the source lacks stays zero, so a caller's block is never
+// read past its end.
+void writeLayerRows(uint8_t* destination, const Texture& texture, const uint8_t* pixels, size_t sourceRowBytes)
 {
     const size_t rowBytes = size_t(texelBytes(texture.channels)) * size_t(texture.width);
     const size_t copied = std::min(rowBytes, sourceRowBytes);
-    const VkDeviceSize rowPitch = texture.rowPitch ? texture.rowPitch : rowBytes;
-    const VkDeviceSize arrayPitch =
-        texture.arrayPitch ? texture.arrayPitch : rowPitch * VkDeviceSize(texture.height);
-    uint8_t* base = static_cast<uint8_t*>(texture.mapped) + texture.firstOffset + layer * arrayPitch;
     for (int32_t y = 0; y < texture.height; y++) {
-        uint8_t* row = base + VkDeviceSize(y) * rowPitch;
+        uint8_t* row = destination + size_t(y) * rowBytes;
         std::memcpy(row, pixels + size_t(y) * sourceRowBytes, copied);
         if (copied < rowBytes)
             std::memset(row + copied, 0, rowBytes - copied);
     }
+}
+
+VkImageSubresourceRange allLayers(const Texture& texture)
+{
+    return {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, uint32_t(texture.layers)};
 }
 
 } // namespace
@@ -140,51 +141,6 @@ VkFormat textureFormat(DeviceContext& context, uint16_t channels, VkImageTiling 
     std::fprintf(stderr, "R8_SRGB cannot be sampled with %s tiling on this device, R8_UNORM instead\n",
                  tiling == VK_IMAGE_TILING_LINEAR ? "linear" : "optimal");
     return VK_FORMAT_R8_UNORM;
-}
-
-LinearSupport queryLinearSupport(DeviceContext& context, VkFormat format, VkImageUsageFlags usage,
-                                 VkImageCreateFlags flags)
-{
-    LinearSupport support;
-    VkFormatProperties features;
-    vkGetPhysicalDeviceFormatProperties(context.physicalDevice, format, &features);
-    support.sampled = (features.linearTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) != 0;
-    support.creatable = vkGetPhysicalDeviceImageFormatProperties(context.physicalDevice, format, VK_IMAGE_TYPE_2D,
-                                                                 VK_IMAGE_TILING_LINEAR, usage, flags,
-                                                                 &support.limits) == VK_SUCCESS;
-    return support;
-}
-
-int32_t fitLinearImage(const LinearSupport& support, int32_t width, int32_t height, int32_t layers,
-                       int32_t mipLevels, std::string& note)
-{
-    char line[256];
-    note.clear();
-    const VkExtent3D& extent = support.limits.maxExtent;
-    if (!support.sampled || !support.creatable) {
-        std::snprintf(line, sizeof line,
-                      "Host-written %d x %d texture refused: its format cannot be sampled with linear tiling\n",
-                      width, height);
-    } else if (uint32_t(width) > extent.width || uint32_t(height) > extent.height) {
-        std::snprintf(line, sizeof line, "Host-written %d x %d texture refused: linear tiling allows %u x %u\n",
-                      width, height, extent.width, extent.height);
-    } else if (uint32_t(layers) > support.limits.maxArrayLayers) {
-        std::snprintf(line, sizeof line,
-                      "Host-written %d x %d texture with %d layers refused: linear tiling allows %u\n", width,
-                      height, layers, support.limits.maxArrayLayers);
-    } else {
-        // Only level 0 is ever written by the host, so fewer levels lose nothing.
-        if (mipLevels < 1 || uint32_t(mipLevels) <= support.limits.maxMipLevels)
-            return std::max(mipLevels, 1);
-        const int32_t levels = int32_t(std::max(support.limits.maxMipLevels, 1u));
-        std::snprintf(line, sizeof line,
-                      "Host-written %d x %d texture: %d mip level%s instead of %d with linear tiling\n", width,
-                      height, levels, levels == 1 ? "" : "s", mipLevels);
-        note = line;
-        return levels;
-    }
-    note = line;
-    return 0;
 }
 
 int32_t fullMipLevels(int32_t width, int32_t height)
@@ -323,7 +279,8 @@ bool MappedTexture::createMappedImage(DeviceContext& context, const std::vector<
                                       const std::vector<size_t>& sizes)
 {
     layers = int32_t(blocks.size());
-    if (!blocks.empty() && !sizes.empty() && blocks[0] && sizes[0] > 0) {
+    const bool hasPixels = !blocks.empty() && !sizes.empty() && blocks[0] && sizes[0] > 0;
+    if (hasPixels) {
         int components = 0;
         int infoWidth = 0;
         int infoHeight = 0;
@@ -341,59 +298,104 @@ bool MappedTexture::createMappedImage(DeviceContext& context, const std::vector<
     // The CPU writes frames of exactly this size, so the record holds the
     // image's real size.
     ensureExtent(width, height);
-    format = textureFormat(context, channels, VK_IMAGE_TILING_LINEAR);
-    const VkImageUsageFlags usage =
-        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-    const VkImageCreateFlags flags = layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0;
-    // Linear images are only guaranteed as one level of one layer and no cube;
-    // beyond that the device's own limits decide.
-    std::string note;
-    const int32_t levels =
-        fitLinearImage(queryLinearSupport(context, format, usage, flags), width, height, layers, mipLevels, note);
-    if (!note.empty())
-        std::fputs(note.c_str(), stderr);
-    if (levels == 0)
-        return false;
-    mipLevels = levels;
-    createImage(context, uint32_t(width), uint32_t(height), uint32_t(layers), uint32_t(mipLevels),
-                VK_SAMPLE_COUNT_1_BIT, format, VK_IMAGE_TILING_LINEAR, usage,
-                VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, image,
-                memory, &mapped, flags);
+    mipLevels = 1;
+    format = textureFormat(context, channels, VK_IMAGE_TILING_OPTIMAL);
+    createImage(context, uint32_t(width), uint32_t(height), uint32_t(layers), 1, VK_SAMPLE_COUNT_1_BIT, format,
+                VK_IMAGE_TILING_OPTIMAL, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
+                VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, image, memory, nullptr,
+                layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0);
+    const uint64_t bytes = stagingBytes(*this);
+    for (MappedBuffer& buffer : staging)
+        buffer.createMapped(context, bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
 
-    VkImageSubresource subresource{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0};
-    VkSubresourceLayout layout;
-    vkGetImageSubresourceLayout(context.device, image, &subresource, &layout);
-    rowPitch = layout.rowPitch;
-    arrayPitch = layout.arrayPitch;
-    firstOffset = layout.offset;
-
-    // A linear image starts UNDEFINED; GENERAL lets the host keep writing it
-    // while the shaders sample it. Done before any pixels are written, since
-    // leaving UNDEFINED may discard the contents.
-    transitionToGeneralLayout(context, image, uint32_t(layers), uint32_t(mipLevels));
+    // The first contents go through the first staging buffer, with the
+    // start-up uploads; the first frame in flight writes it again only after
+    // its fence, which comes after them.
+    uint8_t* first = static_cast<uint8_t*>(staging[0].mapped);
+    const size_t layerBytes = size_t(bytes) / size_t(layers);
+    if (hasPixels) {
+        for (size_t i = 0; i < size_t(layers); i++) {
+            PixelBlock block(i < sizes.size() ? blocks[i] : nullptr, i < sizes.size() ? sizes[i] : 0, width,
+                             height, channels);
+            copyLayer(first + i * layerBytes, layerBytes, i, block, width, height);
+        }
+    } else {
+        std::memset(first, 0, size_t(bytes));
+    }
+    transitionImageLayout(context, image, format, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                          uint32_t(layers), 1);
+    copyBufferToImage(context, staging[0].buffer, image, uint32_t(width), uint32_t(height), uint32_t(layers),
+                      texelBytes(channels));
+    transitionImageLayout(context, image, format, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, uint32_t(layers), 1);
     return true;
 }
 
-void MappedTexture::fillMappedImage(DeviceContext&, const std::vector<const void*>& blocks,
-                                    const std::vector<size_t>& sizes)
+void MappedTexture::destroy(DeviceContext& context)
 {
-    const size_t layerBytes = size_t(texelBytes(channels)) * size_t(width) * size_t(height);
-    std::vector<uint8_t> layerPixels(layerBytes);
-    for (size_t i = 0; i < blocks.size() && i < sizes.size() && i < size_t(layers); i++) {
-        PixelBlock block(blocks[i], sizes[i], width, height, channels);
-        copyLayer(layerPixels.data(), layerBytes, i, block, width, height);
-        writeMappedLayer(*this, uint32_t(i), layerPixels.data(),
-                         size_t(texelBytes(channels)) * size_t(width));
-    }
+    Texture::destroy(context);
+    for (MappedBuffer& buffer : staging)
+        buffer.destroy(context);
+    queued = nullptr;
+    stagedIn = kNotStaged;
 }
 
-void writeMappedFrame(MappedTexture& texture, const uint8_t* pixels)
+uint64_t stagingBytes(const Texture& texture)
 {
+    return uint64_t(texelBytes(texture.channels)) * uint64_t(texture.width) * uint64_t(texture.height) *
+           uint64_t(texture.layers);
+}
+
+void queueMappedFrame(MappedTexture& texture, const uint8_t* pixels)
+{
+    texture.queued = pixels;
+    texture.stagedIn = kNotStaged;
+}
+
+bool stageMappedFrame(MappedTexture& texture, uint32_t frame)
+{
+    if (!texture.queued || frame >= texture.staging.size())
+        return false;
+    MappedBuffer& buffer = texture.staging[frame];
+    if (!buffer.mapped || buffer.size < stagingBytes(texture))
+        return false;
     // A frame is frameBytes long: channels bytes per pixel, as it was decoded.
     const size_t sourceRowBytes = size_t(texture.channels) * size_t(texture.width);
-    const size_t layerBytes = sourceRowBytes * size_t(texture.height);
+    const size_t sourceLayerBytes = sourceRowBytes * size_t(texture.height);
+    const size_t layerBytes = size_t(stagingBytes(texture)) / size_t(std::max(texture.layers, 1));
+    uint8_t* destination = static_cast<uint8_t*>(buffer.mapped);
     for (int32_t layer = 0; layer < texture.layers; layer++)
-        writeMappedLayer(texture, uint32_t(layer), pixels + size_t(layer) * layerBytes, sourceRowBytes);
+        writeLayerRows(destination + size_t(layer) * layerBytes, texture,
+                       texture.queued + size_t(layer) * sourceLayerBytes, sourceRowBytes);
+    texture.stagedIn = frame;
+    return true;
+}
+
+bool takeStagedFrame(MappedTexture& texture, uint32_t frame)
+{
+    if (!texture.queued || texture.stagedIn != frame)
+        return false;
+    texture.queued = nullptr;
+    texture.stagedIn = kNotStaged;
+    return true;
+}
+
+bool recordMappedFrameCopy(MappedTexture& texture, VkCommandBuffer commandBuffer, uint32_t frame)
+{
+    if (texture.image == VK_NULL_HANDLE || !takeStagedFrame(texture, frame))
+        return false;
+    // The earlier frames' fragment shaders are done with the image before
+    // the copy overwrites it (submission order makes theirs part of the
+    // first scope), and the copy is done before this frame's passes sample.
+    imageBarrier(commandBuffer, texture.image, allLayers(texture), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                 VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0,
+                 VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
+    recordBufferToImageCopy(commandBuffer, texture.staging[frame].buffer, texture.image, uint32_t(texture.width),
+                            uint32_t(texture.height), uint32_t(texture.layers), texelBytes(texture.channels));
+    imageBarrier(commandBuffer, texture.image, allLayers(texture), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                 VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                 VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
+    return true;
 }
 
 } // namespace tavro

@@ -1,7 +1,8 @@
 #pragma once
 // Sampled textures: pixel blocks (encoded image files or raw pixels) turned
-// into a device-local image with a full mip chain, or into a linear image the
-// CPU keeps writing (the video frames).
+// into a device-local image with a full mip chain, or into one whose pixels
+// the CPU keeps replacing through staging buffers (the video frames).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,22 +18,6 @@ namespace tavro {
 // Devices without sampled R8_SRGB images for the tiling (Mesa's lavapipe is
 // one) get R8_UNORM instead of an invalid image.
 VkFormat textureFormat(DeviceContext& context, uint16_t channels, VkImageTiling tiling);
-
-// What a device offers for sampled images of one format with linear tiling,
-// the tiling of host-written images.
-struct LinearSupport {
-    bool sampled = false;   // the format's linear features include SAMPLED_IMAGE
-    bool creatable = false; // the image format query succeeded for the usage and flags
-    VkImageFormatProperties limits{};
-};
-LinearSupport queryLinearSupport(DeviceContext& context, VkFormat format, VkImageUsageFlags usage,
-                                 VkImageCreateFlags flags);
-
-// Fits a host-written image to what the device offers: returns the mip level
-// count it gets, or 0 when it cannot be made. note receives one line when the
-// levels were cut or the image is refused, and stays empty otherwise.
-int32_t fitLinearImage(const LinearSupport& support, int32_t width, int32_t height, int32_t layers,
-                       int32_t mipLevels, std::string& note);
 
 // Levels of a full mip chain: floor(log2(max(width, height))) + 1.
 int32_t fullMipLevels(int32_t width, int32_t height);
@@ -64,22 +49,53 @@ struct Texture {
     void destroy(DeviceContext& context);
 };
 
-// A linear, host-visible texture whose pixels the CPU rewrites in place. It
-// is moved to the GENERAL layout once at creation; the pitches come from the
-// driver, so rows are written where the shaders read them.
-struct MappedTexture : Texture {
-    void* mapped = nullptr;
-    VkDeviceSize rowPitch = 0;   // 0: tightly packed rows
-    VkDeviceSize arrayPitch = 0; // 0: tightly packed layers
-    VkDeviceSize firstOffset = 0;
+// No frame in flight: a MappedTexture's queued frame is not staged yet.
+constexpr uint32_t kNotStaged = UINT32_MAX;
 
-    // Returns false, after one line on standard error, when the device cannot
-    // sample such a linear image; nothing is created then.
+// A device-local texture whose pixels the CPU replaces while the show runs.
+// The CPU never writes the image, which frames in flight may be sampling: a
+// new frame is queued, written into the staging buffer of a frame in flight
+// whose fence has been waited for, and copied into the image by that frame's
+// own command buffer before any pass reads it. So no frame waits for the
+// other one. One mip level: the frames fill level 0 only.
+struct MappedTexture : Texture {
+    // One host-visible buffer per frame in flight, mapped for the whole run:
+    // the layers one after another, rows tightly packed (texel bytes x width).
+    std::array<MappedBuffer, MAX_FRAMES_IN_FLIGHT> staging{};
+    // The frame to show next (frameBytes of tightly packed pixels that stay
+    // valid for the run), until a frame's record copies it; null: the image
+    // is up to date.
+    const uint8_t* queued = nullptr;
+    // The frame in flight whose staging buffer holds the queued frame.
+    uint32_t stagedIn = kNotStaged;
+
+    // The image (in SHADER_READ_ONLY_OPTIMAL) and the staging buffers; the
+    // first contents come from the blocks, or are zero without any.
     bool createMappedImage(DeviceContext& context, const std::vector<const void*>& blocks,
                            const std::vector<size_t>& sizes);
-    void fillMappedImage(DeviceContext& context, const std::vector<const void*>& blocks,
-                         const std::vector<size_t>& sizes);
+    void destroy(DeviceContext& context);
 };
+
+// Bytes of one staging buffer: texel bytes x width x height x layers.
+uint64_t stagingBytes(const Texture& texture);
+
+// The frame to show from the next drawn frame on; replaces one queued
+// before that was not copied yet.
+void queueMappedFrame(MappedTexture& texture, const uint8_t* pixels);
+
+// Once the fence of `frame` (a frame in flight) has been waited for: writes
+// the queued frame into that frame's staging buffer, row by row. Returns
+// whether it wrote (a frame was queued and the buffer is mapped).
+bool stageMappedFrame(MappedTexture& texture, uint32_t frame);
+
+// Whether `frame`'s staging buffer holds the queued frame; if so the frame is
+// taken (the image will be up to date once that frame's copy ran).
+bool takeStagedFrame(MappedTexture& texture, uint32_t frame);
+
+// Into `frame`'s command buffer, before any pass: copies a frame staged for
+// it (takeStagedFrame) into the image, ordered after the earlier frames'
+// reads and before this frame's. Returns whether it recorded a copy.
+bool recordMappedFrameCopy(MappedTexture& texture, VkCommandBuffer commandBuffer, uint32_t frame);
 
 // Bytes of one full set of pixels: channels x height x width x layers.
 inline uint64_t frameBytes(const Texture& texture)
@@ -87,9 +103,5 @@ inline uint64_t frameBytes(const Texture& texture)
     return uint64_t(texture.channels) * uint64_t(texture.height) * uint64_t(texture.width) *
            uint64_t(texture.layers);
 }
-
-// Copies one tightly packed frame (frameBytes of them) into the mapped image,
-// row by row at the image's row pitch.
-void writeMappedFrame(MappedTexture& texture, const uint8_t* pixels);
 
 } // namespace tavro

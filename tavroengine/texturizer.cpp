@@ -89,10 +89,7 @@ uint32_t Texturizer::createTextureLayers(DeviceContext& context, const std::vect
     requests.push_back(request);
 
     VkImageView view = VK_NULL_HANDLE;
-    VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
     if (mapped) {
-        // Host-written images stay in GENERAL for the whole run.
-        layout = VK_IMAGE_LAYOUT_GENERAL;
         MappedTexture mappedRecord;
         static_cast<Texture&>(mappedRecord) = record;
         mappedTextures.push_back(mappedRecord);
@@ -103,8 +100,6 @@ uint32_t Texturizer::createTextureLayers(DeviceContext& context, const std::vect
                 mappedTextures.pop_back();
                 return NoTexture;
             }
-            if (!blocks.empty() && !sizes.empty() && sizes[0] != 0)
-                stored.fillMappedImage(context, blocks, sizes);
             view = stored.createView(context);
         }
     } else {
@@ -117,7 +112,7 @@ uint32_t Texturizer::createTextureLayers(DeviceContext& context, const std::vect
         }
     }
 
-    (cube ? imageInfosCube : imageInfos2D).push_back({VK_NULL_HANDLE, view, layout});
+    (cube ? imageInfosCube : imageInfos2D).push_back({VK_NULL_HANDLE, view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
     return index;
 }
 
@@ -197,6 +192,18 @@ void Texturizer::init(DeviceContext& context)
         const std::vector<size_t> sizes(6, pixels.size());
         createTextureLayers(context, faces, sizes, kPlaceholderSide, kPlaceholderSide, 4, 1, false);
     }
+}
+
+void Texturizer::stageMappedFrames(uint32_t frame)
+{
+    for (MappedTexture& texture : mappedTextures)
+        stageMappedFrame(texture, frame);
+}
+
+void Texturizer::recordMappedFrameCopies(VkCommandBuffer commandBuffer, uint32_t frame)
+{
+    for (MappedTexture& texture : mappedTextures)
+        recordMappedFrameCopy(texture, commandBuffer, frame);
 }
 
 void Texturizer::destroy(DeviceContext& context)

@@ -66,6 +66,12 @@ public:
     void createColorSampler(DeviceContext& context, VkSampler& out);
     void createSamplers(DeviceContext& context);
 
+    // The mapped textures' queued frames (texture.h): written into the
+    // staging buffers of `frame` once its fence was waited for, and copied
+    // into their images by that frame's command buffer, before its passes.
+    void stageMappedFrames(uint32_t frame);
+    void recordMappedFrameCopies(VkCommandBuffer commandBuffer, uint32_t frame);
+
     // After every texture was registered: samplers, and a placeholder in any
     // empty index space so that no descriptor array is empty.
     void init(DeviceContext& context);

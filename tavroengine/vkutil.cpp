@@ -197,18 +197,9 @@ bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*for
     return true;
 }
 
-void transitionToGeneralLayout(DeviceContext& context, VkImage image, uint32_t layerCount,
-                               uint32_t levelCount)
+void recordBufferToImageCopy(VkCommandBuffer commandBuffer, VkBuffer buffer, VkImage image, uint32_t width,
+                             uint32_t height, uint32_t layerCount, uint32_t bytesPerPixel)
 {
-    changeLayout(context, image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, 0,
-                 VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-                 VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, layerCount, levelCount);
-}
-
-void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, uint32_t width,
-                       uint32_t height, uint32_t layerCount, uint32_t bytesPerPixel)
-{
-    VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
     std::vector<VkBufferImageCopy> regions(layerCount);
     for (uint32_t i = 0; i < layerCount; i++) {
         VkBufferImageCopy& region = regions[i];
@@ -221,6 +212,13 @@ void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, u
     }
     vkCmdCopyBufferToImage(commandBuffer, buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                            layerCount, regions.data());
+}
+
+void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, uint32_t width,
+                       uint32_t height, uint32_t layerCount, uint32_t bytesPerPixel)
+{
+    VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
+    recordBufferToImageCopy(commandBuffer, buffer, image, width, height, layerCount, bytesPerPixel);
     endSingleTimeCommands(context, commandBuffer);
 }
 

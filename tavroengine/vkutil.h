@@ -46,13 +46,13 @@ bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat forma
                            VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t layerCount,
                            uint32_t levelCount);
 
-// Moves a freshly created host-written (linear) image once from UNDEFINED to
-// GENERAL, the layout in which the host may keep writing it while shaders read it.
-void transitionToGeneralLayout(DeviceContext& context, VkImage image, uint32_t layerCount,
-                               uint32_t levelCount);
+// Records the copy of tightly packed layers (one after another in the
+// buffer) into mip level 0 of an image in TRANSFER_DST_OPTIMAL layout.
+void recordBufferToImageCopy(VkCommandBuffer commandBuffer, VkBuffer buffer, VkImage image, uint32_t width,
+                             uint32_t height, uint32_t layerCount, uint32_t bytesPerPixel);
 
-// Copies tightly packed layers (one after another in the buffer) into mip
-// level 0 of an image in TRANSFER_DST_OPTIMAL layout.
+// The same copy as a one-off command; returns when done (or when the open
+// upload batch is submitted).
 void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, uint32_t width,
                        uint32_t height, uint32_t layerCount, uint32_t bytesPerPixel);
 

@@ -11,6 +11,7 @@
 #include "tavroengine/frame_pacing.h"
 #include "tavroengine/texturizer.h"
 #include "tests/support/fake_frame_loop.h"
+#include "tests/support/host_staging.h"
 
 namespace {
 
@@ -280,10 +281,12 @@ TEST_F(FrameLoop, LoopEndsWhenTheWindowIsGone)
     EXPECT_TRUE(engine.running);
 }
 
-// The video image is linear and sampled in place by the frames in flight:
-// the loop waits for them before it overwrites the pixels, never after, and
-// only on the frames that copy a video frame.
-TEST_F(FrameLoop, VideoFrameIsWrittenOnlyAfterTheFramesInFlightAreWaitedFor)
+// The video image is sampled by both frames in flight, and each of them has
+// its own staging buffer. On a GPU that runs each frame as late as it may
+// (only when its fence is waited for), every drawn frame must still show the
+// video frame queued just before it: a staging buffer is written only after
+// its frame in flight's fence, and that frame's draw copies it.
+TEST_F(FrameLoop, VideoFramesAreStagedOnlyAfterTheirFrameInFlightsFence)
 {
     DeviceContext context;
     Texturizer registry;
@@ -292,33 +295,63 @@ TEST_F(FrameLoop, VideoFrameIsWrittenOnlyAfterTheFramesInFlightAreWaitedFor)
     scene.texturizer = &registry;
     scene.deviceContext = &context;
     scene.registerTexture(nullptr, 0, 2, 1, 4, 1, true); // 2 x 1 RGBA: 8 bytes a frame
-    std::vector<uint8_t> pixels(8, 0);
-    registry.mappedTextures[0].mapped = pixels.data();
-    scene.videoFrames = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2};
+    MappedTexture& texture = registry.mappedTextures[0];
+    std::vector<uint8_t> staging[MAX_FRAMES_IN_FLIGHT];
+    for (uint32_t f = 0; f < uint32_t(MAX_FRAMES_IN_FLIGHT); f++) {
+        staging[f].assign(8, 0);
+        stageIntoHostMemory(texture, f, staging[f]);
+    }
+    for (uint8_t k = 1; k <= 8; k++)
+        scene.videoFrames.insert(scene.videoFrames.end(), 8, k); // frame k - 1 is all k
     VideoStream stream;
     stream.texture = 0;
-    stream.fps = 25; // a frame every 40 ms
+    stream.fps = 25; // a frame every 40 ms: one after every drawn frame
     stream.frames = scene.videoFrames.data();
     stream.totalBytes = scene.videoFrames.size();
     scene.videos.push_back(stream);
 
-    struct WaitingHost : FakeHost {
+    struct LazyGpu : FakeHost {
         using FakeHost::FakeHost;
-        void waitForFramesInFlight() override { shownAtWait.push_back(pixels->at(0)); }
-        const std::vector<uint8_t>* pixels = nullptr;
-        std::vector<int> shownAtWait;
-    } waiting(fake);
-    waiting.pixels = &pixels;
-    waiting.frameMs = 20.0; // a video frame is due on every other frame
+        // The frame's passes run now, after its copy if it recorded one.
+        void waitForFrameFence() override
+        {
+            const uint32_t f = engine->currentFrame;
+            if (!submitted[f])
+                return;
+            if (copies[f])
+                image = (*staging)[f][0];
+            shown.push_back(image);
+            submitted[f] = copies[f] = false;
+        }
+        void drawFrame() override
+        {
+            FakeHost::drawFrame();
+            const uint32_t f = engine->currentFrame;
+            copies[f] = takeStagedFrame(*texture, f);
+            submitted[f] = true;
+        }
+        Engine* engine = nullptr;
+        MappedTexture* texture = nullptr;
+        const std::vector<uint8_t> (*staging)[MAX_FRAMES_IN_FLIGHT] = nullptr;
+        bool submitted[MAX_FRAMES_IN_FLIGHT] = {};
+        bool copies[MAX_FRAMES_IN_FLIGHT] = {};
+        uint8_t image = 0;
+        std::vector<int> shown;
+    } gpu(fake);
+    gpu.frameMs = 40.0;
     RecordingEngine engine;
+    gpu.engine = &engine;
+    gpu.texture = &texture;
+    gpu.staging = &staging;
     engine.scene = &scene;
     engine.running = true;
-    engine.stopAfterUpdates = 4;
-    runFrameLoop(engine, waiting);
+    engine.stopAfterUpdates = 8;
+    runFrameLoop(engine, gpu);
 
-    // Each wait saw the picture from before its copy.
-    EXPECT_EQ(waiting.shownAtWait, (std::vector<int>{0, 1}));
-    EXPECT_EQ(pixels, std::vector<uint8_t>(8, 2));
+    // Drawn frame n shows video frame n (none before the first one was due).
+    ASSERT_GE(gpu.shown.size(), 5u);
+    for (size_t n = 0; n < gpu.shown.size(); n++)
+        EXPECT_EQ(gpu.shown[n], int(n)) << "drawn frame " << n;
 }
 
 TEST(VideoStream, PausedStreamIsNeverAdvancedAndDueStreamIsScheduled)

@@ -12,6 +12,7 @@
 #include "tavroengine/engine.h"
 #include "tavroengine/frame_step.h"
 #include "tavroengine/texturizer.h"
+#include "tests/support/host_staging.h"
 
 namespace {
 
@@ -19,12 +20,14 @@ using namespace tavro;
 
 using Events = std::vector<std::string>;
 
+// The host reads the staging memory of frame in flight 1 when it is asked to
+// wait for that frame's fence and when it draws.
 struct RecordingHost : FrameStepHost {
-    explicit RecordingHost(Events& events) : events(events) {}
-    void waitForFrameFence() override { events.push_back("fence"); }
-    void drawFrame() override { events.push_back("draw"); }
-    void waitForFramesInFlight() override { events.push_back("wait for frames in flight"); }
+    RecordingHost(Events& events, const std::vector<uint8_t>& staging) : events(events), staging(staging) {}
+    void waitForFrameFence() override { events.push_back("fence, staging " + std::to_string(staging[0])); }
+    void drawFrame() override { events.push_back("draw, staging " + std::to_string(staging[0])); }
     Events& events;
+    const std::vector<uint8_t>& staging;
 };
 
 struct RecordingEngine : Engine {
@@ -42,8 +45,9 @@ struct RecordingEngine : Engine {
     std::vector<float> steps;
 };
 
-// A scene whose one video stream has a frame due: the step copies it at its
-// very end, after waiting for the frames in flight.
+// A scene whose video texture has a frame (5s) queued by the frame before,
+// and whose one video stream has the next frame (7s) due: the step stages
+// the queued one after the fence and queues the due one at its very end.
 struct DueVideo {
     DueVideo()
     {
@@ -51,7 +55,8 @@ struct DueVideo {
         scene.texturizer = &registry;
         scene.deviceContext = &context;
         scene.registerTexture(nullptr, 0, 1, 1, 4, 1, true); // 1 x 1 RGBA: 4 bytes a frame
-        registry.mappedTextures[0].mapped = pixels.data();
+        lorvane::test::stageIntoHostMemory(texture(), 1, staging);
+        queueMappedFrame(texture(), queued.data());
         scene.videoFrames = {7, 7, 7, 7};
         VideoStream stream;
         stream.texture = 0;
@@ -60,10 +65,12 @@ struct DueVideo {
         stream.totalBytes = scene.videoFrames.size();
         scene.videos.push_back(stream);
     }
+    MappedTexture& texture() { return registry.mappedTextures[0]; }
     DeviceContext context;
     Texturizer registry;
     Scene scene;
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(4, 0);
+    std::vector<uint8_t> staging = std::vector<uint8_t>(4, 0);
+    std::vector<uint8_t> queued = std::vector<uint8_t>(4, 5);
 };
 
 TEST(FrameStep, EachChoiceLeavesOutItsPartAndKeepsTheOrderOfTheRest)
@@ -79,19 +86,19 @@ TEST(FrameStep, EachChoiceLeavesOutItsPartAndKeepsTheOrderOfTheRest)
         {"the show's frame",
          true,
          true,
-         {"fence", "input", "update 1", "draw", "after draw", "end 0", "wait for frames in flight"},
+         {"fence, staging 0", "input", "update 1", "draw, staging 5", "after draw", "end 0"},
          0,
          true},
         {"played without a picture (tools between chosen times, logic tests)",
          true,
          false,
-         {"input", "update 1", "after draw", "end 1", "wait for frames in flight"},
+         {"input", "update 1", "after draw", "end 1"},
          1,
          false},
         {"drawn as the test posed it (render harness)",
          false,
          true,
-         {"fence", "draw", "after draw", "end 0", "wait for frames in flight"},
+         {"fence, staging 0", "draw, staging 5", "after draw", "end 0"},
          0,
          true},
     };
@@ -101,7 +108,7 @@ TEST(FrameStep, EachChoiceLeavesOutItsPartAndKeepsTheOrderOfTheRest)
         platform::setClock(&clock.clock);
         Events events;
         DueVideo video;
-        RecordingHost host(events);
+        RecordingHost host(events, video.staging);
         RecordingEngine engine(events);
         engine.scene = &video.scene;
         engine.currentFrame = 1;
@@ -117,7 +124,9 @@ TEST(FrameStep, EachChoiceLeavesOutItsPartAndKeepsTheOrderOfTheRest)
         EXPECT_EQ(engine.currentFrame, c.nextFrame);
         EXPECT_EQ(engine.frameCounter.load(), c.counted ? 1u : 0u);
         EXPECT_EQ(engine.firstFrameSubmitted.load(), c.counted);
-        EXPECT_EQ(video.pixels[0], 7); // the video moves on in every case
+        // The video moves on in every case: its due frame waits for a draw.
+        EXPECT_EQ(video.texture().queued, video.scene.videoFrames.data());
+        EXPECT_EQ(video.texture().stagedIn, kNotStaged);
     }
 }
 

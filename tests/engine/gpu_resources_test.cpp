@@ -162,57 +162,33 @@ TEST_F(GpuResources, RegistryOnTheDevice)
     EXPECT_TRUE(registry.imageInfos2D.empty());
 }
 
-TEST_F(GpuResources, VideoTextureTakesFramesAtItsRowPitch)
+// Host-fed textures: a device-local image of one level in the layout the
+// shaders read, and a mapped staging buffer per frame in flight, the first
+// holding the first contents. Every shape is made, and a queued frame is
+// staged and copied by a frame's command buffer, with the validation layer
+// (synchronization included) silent; one channel becomes R8_UNORM with a note
+// where R8_SRGB cannot be sampled.
+TEST_F(GpuResources, HostFedTexturesTakeTheirFramesThroughAStagingBufferPerFrameInFlight)
 {
-    Texturizer registry;
-    const uint32_t index = registry.createTexture(context, nullptr, 0, 5, 3, 4, 1, true);
-    ASSERT_EQ(registry.mappedTextures.size(), 1u);
-    MappedTexture& video = registry.mappedTextures.back();
-    EXPECT_EQ(registry.imageInfos2D[index].imageLayout, VK_IMAGE_LAYOUT_GENERAL);
-    ASSERT_GE(video.rowPitch, 5u * 4u);
-
-    std::vector<uint8_t> frame(frameBytes(video));
-    for (size_t i = 0; i < frame.size(); i++)
-        frame[i] = uint8_t(i + 1);
-    writeMappedFrame(video, frame.data());
-    const uint8_t* memory = static_cast<const uint8_t*>(video.mapped) + video.firstOffset;
-    for (int y = 0; y < 3; y++)
-        EXPECT_EQ(std::memcmp(memory + y * video.rowPitch, frame.data() + y * 20, 20), 0) << "row " << y;
-    registry.destroy(context);
-}
-
-// Host-written images use linear tiling, which a device need only support as
-// one level of one layer, not as a cube, and maybe not for every format. Each
-// request is either made within what the device reports (the fixture fails on
-// any validation message) or refused with one line; one channel becomes
-// R8_UNORM with a note where R8_SRGB cannot be sampled linearly.
-TEST_F(GpuResources, HostWrittenTexturesStayWithinTheLinearLimits)
-{
-    const VkImageUsageFlags usage =
-        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-    auto linearLimits = [&](VkFormat format, VkImageCreateFlags flags, VkImageFormatProperties& limits) {
-        VkFormatProperties features;
-        vkGetPhysicalDeviceFormatProperties(context.physicalDevice, format, &features);
-        return (features.linearTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) &&
-               vkGetPhysicalDeviceImageFormatProperties(context.physicalDevice, format, VK_IMAGE_TYPE_2D,
-                                                        VK_IMAGE_TILING_LINEAR, usage, flags,
-                                                        &limits) == VK_SUCCESS;
-    };
-    VkImageFormatProperties limits{};
-    const bool srgbR8 = linearLimits(VK_FORMAT_R8_SRGB, 0, limits);
-
+    VkImageFormatProperties properties{};
+    const bool srgbR8 = vkGetPhysicalDeviceImageFormatProperties(
+                            context.physicalDevice, VK_FORMAT_R8_SRGB, VK_IMAGE_TYPE_2D, VK_IMAGE_TILING_OPTIMAL,
+                            VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                                VK_IMAGE_USAGE_SAMPLED_BIT,
+                            0, &properties) == VK_SUCCESS;
     struct Case {
         const char* what;
         uint16_t channels;
         int32_t layers;
         int32_t mipLevels;
+        bool pixels;
     };
     const Case cases[] = {
-        {"one level of one layer", 4, 1, 1},
-        {"several levels", 4, 1, 4},
-        {"an array", 4, 2, 1},
-        {"a cube", 4, 6, 1},
-        {"one channel", 1, 1, 1},
+        {"one level of one layer, no pixels", 4, 1, 1, false},
+        {"several levels asked for", 4, 1, 4, true},
+        {"an array", 4, 2, 1, true},
+        {"a cube", 4, 6, 1, true},
+        {"one channel", 1, 1, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,26 +196,41 @@ TEST_F(GpuResources, HostWrittenTexturesStayWithinTheLinearLimits)
         const std::vector<uint8_t> frame(size_t(8 * 8 * c.channels), 9);
         testing::internal::CaptureStderr();
         const uint32_t index = registry.createTextureLayers(
-            context, std::vector<const void*>(size_t(c.layers), frame.data()),
-            std::vector<size_t>(size_t(c.layers), frame.size()), 8, 8, c.channels, c.mipLevels, true);
+            context, std::vector<const void*>(size_t(c.layers), c.pixels ? frame.data() : nullptr),
+            std::vector<size_t>(size_t(c.layers), c.pixels ? frame.size() : 0), 8, 8, c.channels, c.mipLevels,
+            true);
         const std::string printed = testing::internal::GetCapturedStderr();
-        const size_t lines = size_t(std::count(printed.begin(), printed.end(), '\n'));
-        if (index == NoTexture) {
-            EXPECT_EQ(lines, 1u) << printed;
-            EXPECT_TRUE(registry.mappedTextures.empty());
-        } else {
-            ASSERT_EQ(registry.mappedTextures.size(), 1u);
-            const MappedTexture& made = registry.mappedTextures[0];
-            ASSERT_TRUE(linearLimits(made.format, c.layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0, limits));
-            EXPECT_LE(uint32_t(made.mipLevels), limits.maxMipLevels);
-            EXPECT_LE(uint32_t(made.layers), limits.maxArrayLayers);
-            const bool fellBack = c.channels == 1 && !srgbR8;
-            EXPECT_EQ(made.format, c.channels == 4 ? VK_FORMAT_R8G8B8A8_SRGB
-                                   : fellBack      ? VK_FORMAT_R8_UNORM
-                                                   : VK_FORMAT_R8_SRGB);
-            // A level count the device cannot give is noted; so is the fallback.
-            EXPECT_EQ(lines, size_t(made.mipLevels != c.mipLevels) + size_t(fellBack)) << printed;
+        ASSERT_NE(index, NoTexture);
+        ASSERT_EQ(registry.mappedTextures.size(), 1u);
+        MappedTexture& made = registry.mappedTextures[0];
+        EXPECT_EQ(made.mipLevels, 1);
+        const bool fellBack = c.channels == 1 && !srgbR8;
+        EXPECT_EQ(made.format, c.channels == 4 ? VK_FORMAT_R8G8B8A8_SRGB
+                               : fellBack      ? VK_FORMAT_R8_UNORM
+                                               : VK_FORMAT_R8_SRGB);
+        EXPECT_EQ(printed.empty(), !fellBack) << printed;
+        auto& infos = c.layers == 6 ? registry.imageInfosCube : registry.imageInfos2D;
+        EXPECT_EQ(infos[index].imageLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        for (const MappedBuffer& staging : made.staging) {
+            EXPECT_NE(staging.mapped, nullptr);
+            EXPECT_EQ(staging.size, stagingBytes(made));
         }
+        const auto* first = static_cast<const uint8_t*>(made.staging[0].mapped);
+        EXPECT_EQ(std::vector<uint8_t>(first, first + stagingBytes(made)),
+                  std::vector<uint8_t>(size_t(stagingBytes(made)), c.pixels ? 9 : 0));
+
+        // A frame for frame in flight 1, copied by its command buffer.
+        const std::vector<uint8_t> next(size_t(frameBytes(made)), 200);
+        queueMappedFrame(made, next.data());
+        ASSERT_TRUE(stageMappedFrame(made, 1));
+        const auto* second = static_cast<const uint8_t*>(made.staging[1].mapped);
+        EXPECT_EQ(std::vector<uint8_t>(second, second + stagingBytes(made)),
+                  std::vector<uint8_t>(size_t(stagingBytes(made)), 200));
+        VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
+        EXPECT_FALSE(recordMappedFrameCopy(made, commandBuffer, 0));
+        EXPECT_TRUE(recordMappedFrameCopy(made, commandBuffer, 1));
+        EXPECT_FALSE(recordMappedFrameCopy(made, commandBuffer, 1)); // copied once
+        endSingleTimeCommands(context, commandBuffer);
         registry.destroy(context);
     }
 }

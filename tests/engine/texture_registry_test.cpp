@@ -46,8 +46,9 @@ TEST_F(HeadlessRegistry, TwoIndexSpacesInRegistrationOrder)
     EXPECT_EQ(registry.textures2D.size(), 2u);
     EXPECT_EQ(registry.mappedTextures.size(), 1u);
     EXPECT_EQ(registry.texturesCube.size(), 2u);
-    EXPECT_EQ(registry.imageInfos2D[2].imageLayout, VK_IMAGE_LAYOUT_GENERAL);
-    EXPECT_EQ(registry.imageInfos2D[0].imageLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    // Every image, the host-fed one too, is sampled in the read-only layout.
+    for (const VkDescriptorImageInfo& info : registry.imageInfos2D)
+        EXPECT_EQ(info.imageLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     // A 2-layer texture is an array, not a cube: 2D index space.
     EXPECT_EQ(registry.createTextureLayers(context, {pixels.data(), pixels.data()}, {64, 64}, 4, 4, 4, 1, false), 3u);
 }
@@ -109,97 +110,45 @@ TEST(MipLevels, FullChainFromTheLargerSide)
     }
 }
 
-// Host-written images are linear; a device need offer no more than one level
-// of one layer for them, and may not sample a format linearly at all. Levels
-// it cannot give are dropped with a note; what cannot be made is refused.
-TEST(LinearImages, RequestsAreFittedToWhatTheDeviceReports)
+// A queued frame goes into the staging buffer of the frame in flight that
+// stages it, layer after layer in tightly packed rows; a frame of three bytes
+// a pixel fills each four-byte row as far as it reaches, and is never read
+// past its own size. Nothing is written without a queued frame or into a
+// buffer too small for the image.
+TEST(MappedFrames, AQueuedFrameIsStagedLayerByLayerAndReadOnlyToItsOwnSize)
 {
-    LinearSupport strict;
-    strict.sampled = true;
-    strict.creatable = true;
-    strict.limits.maxExtent = {4096, 4096, 1};
-    strict.limits.maxMipLevels = 1;
-    strict.limits.maxArrayLayers = 1;
-    LinearSupport lenient = strict;
-    lenient.limits.maxMipLevels = 13;
-    lenient.limits.maxArrayLayers = 8;
-    LinearSupport notSampled = lenient;
-    notSampled.sampled = false;
-    LinearSupport noCube = lenient;
-    noCube.creatable = false; // the query with the cube flag failed
-
-    struct Case {
-        const char* what;
-        const LinearSupport& support;
-        int32_t width, layers, mipLevels;
-        int32_t levels; // 0: refused
-        const char* note;
-    };
-    const Case cases[] = {
-        {"one level of one layer", strict, 512, 1, 1, 1, ""},
-        {"more levels than offered", strict, 512, 1, 4, 1,
-         "Host-written 512 x 384 texture: 1 mip level instead of 4 with linear tiling\n"},
-        {"levels within the limit", lenient, 512, 1, 4, 4, ""},
-        {"more layers than offered", strict, 512, 2, 1, 0,
-         "Host-written 512 x 384 texture with 2 layers refused: linear tiling allows 1\n"},
-        {"layers within the limit", lenient, 512, 2, 1, 1, ""},
-        {"wider than offered", strict, 5000, 1, 1, 0,
-         "Host-written 5000 x 384 texture refused: linear tiling allows 4096 x 4096\n"},
-        {"format not sampled linearly", notSampled, 512, 1, 1, 0,
-         "Host-written 512 x 384 texture refused: its format cannot be sampled with linear tiling\n"},
-        {"cube not offered", noCube, 512, 6, 1, 0,
-         "Host-written 512 x 384 texture refused: its format cannot be sampled with linear tiling\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string note;
-        EXPECT_EQ(fitLinearImage(c.support, c.width, 384, c.layers, c.mipLevels, note), c.levels);
-        EXPECT_EQ(note, c.note);
-    }
-}
-
-TEST(MappedFrames, RowsAreWrittenAtTheImagesRowPitch)
-{
-    // 2 x 2 pixels of 4 bytes; the driver's rows are 12 bytes apart.
-    std::vector<uint8_t> memory(32, 0xEE);
     MappedTexture texture;
     texture.width = 2;
-    texture.height = 2;
-    texture.channels = 4;
-    texture.layers = 1;
-    texture.mapped = memory.data();
-    texture.rowPitch = 12;
-    texture.firstOffset = 4;
-    std::vector<uint8_t> frame(16);
-    for (size_t i = 0; i < frame.size(); i++)
-        frame[i] = uint8_t(i);
-    writeMappedFrame(texture, frame.data());
-    for (size_t i = 0; i < 8; i++) {
-        EXPECT_EQ(memory[4 + i], frame[i]);
-        EXPECT_EQ(memory[16 + i], frame[8 + i]);
-    }
-    for (size_t padding : {0, 1, 2, 3, 12, 13, 14, 15, 24, 31})
-        EXPECT_EQ(memory[padding], 0xEE) << padding;
-}
-
-TEST(MappedFrames, AFrameIsReadOnlyToItsOwnSize)
-{
-    // Three bytes per pixel in the frame, four in the image: each row takes
-    // the frame's six bytes and the rest of the image row stays zero.
-    std::vector<uint8_t> memory(16, 0xEE);
-    MappedTexture texture;
-    texture.width = 2;
-    texture.height = 2;
+    texture.height = 1;
     texture.channels = 3;
-    texture.layers = 1;
-    texture.mapped = memory.data();
-    texture.rowPitch = 8;
+    texture.layers = 2;
     ASSERT_EQ(frameBytes(texture), 12u);
-    std::vector<uint8_t> frame(12);
-    for (size_t i = 0; i < frame.size(); i++)
-        frame[i] = uint8_t(i + 1);
-    writeMappedFrame(texture, frame.data());
-    EXPECT_EQ(memory, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}));
+    ASSERT_EQ(stagingBytes(texture), 16u);
+    std::vector<uint8_t> first(16, 0xEE), second(16, 0xEE), small(15, 0xEE);
+    texture.staging[0].mapped = first.data();
+    texture.staging[0].size = first.size();
+    texture.staging[1].mapped = second.data();
+    texture.staging[1].size = second.size();
+
+    EXPECT_FALSE(stageMappedFrame(texture, 0)); // nothing queued
+    EXPECT_EQ(first, std::vector<uint8_t>(16, 0xEE));
+
+    const std::vector<uint8_t> frame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    queueMappedFrame(texture, frame.data());
+    EXPECT_TRUE(stageMappedFrame(texture, 1));
+    EXPECT_EQ(second, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}));
+    EXPECT_EQ(first, std::vector<uint8_t>(16, 0xEE));
+    EXPECT_EQ(texture.stagedIn, 1u);
+    EXPECT_FALSE(takeStagedFrame(texture, 0)); // staged for the other frame in flight
+    EXPECT_TRUE(takeStagedFrame(texture, 1));
+    EXPECT_EQ(texture.queued, nullptr);
+
+    queueMappedFrame(texture, frame.data());
+    texture.staging[0].mapped = small.data();
+    texture.staging[0].size = small.size();
+    EXPECT_FALSE(stageMappedFrame(texture, 0));
+    EXPECT_EQ(small, std::vector<uint8_t>(15, 0xEE));
+    EXPECT_FALSE(takeStagedFrame(texture, 0));
 }
 
 class ImageFiles : public testing::Test {

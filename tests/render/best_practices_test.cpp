@@ -33,10 +33,6 @@ const Allowed kAllowed[] = {
      "memory priorities only matter when video memory runs out; the show needs a fraction of any GPU's"},
     {"UNASSIGNED-BestPractices-CreateImage-Depth32Format",
      "the scene's depth range (0.001 to 200) needs a float depth buffer; 24 bits would move the pictures"},
-    {"UNASSIGNED-BestPractices-CreateImage-TilingLinear",
-     "the video image is linear by design: the CPU writes each video frame straight into it"},
-    {"UNASSIGNED-BestPractices-vkImage-AvoidGeneral",
-     "the same linear video image, which stays in the GENERAL layout so the CPU may write it while it is sampled"},
     {"UNASSIGNED-BestPractices-CreatePipelinesLayout-KeepLayoutSmall",
      "the two shadow pipelines push one matrix per instance (16 and 19 words, exactly what their vertex shaders "
      "read); a buffer instead would cost a descriptor per instance"},

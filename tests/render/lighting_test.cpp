@@ -1,9 +1,12 @@
 // The scene shader's lights on real frames: every kind of light on a floor
 // seen from above, the dark scene without lights, and shadows from the
 // shadow map and the shadow cube.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "tests/render/lighting_scene.h"
 
@@ -198,6 +201,41 @@ TEST_P(WithoutLights, TheFloorShowsOnlyTheFog)
 
 INSTANTIATE_TEST_SUITE_P(Fog, WithoutLights, ::testing::Values(DarkCase{"NoFog", 0.0f}, DarkCase{"Fog", 0.04f}),
                          [](const ::testing::TestParamInfo<DarkCase>& info) { return std::string(info.param.name); });
+
+// A box whose own vertices are turned 45 degrees about y (two of its faces
+// slope at 45 degrees), flattened to a quarter of its height by its node's
+// scale and lit by a sun from the side (+x). Flattened, the sloped face
+// towards the sun is nearly level and catches the light at a grazing angle;
+// normals turned by the model matrix alone would lean towards the sun and
+// light that face almost fully.
+TEST_F(LightingScene, AFlattenedBoxsSlopedFaceIsLitAlongItsOwnNormal)
+{
+    const uint32_t material = harness.addColorMaterial(kFloorDiffuse, kFloorAmbient);
+    const tavro::Primitive& box = harness.scene.primitives[harness.addBox({-1, -1, -1}, {1, 1, 1}, material, 0)];
+    const glm::mat3 turn(glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    for (uint32_t v = box.vertexOffset; v < box.vertexOffset + box.vertexCount; v++) {
+        harness.scene.vertices[v].position = turn * harness.scene.vertices[v].position;
+        harness.scene.vertices[v].normal = turn * harness.scene.vertices[v].normal;
+    }
+    const glm::vec3 flatten(1.0f, 1.0f, 0.25f);
+    harness.scene.instances[box.firstInstance].scale = flatten;
+    tavro::DirectionalLight sun;
+    sun.direction = {-1.0f, 0.0f, 0.0f};
+    sun.color = kLightColor;
+    harness.scene.directionalLights.push_back(sun);
+
+    // The face that was the box's top, from its corners in the world: its
+    // ridge and its lower edge.
+    const glm::vec3 ridge = flatten * (turn * glm::vec3(-1.0f, 0.0f, 1.0f));
+    const glm::vec3 lowerEdge = flatten * (turn * glm::vec3(1.0f, 0.0f, 1.0f));
+    const glm::vec3 faceNormal = glm::normalize(glm::cross(lowerEdge - ridge, glm::vec3(0.0f, 1.0f, 0.0f)));
+    ASSERT_GT(faceNormal.z, 0.9f); // nearly level
+    const float diffuse = std::max(glm::dot(faceNormal, -sun.direction), 0.0f);
+    const glm::vec3 expected = kFloorAmbient * kLightColor + kFloorDiffuse * kLightColor * diffuse;
+
+    const Picture picture = prepareAndCapture("flattened_box", {4.0f, -1.5f, 3.0f});
+    expectShade(picture, (ridge + lowerEdge) * 0.5f, expected, 0.1f, "the sloped face towards the sun");
+}
 
 // A box on a floor that casts too. With the box hidden neither the colour
 // pass nor the shadow passes draw it, so the floor behind it is lit like

@@ -1,7 +1,10 @@
 // The sky and the post-processing chain on real frames: tone mapping, gamma,
 // brightness and the glow.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "demo/demo.h"
 #include "tests/render/render_test.h"
 
 namespace lorvane::test {
@@ -41,11 +44,11 @@ namespace {
 // (below 1: the first post pass stores its blur in the 8-bit swapchain format).
 class Glow : public RenderTest {
 protected:
-    void build(float exposure, float brightness, float blurStrength = 1.0f)
+    void build(float exposure, float brightness, float blurStrength = 1.0f, float blurSpacing = 2.0f,
+               float h = 0.1f)
     {
         harness.setFlatSky({0, 0, 0, 255});
         const uint32_t glowing = harness.addColorMaterial(glm::vec3(0.0f), glm::vec3(1.0f, 0.5f, 0.25f));
-        const float h = 0.1f;
         harness.addQuad({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, glowing, glm::vec4(1.0f),
                         tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::PushedValue);
         tavro::DirectionalLight light;
@@ -56,7 +59,7 @@ protected:
         harness.scene.exposure = exposure;
         harness.scene.brightness = brightness;
         harness.scene.blurStrength = blurStrength;
-        harness.scene.blurSpacing = 2.0f;
+        harness.scene.blurSpacing = blurSpacing;
         harness.prepare();
         harness.setCamera({0.0f, -0.001f, 2.0f}, {0, 0, 0}, 40.0f);
         harness.refreshScene();
@@ -124,6 +127,86 @@ TEST_P(GlowBrightness, ScalesTheSceneOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fades, GlowBrightness, ::testing::Values(1.0f, 0.5f, 0.0f));
+
+// The glow's spacing and strength as the show sets them: the show's content
+// built without a GPU, as the show builds it.
+struct ShowGlow {
+    float spacing = 0.0f;
+    float strength = 0.0f;
+};
+ShowGlow showGlow()
+{
+    auto demo = std::make_unique<tavro::Demo>();
+    demo->texturizer.headless = true;
+    demo->videoSource.decode = false;
+    for (int i = 0; i < 16; i++) // the video's screen is material 15
+        demo->sceneData.addMaterial(tavro::Material{});
+    testing::internal::CaptureStderr(); // no sky, no font: said on stderr
+    demo->buildContent();
+    testing::internal::GetCapturedStderr();
+    return {demo->sceneData.blurSpacing, demo->sceneData.blurStrength};
+}
+
+// A bright spot of about two pixels under the show's glow, with exposure 0
+// so the picture is the glow alone. Along the spot's row the two blur passes
+// leave copies of the spot at whole multiples of the spacing: copy j (1 to
+// 4) holds strength x weight j / weight 0 of the centre's light, and nothing
+// lies beyond the fourth. So the picture tells the spacing and the strength
+// the post passes really used.
+TEST_F(Glow, TheShowsGlowSpreadsAndWeighsAsTheShowSetsIt)
+{
+    const ShowGlow show = showGlow();
+    ASSERT_GT(show.spacing, 0.0f);
+    ASSERT_GT(show.strength, 0.0f);
+    const float h = 1.0f / (0.5f * SCREEN_HEIGHT) * 2.0f * std::tan(glm::radians(20.0f)); // one pixel's half
+    build(0.0f, 1.0f, show.strength, show.spacing, h);
+    const Picture picture = draw("glow_show_values");
+
+    // The glow's light in a pixel, undoing only the swapchain's encoding.
+    const VkFormat format = harness.engine.swapChainImageFormat;
+    const bool srgb = format == VK_FORMAT_B8G8R8A8_SRGB || format == VK_FORMAT_R8G8B8A8_SRGB;
+    auto light = [&](int x, int y) {
+        const int red = picture.at(x, y).r;
+        return srgb ? decoded(red) : float(red) / 255.0f;
+    };
+    // Light of the square window of one spacing around (x, cy).
+    const int half = std::max(int(show.spacing / 2.0f), 1);
+    auto window = [&](float x) {
+        float sum = 0.0f;
+        for (int y = cy - half; y < cy + half; y++)
+            for (int px = int(std::lround(x)) - half; px < int(std::lround(x)) + half; px++)
+                sum += light(px, y);
+        return sum;
+    };
+
+    // Spread: the farthest lit pixel of the row, either side, is four
+    // spacings out (plus the spot's own pixel).
+    float farthest = 0.0f;
+    for (int x = 0; x < SCREEN_WIDTH; x++)
+        if (picture.at(x, cy).r >= 3 || picture.at(x, cy - 1).r >= 3)
+            farthest = std::max(farthest, std::fabs(float(x) + 0.5f - float(cx)));
+    EXPECT_NEAR(farthest, 4.0f * show.spacing, 2.0f) << "the glow's reach in pixels";
+
+    // Strength: each copy against the centre, for the copies bright enough
+    // to weigh (the first two) in both directions.
+    const float weights[] = {0.227027f, 0.1945946f, 0.1216216f};
+    const float centre = window(float(cx) - 0.5f);
+    ASSERT_GT(centre, 0.0f);
+    for (int j = 1; j <= 2; j++) {
+        for (int side : {-1, 1}) {
+            const float copy = window(float(cx) - 0.5f + float(side * j) * show.spacing);
+            EXPECT_NEAR(copy / centre * weights[0] / weights[j], show.strength, 0.15f * show.strength)
+                << "copy " << side * j;
+        }
+    }
+
+    // As the show means its glow: a halo wider than 1% of the picture, and
+    // no more light than the bright spot gave (each pass's weights, the
+    // centre's and twice the four others' at the strength, add up to at
+    // most 1).
+    EXPECT_GT(farthest, 0.01f * SCREEN_WIDTH);
+    EXPECT_LE(weights[0] + 2.0f * show.strength * (0.1945946f + 0.1216216f + 0.054054f + 0.016216f), 1.0f);
+}
 
 } // namespace
 } // namespace lorvane::test

@@ -22,6 +22,7 @@
 #include "scene/scene.h"
 #include "scene/video_loader.h"
 #include "tavroengine/texturizer.h"
+#include "tests/support/host_staging.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -366,7 +367,7 @@ TEST_F(VideoScene, LoadMakesTheTextureThePausedStreamAndTheScreen)
     EXPECT_EQ(request.height, kHeight);
     EXPECT_EQ(request.channels, 4);
     EXPECT_EQ(request.mipLevels, 1);
-    EXPECT_EQ(request.firstBlockBytes, 0u);
+    EXPECT_EQ(request.firstBlockBytes, uint64_t(kWidth) * kHeight * 4); // the opaque black it starts with
 
     ASSERT_EQ(scene.videos.size(), 1u);
     const VideoStream& stream = scene.videos[0];
@@ -509,7 +510,7 @@ struct FrameGate {
 };
 
 // The video as the show plays it: frames decoded in the background while the
-// stream copies them into a texture whose "mapped" pixels are host memory.
+// stream queues them for a texture whose staging buffer is host memory.
 struct BackgroundVideo : VideoScene {
     static constexpr uint32_t kFrames = 5;
 
@@ -535,18 +536,20 @@ struct BackgroundVideo : VideoScene {
         testing::internal::CaptureStderr();
         loadVideo(scene, source);
         testing::internal::GetCapturedStderr();
-        registry.mappedTextures[0].mapped = texture.data();
+        lorvane::test::stageIntoHostMemory(registry.mappedTextures[0], 0, texture);
         VideoStream& stream = scene.videos[0];
         stream.fps = 25;
         stream.nextFrameTime = 0;
     }
-    // Copies the frame at slot into the texture, as the frame loop would.
+    // Queues the frame at slot and stages it, as the frame loop and the next
+    // drawn frame would.
     void play(uint32_t slot)
     {
         VideoStream& stream = scene.videos[0];
         stream.offset = slot * kFrameBytes;
         stream.nextFrameTime = 0;
         ASSERT_TRUE(advanceVideoStream(scene, stream, 1));
+        stageMappedFrame(registry.mappedTextures[0], 0);
     }
     bool shows(uint32_t slot) const { return texture == frames[slot]; }
     bool showsBlack() const { return opaqueBlack(texture); }

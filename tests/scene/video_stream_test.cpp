@@ -1,6 +1,7 @@
 // Playback steps of a video stream: what is copied when, where the offset
 // goes, and that nothing outside the frame block is ever read. The texture is
-// a record of a headless registry whose "mapped" pixels are host memory.
+// a record of a headless registry whose staging buffer is host memory: what
+// it shows is what the next drawn frame would stage.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "scene/scene.h"
 #include "scene/video_stream.h"
 #include "tavroengine/texturizer.h"
+#include "tests/support/host_staging.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ struct Playback : testing::Test {
         scene.texturizer = &registry;
         scene.deviceContext = &context;
         scene.registerTexture(nullptr, 0, 2, 1, 4, 1, true);
-        registry.mappedTextures[0].mapped = pixels.data();
+        lorvane::test::stageIntoHostMemory(registry.mappedTextures[0], 0, pixels);
         for (uint32_t k = 0; k < frames; k++)
             scene.videoFrames.insert(scene.videoFrames.end(), kFrame, uint8_t(k + 1));
         stream.texture = 0;
@@ -35,9 +37,20 @@ struct Playback : testing::Test {
     }
 
     // The frame the texture shows (its first byte), 0 when never written.
-    int shown() const { return pixels[0] == 0 ? -1 : pixels[0] - 1; }
-    bool whole() const
+    // The frame the texture shows once a drawn frame staged what is queued.
+    void stage()
     {
+        if (!registry.mappedTextures.empty())
+            stageMappedFrame(registry.mappedTextures[0], 0);
+    }
+    int shown()
+    {
+        stage();
+        return pixels[0] == 0 ? -1 : pixels[0] - 1;
+    }
+    bool whole()
+    {
+        stage();
         for (uint8_t byte : pixels)
             if (byte != pixels[0])
                 return false;
@@ -187,23 +200,27 @@ TEST_F(Playback, StreamsWithoutFramesOrTextureCopyNothing)
     EXPECT_EQ(shown(), -1);
 }
 
-TEST_F(Playback, TheWaitBeforeCopyingRunsOnlyWhenPixelsAreWrittenAndBeforeThem)
+// The step only queues a frame: the staging memory, which the GPU may still
+// be reading for a frame in flight, changes only when a drawn frame stages
+// it, and then holds the latest frame queued.
+TEST_F(Playback, ADueFrameIsQueuedAndWrittenOnlyWhenADrawnFrameStagesIt)
 {
-    std::vector<int> seenAtWait;
-    auto wait = [&] { seenAtWait.push_back(shown()); };
+    const MappedTexture& texture = registry.mappedTextures[0];
+    EXPECT_TRUE(advanceVideoStream(scene, stream, 0));
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(texture.queued, scene.videoFrames.data());
+    EXPECT_EQ(texture.stagedIn, kNotStaged);
+    stage();
+    EXPECT_EQ(pixels[0], 1);
+    EXPECT_EQ(texture.stagedIn, 0u);
 
-    stream.fps = 0;
-    advanceVideoStream(scene, stream, 0, wait);
-    stream.fps = 25;
-    VideoStream undecoded = stream;
-    undecoded.frames = nullptr;
-    advanceVideoStream(scene, undecoded, 0, wait);
-    EXPECT_TRUE(seenAtWait.empty());
-
-    advanceVideoStream(scene, stream, 0, wait);
-    advanceVideoStream(scene, stream, 40 * kMs, wait);
-    EXPECT_EQ(seenAtWait, (std::vector<int>{-1, 0}));
-    EXPECT_EQ(shown(), 1);
+    // Two frames due before the next draw: the later one is what it stages.
+    EXPECT_TRUE(advanceVideoStream(scene, stream, 40 * kMs));
+    EXPECT_EQ(texture.stagedIn, kNotStaged);
+    EXPECT_TRUE(advanceVideoStream(scene, stream, 80 * kMs));
+    EXPECT_EQ(pixels[0], 1);
+    stage();
+    EXPECT_EQ(pixels[0], 3);
 }
 
 TEST(StreamFrameBytes, ChannelsTimesHeightTimesWidthTimesLayersOfItsTexture)

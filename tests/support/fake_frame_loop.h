@@ -46,7 +46,6 @@ struct FakeHost : tavro::FrameLoopHost {
         draws++;
         clock.advanceMs(frameMs);
     }
-    void waitForFramesInFlight() override {}
     void waitIdle() override { idleWaits++; }
 
     FakeClock& clock;

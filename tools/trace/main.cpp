@@ -83,7 +83,6 @@ struct TraceHost : FrameLoopHost {
         if (demo.frameTime().showMs >= options.untilMs)
             demo.running = false;
     }
-    void waitForFramesInFlight() override {} // nothing is drawn
     void waitIdle() override {}
 
     Demo& demo;

@@ -24,6 +24,9 @@ using Events = std::vector<std::string>;
 // wait for that frame's fence and when it draws.
 struct RecordingHost : FrameStepHost {
     RecordingHost(Events& events, const std::vector<uint8_t>& staging) : events(events), staging(staging) {}
+    // For tests that stage no video.
+    explicit RecordingHost(Events& events) : RecordingHost(events, kNoStaging) {}
+    static inline const std::vector<uint8_t> kNoStaging = std::vector<uint8_t>(1, 0);
     void waitForFrameFence() override { events.push_back("fence, staging " + std::to_string(staging[0])); }
     void drawFrame() override { events.push_back("draw, staging " + std::to_string(staging[0])); }
     Events& events;

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Fog, WithoutLights, ::testing::Values(DarkCase{"NoFog",
 TEST_F(LightingScene, AFlattenedBoxsSlopedFaceIsLitAlongItsOwnNormal)
 {
     const uint32_t material = harness.addColorMaterial(kFloorDiffuse, kFloorAmbient);
-    const tavro::Primitive& box = harness.scene.primitives[harness.addBox({-1, -1, -1}, {1, 1, 1}, material, 0)];
+    const tavro::Primitive& box = harness.scene.primitives[harness.addBox({-1, -1, -1}, {1, 1, 1}, material, tavro::PrimitiveFlags{})];
     const glm::mat3 turn(glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     for (uint32_t v = box.vertexOffset; v < box.vertexOffset + box.vertexCount; v++) {
         harness.scene.vertices[v].position = turn * harness.scene.vertices[v].position;

@@ -63,6 +63,10 @@ namespace {
 
 using namespace format;
 
+// The song's data is laid out by hand, in rows that read as music (a bar, a
+// chord's patterns, an instrument's chain): the formatter leaves it alone.
+// clang-format off
+
 // --- Instruments (one per voice) -------------------------------------------
 
 // Voice 0: plucked bass, centred. The envelope opens the low-pass filter; a
@@ -663,6 +667,7 @@ constexpr Order kPadOrder = orderList<kOrderLength>({
 
 constexpr std::array<Order, kTracks> kOrders = {kBassOrder, kLeadOrder, kKickOrder,
                                                kSnareOrder, kHatsOrder, kPadOrder};
+// clang-format on
 
 // One row late: see the top of the file.
 constexpr uint32_t kLateRows = 1;

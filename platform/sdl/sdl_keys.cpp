@@ -13,6 +13,8 @@ int virtualKeyFromSdl(SDL_Keycode key)
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
         return 0x61 + (key - SDLK_KP_1);
 
+    // One key a line, as a table reads.
+    // clang-format off
     switch (key) {
     case SDLK_BACKSPACE: return 0x08;
     case SDLK_TAB: return 0x09;
@@ -57,6 +59,7 @@ int virtualKeyFromSdl(SDL_Keycode key)
     case SDLK_QUOTE: return 0xDE;
     default: return 0;
     }
+    // clang-format on
 }
 
 } // namespace platform

@@ -9,7 +9,7 @@ namespace {
 const char* formatName(VkFormat format)
 {
     switch (format) {
-    case VK_FORMAT_R32G32B32A32_SFLOAT: return "R32G32B32A32_SFLOAT";
+    case VK_FORMAT_R16G16B16A16_SFLOAT: return "R16G16B16A16_SFLOAT";
     case VK_FORMAT_D32_SFLOAT: return "D32_SFLOAT";
     case VK_FORMAT_D32_SFLOAT_S8_UINT: return "D32_SFLOAT_S8_UINT";
     case VK_FORMAT_D24_UNORM_S8_UINT: return "D24_UNORM_S8_UINT";

@@ -62,14 +62,14 @@ constexpr size_t kSceneDepthNeed = 2;
 
 inline constexpr std::array<FormatNeed, 7> kFormatNeeds{{
     {"HDR colour and bright targets (multisampled, blended)",
-     {VK_FORMAT_R32G32B32A32_SFLOAT},
+     {VK_FORMAT_R16G16B16A16_SFLOAT},
      VK_IMAGE_TILING_OPTIMAL,
      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT,
      0,
      kTargetSamples,
      kBlendedTarget},
     {"HDR resolved targets (sampled with filtering by post-processing)",
-     {VK_FORMAT_R32G32B32A32_SFLOAT},
+     {VK_FORMAT_R16G16B16A16_SFLOAT},
      VK_IMAGE_TILING_OPTIMAL,
      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
      0,
@@ -130,7 +130,7 @@ RequirementAnswers queryRequirementAnswers(VkPhysicalDevice device);
 
 // What the device lacks, one text per missing feature or need (empty: it
 // has everything), such as "feature imageCubeArray" or "format
-// R32G32B32A32_SFLOAT for HDR colour ...: COLOR_ATTACHMENT_BLEND".
+// R16G16B16A16_SFLOAT for HDR colour ...: COLOR_ATTACHMENT_BLEND".
 std::vector<std::string> missingRequirements(const RequirementAnswers& answers);
 
 // The candidate format a need uses on this device, or VK_FORMAT_UNDEFINED.

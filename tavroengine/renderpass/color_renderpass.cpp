@@ -7,7 +7,7 @@
 namespace tavro {
 
 namespace {
-constexpr VkFormat kHdrFormat = VK_FORMAT_R32G32B32A32_SFLOAT;
+constexpr VkFormat kHdrFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
 } // namespace
 
 void ColorRenderpass::init(Engine& owner)

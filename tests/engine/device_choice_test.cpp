@@ -235,17 +235,17 @@ TEST(DeviceRequirements, DevicesArePassedOverNamingWhatTheyLack)
     } cases[] = {
         {"AMD's null device", amdNullDevice(), {}, VK_FORMAT_D32_SFLOAT},
         {"lavapipe", lavapipe(), {}, VK_FORMAT_D32_SFLOAT},
-        {"no blending of RGBA32F targets",
+        {"no blending of RGBA16F targets",
          without(amdNullDevice(), [](auto& a) { a.formats[0][0].features &= ~VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT; }),
-         {"format R32G32B32A32_SFLOAT for HDR colour and bright targets (multisampled, blended): COLOR_ATTACHMENT_BLEND"},
+         {"format R16G16B16A16_SFLOAT for HDR colour and bright targets (multisampled, blended): COLOR_ATTACHMENT_BLEND"},
          VK_FORMAT_D32_SFLOAT},
-        {"no linear filtering of RGBA32F",
+        {"no linear filtering of RGBA16F",
          without(lavapipe(), [](auto& a) { a.formats[1][0].features &= ~VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT; }),
-         {"format R32G32B32A32_SFLOAT for HDR resolved targets (sampled with filtering by post-processing): "
+         {"format R16G16B16A16_SFLOAT for HDR resolved targets (sampled with filtering by post-processing): "
           "SAMPLED_IMAGE_FILTER_LINEAR"},
          VK_FORMAT_D32_SFLOAT},
-        {"RGBA32F without 4 samples", without(lavapipe(), [](auto& a) { a.formats[0][0].sampleCounts = 0x1; }),
-         {"format R32G32B32A32_SFLOAT for HDR colour and bright targets (multisampled, blended): 4 samples"},
+        {"RGBA16F without 4 samples", without(lavapipe(), [](auto& a) { a.formats[0][0].sampleCounts = 0x1; }),
+         {"format R16G16B16A16_SFLOAT for HDR colour and bright targets (multisampled, blended): 4 samples"},
          VK_FORMAT_D32_SFLOAT},
         {"no cube arrays", without(amdNullDevice(), [](auto& a) { a.features.imageCubeArray = VK_FALSE; }),
          {"feature imageCubeArray"}, VK_FORMAT_D32_SFLOAT},

@@ -36,10 +36,10 @@ double textureOpsPerFragment(const std::string& pipeline, const FrameLights& lig
     //   point, tube and quad light;
     // - skybox.frag and the credits (scene.frag in screen space): one;
     // - post.frag: nine taps of the blur source, plus one scene-colour sample
-    //   in the final pass. The first pass blurs the RGBA32F bright target,
-    //   the second the 8-bit result of the first and reads the RGBA32F scene
-    //   colour: a 128-bit texel takes four texel operations.
-    constexpr double kWideTexel = 4.0;
+    //   in the final pass. The first pass blurs the RGBA16F bright target,
+    //   the second the 8-bit result of the first and reads the RGBA16F scene
+    //   colour: a 64-bit texel takes two texel operations.
+    constexpr double kWideTexel = 2.0;
     if (pipeline == "opaque" || pipeline == "reflective" || pipeline == "blended")
         return 3.0 + 9.0 * (lights.directional + lights.spotShadowed) +
                21.0 * (lights.pointShadowed + lights.tubeShadowed + lights.quadShadowed);

@@ -78,7 +78,7 @@ struct StageInstructions {
 using InstructionTable = std::map<std::string, StageInstructions>;
 
 // Texture work per fragment of a pipeline in a frame, in bilinear texel
-// operations (a 128-bit texel takes four), counted from the shader source:
+// operations (a 64-bit texel takes two), counted from the shader source:
 // see textureOpsPerFragment in cost_model.cpp.
 double textureOpsPerFragment(const std::string& pipeline, const FrameLights& lights);
 

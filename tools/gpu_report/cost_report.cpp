@@ -152,7 +152,8 @@ std::string formatCostTable(const std::vector<FrameCounts>& frames, const std::v
             out += " (refused by this Mesa: no ALU term)";
         const double goal = goalMs(g, frames[0].width);
         if (goal > 0.0)
-            out += line("; goal %.1f ms: %d of %zu sections over (!)", goal, overGoal[g], frames.size());
+            out += line("; goal %.1f ms: %d of %zu sections over%s", goal, overGoal[g], frames.size(),
+                        overGoal[g] > 0 ? " (!)" : "");
         out += "\n";
     }
     return out;

@@ -70,7 +70,10 @@ void endSilently(Playback& playback)
     playback.startState.compare_exchange_strong(waiting, MusicStart::State::Silent);
 }
 
-bool stopped(const Playback& playback) { return playback.stopRequested.load(std::memory_order_relaxed); }
+bool stopped(const Playback& playback)
+{
+    return playback.stopRequested.load(std::memory_order_relaxed);
+}
 
 Playback* showPlayback = nullptr;
 
@@ -79,9 +82,8 @@ Playback* showPlayback = nullptr;
 int audioThread(Playback& playback)
 {
     char error[256];
-    platform::AudioOutput* output =
-        platform::openAudioOutput(synth::kSampleRate, playback.buffer.frames, pullFromSong, &playback, error,
-                                  sizeof error);
+    platform::AudioOutput* output = platform::openAudioOutput(synth::kSampleRate, playback.buffer.frames, pullFromSong,
+                                                              &playback, error, sizeof error);
     if (!output) {
         // The show goes on without sound.
         std::fprintf(stderr, "Lorvane plays without sound: %s\n", error);

@@ -14,7 +14,7 @@ struct Playback;
 
 struct PlaybackStats {
     bool outputOpened = false;
-    bool started = false;      // the output was started (the first frame was submitted)
+    bool started = false; // the output was started (the first frame was submitted)
     uint64_t framesRendered = 0;
     uint64_t framesPlayed = 0; // frames the output has taken, silence for underruns included
     uint64_t underrunFrames = 0;

@@ -14,7 +14,7 @@ constexpr const char* kScenePath = "assets/scene/lorvane.gltf";
 
 // By SkyboxFace index: front, back, top, bottom, left, right.
 constexpr std::array<const char*, 6> kSkyFacePaths = {
-    "assets/sky/front.png", "assets/sky/back.png", "assets/sky/top.png",
+    "assets/sky/front.png",  "assets/sky/back.png", "assets/sky/top.png",
     "assets/sky/bottom.png", "assets/sky/left.png", "assets/sky/right.png",
 };
 

@@ -24,7 +24,10 @@ Demo::Demo() : skyboxFaces(6)
 }
 
 // The music may still be playing when the show ends early.
-Demo::~Demo() { audio::stopAudioThread(); }
+Demo::~Demo()
+{
+    audio::stopAudioThread();
+}
 
 void Demo::handleInput()
 {
@@ -113,8 +116,7 @@ void Demo::buildShow(VideoDecoding videoDecoding)
 
 void Demo::buildContent()
 {
-    sceneData.skyboxTexture =
-        int32_t(texturizer.loadSkybox(deviceContext, skyboxFaces, graph.skyboxPipeline.enabled));
+    sceneData.skyboxTexture = int32_t(texturizer.loadSkybox(deviceContext, skyboxFaces, graph.skyboxPipeline.enabled));
     keepResponsive();
     makeReflectiveMaterial(sceneData);
     loadVideo(sceneData, videoSource);

@@ -73,8 +73,7 @@ void Demo::animate(float t, float deltaTime)
 {
     Scene& s = sceneData;
     // Past the last section the timeline is gone, and with it every effect.
-    const TimelineEntry* entry =
-        size_t(currentEntry) < timeline.size() ? &timeline[size_t(currentEntry)] : nullptr;
+    const TimelineEntry* entry = size_t(currentEntry) < timeline.size() ? &timeline[size_t(currentEntry)] : nullptr;
     const SectionEffect effect = entry ? entry->effect : SectionEffect::None;
     if (effect != SectionEffect::None) {
         if (effects.section != currentEntry) {

@@ -28,8 +28,8 @@ void FrameGraph::sortDrawLists(const Scene& scene)
     for (const Primitive& p : scene.primitives) {
         if (p.topology != VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST)
             continue;
-        const bool overlayInstance = p.firstInstance < scene.instances.size() &&
-                                     (scene.instances[p.firstInstance].flags & kInstanceOverlay);
+        const bool overlayInstance =
+            p.firstInstance < scene.instances.size() && (scene.instances[p.firstInstance].flags & kInstanceOverlay);
         if (overlayInstance && p.flags.has(Overlay)) {
             screenPipeline.drawList.push_back(p.index);
             continue;

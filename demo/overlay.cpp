@@ -8,8 +8,7 @@
 
 namespace tavro {
 
-size_t formatOverlayText(char (&out)[kOverlayTextBytes], float demoTime, int fps, glm::vec3 position,
-                         glm::vec3 target)
+size_t formatOverlayText(char (&out)[kOverlayTextBytes], float demoTime, int fps, glm::vec3 position, glm::vec3 target)
 {
     const float t = demoTime / 1000.0f;
     const int seconds = int(t);
@@ -18,9 +17,8 @@ size_t formatOverlayText(char (&out)[kOverlayTextBytes], float demoTime, int fps
     const int written = std::snprintf(out, sizeof out,
                                       "/// ETA %i.%03i ms %i FPS /// x,y,z=%.02f,%.02f,%.02f /// "
                                       "direction=%.02f,%.02f,%.02f",
-                                      seconds, millis, fps, double(position.x), double(position.y),
-                                      double(position.z), double(direction.x), double(direction.y),
-                                      double(direction.z));
+                                      seconds, millis, fps, double(position.x), double(position.y), double(position.z),
+                                      double(direction.x), double(direction.y), double(direction.z));
     return written < 0 ? 0 : std::min(size_t(written), sizeof out - 1);
 }
 
@@ -38,8 +36,8 @@ glm::vec2 overlayToClip(float x, float y)
 void buildOverlay(DebugOverlay& overlay, const char* text)
 {
     unsigned char white[4] = {255, 255, 255, 255};
-    const int printed = stb_easy_font_print(0.0f, 0.0f, const_cast<char*>(text), white, overlay.vertices,
-                                            int(sizeof overlay.vertices));
+    const int printed =
+        stb_easy_font_print(0.0f, 0.0f, const_cast<char*>(text), white, overlay.vertices, int(sizeof overlay.vertices));
     // The vertex area holds more quads than the index buffer: what does not
     // fit there is not drawn.
     const int32_t quads = std::clamp(printed, 0, kMaxTextQuads);

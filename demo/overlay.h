@@ -27,8 +27,7 @@ struct DebugOverlay {
 
 // The status line for demo time t (ms), the frame rate and the camera.
 // Always NUL-terminated within out; returns the length written.
-size_t formatOverlayText(char (&out)[kOverlayTextBytes], float demoTime, int fps, glm::vec3 position,
-                         glm::vec3 target);
+size_t formatOverlayText(char (&out)[kOverlayTextBytes], float demoTime, int fps, glm::vec3 position, glm::vec3 target);
 // The font library's units (origin top left, y down) to clip space for this
 // build's screen: 10 px from the left, 25 px from the top.
 glm::vec2 overlayToClip(float x, float y);

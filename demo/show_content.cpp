@@ -116,8 +116,8 @@ const glm::vec3 kAcross(0.173339f, -0.896843f, 0.406971f);
 void titleAct(ShowBuilder& show)
 {
     show.add(Section::Title, darkSection(1.1f, 0.4f),
-             {placeShot(10000.0f, kShotCutToPlace, {0.24f, -0.21f, 0.03f}, 0.01f,
-                       {-0.141395f, 0.989766f, -0.019281f}, kNone, -1, {0.02f, 1.33f, 0.0f})});
+             {placeShot(10000.0f, kShotCutToPlace, {0.24f, -0.21f, 0.03f}, 0.01f, {-0.141395f, 0.989766f, -0.019281f},
+                        kNone, -1, {0.02f, 1.33f, 0.0f})});
     show.scene.camera.position = show.scene.cameraShots[0].position;
 }
 
@@ -146,7 +146,7 @@ void quadLightAct(ShowBuilder& show)
     alone.quadLights = {quad};
     show.add(Section::QuadLight, alone,
              {placeShot(14000.0f, kShotCutToPlace, {0.07f, -1.45f, 0.15f}, 0.11f, {0.88364f, 0.454689f, 0.111527f},
-                       kNone, show.knob, kNone)});
+                        kNone, show.knob, kNone)});
 
     const glm::vec3 lift = quad.normal * 0.011f;
     const uint32_t glowing = scene.addQuad(c0 + lift, c1 + lift, c2 + lift, c3 + lift, {0.17f, 0.55f, 1.0f, 1.0f});
@@ -163,7 +163,7 @@ void quadLightAct(ShowBuilder& show)
     withQuad.quadLights = {quad};
     show.add(Section::GlowingQuad, withQuad,
              {placeShot(10000.0f, kShotCutToPlace, {-0.37f, 0.94f, 0.06f}, 0.05f, {0.907265f, 0.082479f, 0.412393f},
-                       kNone, show.knob, kNone)});
+                        kNone, show.knob, kNone)});
 }
 
 // Four coloured point lights; then the same lights in white, cycling their
@@ -217,7 +217,7 @@ void pointLightAct(ShowBuilder& show)
     falling.effect = SectionEffect::ColorCycleAndFallingTubes;
     show.add(Section::FallingTubes, falling,
              {placeShot(10000.0f, kShotCutToPlace, {-0.02f, 1.78f, 0.99f}, 0.0f, kAcross, kNone, -1,
-                       {-0.01f, -1.52f, -1.23f})});
+                        {-0.01f, -1.52f, -1.23f})});
 }
 
 // A sun that sets.
@@ -232,8 +232,8 @@ void sunsetAct(ShowBuilder& show)
     entry.capsFrameRate = true;
     entry.effect = SectionEffect::SettingSun;
     show.add(Section::Sunset, entry,
-             {placeShot(10000.0f, kShotCutToTurningPlace, {-0.29f, 1.54f, 0.11f}, 0.0f, kAcross,
-                       {0.0f, 0.0f, 3.0f}, -1, {-0.18f, -1.44f, -0.18f})});
+             {placeShot(10000.0f, kShotCutToTurningPlace, {-0.29f, 1.54f, 0.11f}, 0.0f, kAcross, {0.0f, 0.0f, 3.0f}, -1,
+                        {-0.18f, -1.44f, -0.18f})});
 }
 
 // A daylight section: the sun, an orbiting sky, the video seeking to
@@ -264,22 +264,52 @@ void daylightAct(ShowBuilder& show)
         CameraShot shot;
     };
     const Day days[6] = {
-        {Section::Daylight1, 0.14f, 3.0f, 0, {-0.6f, 1.0f, -0.6f}, false,
+        {Section::Daylight1,
+         0.14f,
+         3.0f,
+         0,
+         {-0.6f, 1.0f, -0.6f},
+         false,
          placeShot(15000.0f, kShotCutToTurningPlace, {0.12f, 0.06f, 0.02f}, 0.0f, kAcross, {0.0f, -3.0f, 0.0f}, -1,
                    {0.23f, 1.66f, 0.53f})},
-        {Section::Daylight2, 0.14f, 4.0f, 0, {-0.6f, -1.0f, -0.4f}, false,
+        {Section::Daylight2,
+         0.14f,
+         4.0f,
+         0,
+         {-0.6f, -1.0f, -0.4f},
+         false,
          placeShot(10000.0f, kShotCutToTurningPlace, {-0.62f, 1.06f, 0.01f}, 0.0f, kAcross, kNone, -1,
                    {-0.96f, 0.08f, 0.43f})},
-        {Section::Daylight3, 0.1f, 4.0f, 0, {0.6f, 0.1f, -1.0f}, true,
+        {Section::Daylight3,
+         0.1f,
+         4.0f,
+         0,
+         {0.6f, 0.1f, -1.0f},
+         true,
          placeShot(20000.0f, kShotCutToTurningPlace, {0.23f, 1.1f, 0.06f}, 0.01f, {0.0f, -1.0f, 0.0f}, kNone, -1,
                    {3.04f, -2.92f, -0.23f})},
-        {Section::Daylight4, 0.14f, 4.0f, 0, {-0.6f, 1.0f, -0.6f}, false,
+        {Section::Daylight4,
+         0.14f,
+         4.0f,
+         0,
+         {-0.6f, 1.0f, -0.6f},
+         false,
          placeShot(10000.0f, kShotCutToTurningPlace, {-0.55f, 1.09f, 0.12f}, 0.0f, {0.0f, -1.0f, 0.0f}, kNone, -1,
                    {-14.1f, 1.1f, 3.5f})},
-        {Section::Daylight5, 0.04f, 4.0f, kVideoReplayFrame, {0.6f, 0.0f, -1.0f}, true,
+        {Section::Daylight5,
+         0.04f,
+         4.0f,
+         kVideoReplayFrame,
+         {0.6f, 0.0f, -1.0f},
+         true,
          placeShot(20000.0f, kShotCutToTurningPlace, {-0.22f, 1.47f, 0.04f}, 0.01f, {0.0f, -1.0f, 0.0f}, kNone, -1,
                    {-2.64f, -2.08f, 0.0f})},
-        {Section::Daylight6, 0.1f, 4.0f, kVideoReplayFrame, {0.1f, -0.9f, -1.0f}, false,
+        {Section::Daylight6,
+         0.1f,
+         4.0f,
+         kVideoReplayFrame,
+         {0.1f, -0.9f, -1.0f},
+         false,
          placeShot(10000.0f, kShotCutToTurningPlace, {0.45f, 0.98f, 0.17f}, 0.0f, {0.0f, -1.0f, 0.0f}, kNone, -1,
                    {1.05f, -1.09f, 0.17f})},
     };
@@ -308,8 +338,8 @@ void finaleAct(ShowBuilder& show)
     drift.flags = ShotAcceleration;
     drift.acceleration = 0.0f;
     show.add(Section::Finale, entry,
-             {placeShot(11500.0f, kShotCutToTurningPlace, {0.0f, 1.66f, 0.11f}, 0.11f, {0.0f, -1.0f, 0.0f}, kNone,
-                        -1, {0.0f, -1.76f, 0.11f}),
+             {placeShot(11500.0f, kShotCutToTurningPlace, {0.0f, 1.66f, 0.11f}, 0.11f, {0.0f, -1.0f, 0.0f}, kNone, -1,
+                        {0.0f, -1.76f, 0.11f}),
               slowDown, drift});
 }
 

@@ -33,19 +33,32 @@ constexpr int kSectionCount = int(Section::Finale) + 1;
 constexpr const char* sectionName(Section section)
 {
     switch (section) {
-    case Section::Title: return "Title";
-    case Section::QuadLight: return "QuadLight";
-    case Section::GlowingQuad: return "GlowingQuad";
-    case Section::PointLights: return "PointLights";
-    case Section::FallingTubes: return "FallingTubes";
-    case Section::Sunset: return "Sunset";
-    case Section::Daylight1: return "Daylight1";
-    case Section::Daylight2: return "Daylight2";
-    case Section::Daylight3: return "Daylight3";
-    case Section::Daylight4: return "Daylight4";
-    case Section::Daylight5: return "Daylight5";
-    case Section::Daylight6: return "Daylight6";
-    case Section::Finale: return "Finale";
+    case Section::Title:
+        return "Title";
+    case Section::QuadLight:
+        return "QuadLight";
+    case Section::GlowingQuad:
+        return "GlowingQuad";
+    case Section::PointLights:
+        return "PointLights";
+    case Section::FallingTubes:
+        return "FallingTubes";
+    case Section::Sunset:
+        return "Sunset";
+    case Section::Daylight1:
+        return "Daylight1";
+    case Section::Daylight2:
+        return "Daylight2";
+    case Section::Daylight3:
+        return "Daylight3";
+    case Section::Daylight4:
+        return "Daylight4";
+    case Section::Daylight5:
+        return "Daylight5";
+    case Section::Daylight6:
+        return "Daylight6";
+    case Section::Finale:
+        return "Finale";
     }
     return "";
 }

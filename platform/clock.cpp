@@ -13,7 +13,10 @@ namespace {
 const Clock* installedClock = nullptr;
 }
 
-void setClock(const Clock* clock) { installedClock = clock; }
+void setClock(const Clock* clock)
+{
+    installedClock = clock;
+}
 
 uint64_t counter()
 {

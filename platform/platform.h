@@ -19,8 +19,8 @@ constexpr int VK_F_KEY = 0x46;
 
 enum class WindowError {
     None,
-    VideoSystem,     // the window system could not be started (code in errorCode)
-    CreateWindow,    // the window itself could not be created
+    VideoSystem,  // the window system could not be started (code in errorCode)
+    CreateWindow, // the window itself could not be created
 };
 
 struct WindowResult {
@@ -31,8 +31,7 @@ struct WindowResult {
 
 // A screen of any other size than the show's leaves something uncovered (or
 // cut off): the show wants a switch whenever either dimension differs.
-constexpr bool needsDisplayModeSwitch(uint32_t screenWidth, uint32_t screenHeight,
-                                      uint32_t width, uint32_t height)
+constexpr bool needsDisplayModeSwitch(uint32_t screenWidth, uint32_t screenHeight, uint32_t width, uint32_t height)
 {
     return screenWidth != width || screenHeight != height;
 }
@@ -140,7 +139,10 @@ constexpr uint64_t counterToNanoseconds(uint64_t count, uint64_t freq)
 }
 
 // The current time of the installed clock in nanoseconds.
-inline uint64_t nanoseconds() { return counterToNanoseconds(counter(), frequency()); }
+inline uint64_t nanoseconds()
+{
+    return counterToNanoseconds(counter(), frequency());
+}
 
 // --- Messages to the user ----------------------------------------------
 

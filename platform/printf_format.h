@@ -5,8 +5,7 @@
 // programs get MinGW's own C99 printf there (libstdc++ asks for it), whose
 // kind is "gnu_printf".
 #if defined(__MINGW32__)
-#define TAVRO_PRINTF_FORMAT(formatIndex, firstArgument) \
-    __attribute__((format(gnu_printf, formatIndex, firstArgument)))
+#define TAVRO_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(gnu_printf, formatIndex, firstArgument)))
 #else
 #define TAVRO_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
 #endif

@@ -12,8 +12,7 @@ struct SteppedClock {
     uint64_t ns = 0;
     Clock clock{[](void* self) { return static_cast<SteppedClock*>(self)->ns; },
                 [](void*) { return uint64_t(1000000000); },
-                [](void* self, uint32_t ms) { static_cast<SteppedClock*>(self)->ns += uint64_t(ms) * 1000000; },
-                this};
+                [](void* self, uint32_t ms) { static_cast<SteppedClock*>(self)->ns += uint64_t(ms) * 1000000; }, this};
 
     SteppedClock() = default;
     SteppedClock(const SteppedClock&) = delete; // the clock points at its owner

@@ -103,7 +103,8 @@ void moveCamera(float dt, SceneCamera& camera, const Scene& scene)
         camera.turnProgress += dt;
         const bool zeroAxis = glm::dot(camera.turnAxis, camera.turnAxis) == 0.0f;
         if (double(camera.turnProgress) < double(camera.turnDuration) * 1.14 && !zeroAxis) {
-            camera.turnCurrent = rotateAbout(camera.turnFrom, -(camera.turnProgress * camera.turnRate), camera.turnAxis);
+            camera.turnCurrent =
+                rotateAbout(camera.turnFrom, -(camera.turnProgress * camera.turnRate), camera.turnAxis);
             camera.target = camera.position - camera.turnCurrent;
         } else {
             camera.turnProgress = 0.0f;

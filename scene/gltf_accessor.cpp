@@ -4,8 +4,8 @@
 
 namespace tavro {
 
-std::string viewAccessor(const tinygltf::Model& model, int index, int componentType, int type,
-                         size_t elementSize, AccessorView& view)
+std::string viewAccessor(const tinygltf::Model& model, int index, int componentType, int type, size_t elementSize,
+                         AccessorView& view)
 {
     const std::string name = "accessor " + std::to_string(index);
     if (index < 0 || size_t(index) >= model.accessors.size())
@@ -33,8 +33,7 @@ std::string viewAccessor(const tinygltf::Model& model, int index, int componentT
     if (first > viewSize)
         return name + " starts past the end of its buffer view";
     if (accessor.count > 0) {
-        if (elementSize > viewSize - first ||
-            (accessor.count - 1) > (viewSize - first - elementSize) / stride)
+        if (elementSize > viewSize - first || (accessor.count - 1) > (viewSize - first - elementSize) / stride)
             return name + " reads past the end of its buffer view";
     }
     view.data = model.buffers[size_t(bufferView.buffer)].data.data() + bufferView.byteOffset + first;

@@ -19,8 +19,8 @@ struct AccessorView {
 // Validates accessor `index` as `count` elements of the given component type
 // and glTF type, elementSize bytes each. Returns an empty text when it is
 // usable (view filled), else what is wrong with it.
-std::string viewAccessor(const tinygltf::Model& model, int index, int componentType, int type,
-                         size_t elementSize, AccessorView& view);
+std::string viewAccessor(const tinygltf::Model& model, int index, int componentType, int type, size_t elementSize,
+                         AccessorView& view);
 
 // Size in bytes of one index of a supported index component type (5121,
 // 5123, 5125), 0 for any other type.

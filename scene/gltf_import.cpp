@@ -73,8 +73,8 @@ struct Importer {
     bool loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, uint32_t instanceCount);
     // Says on stderr why a primitive is skipped or the import stops.
     PrimitiveVerdict checkPrimitive(int meshIndex, size_t k, CheckedPrimitive& checked);
-    std::string viewAttribute(const tinygltf::Primitive& source, const VertexAttribute& attribute,
-                              size_t neededCount, AttributeView& out) const;
+    std::string viewAttribute(const tinygltf::Primitive& source, const VertexAttribute& attribute, size_t neededCount,
+                              AttributeView& out) const;
     // Appends the vertices and indices; the primitive returned has their ranges.
     Primitive appendGeometry(const CheckedPrimitive& checked, const Material& colorMaterial);
     // Appends the primitive with its blend flags and material.
@@ -418,9 +418,9 @@ bool Importer::loadPrimitive(int meshIndex, size_t k, uint32_t firstInstance, ui
     const Material& colorMaterial = scene.materials[checked.colorMaterial];
     Primitive primitive = appendGeometry(checked, colorMaterial);
     primitive.firstInstance = firstInstance;
-    primitive.flags =
-        (checked.normal.present || colorMaterial.normalTexture != int32_t(NoTexture)) ? PrimitiveFlag::KeepNormals
-                                                                                      : PrimitiveFlag::SmoothNormals;
+    primitive.flags = (checked.normal.present || colorMaterial.normalTexture != int32_t(NoTexture))
+                          ? PrimitiveFlag::KeepNormals
+                          : PrimitiveFlag::SmoothNormals;
     primitive.name = mesh.name;
     appendPrimitive(std::move(primitive), mesh.primitives[k], checked);
     scene.primitives.back().instanceCount = instanceCount;
@@ -619,8 +619,7 @@ bool loadGltfFromMemory(Scene& scene, const uint8_t* data, size_t size, glm::vec
     if (size >= 4 && std::memcmp(data, "glTF", 4) == 0)
         loader.LoadBinaryFromMemory(&model, &error, &warning, data, unsigned(size));
     else
-        loader.LoadASCIIFromString(&model, &error, &warning, reinterpret_cast<const char*>(data), unsigned(size),
-                                   "");
+        loader.LoadASCIIFromString(&model, &error, &warning, reinterpret_cast<const char*>(data), unsigned(size), "");
     reportLoaderText(log, warning, error);
     Importer importer{scene, model, offset, scale, log};
     return importer.run();

@@ -7,9 +7,12 @@
 
 namespace tavro {
 
-NodeTransformEvaluator::NodeTransformEvaluator(bool convertAxes, glm::vec3 globalScale,
-                                               const tinygltf::Model& model, glm::vec3 globalOffset)
-    : convertAxes(convertAxes), globalScale(globalScale), model(model), globalOffset(globalOffset),
+NodeTransformEvaluator::NodeTransformEvaluator(bool convertAxes, glm::vec3 globalScale, const tinygltf::Model& model,
+                                               glm::vec3 globalOffset)
+    : convertAxes(convertAxes),
+      globalScale(globalScale),
+      model(model),
+      globalOffset(globalOffset),
       parents(model.nodes.size(), -1)
 {
     for (size_t i = 0; i < model.nodes.size(); i++)
@@ -23,8 +26,7 @@ NodeTransform NodeTransformEvaluator::evaluate(int node) const
     glm::mat4 m(1.0f);
     if (convertAxes) {
         // (x, y, z) -> (x, -z, y): the file's Y-up becomes the scene's Z-up.
-        const glm::mat4 c(glm::vec4(1, 0, 0, 0), glm::vec4(0, 0, 1, 0), glm::vec4(0, -1, 0, 0),
-                          glm::vec4(0, 0, 0, 1));
+        const glm::mat4 c(glm::vec4(1, 0, 0, 0), glm::vec4(0, 0, 1, 0), glm::vec4(0, -1, 0, 0), glm::vec4(0, 0, 0, 1));
         m = m * c;
     }
     m = glm::scale(m, globalScale);
@@ -36,13 +38,11 @@ NodeTransform NodeTransformEvaluator::evaluate(int node) const
         const tinygltf::Node& n = model.nodes[size_t(k)];
         bool hasTransform = false;
         if (n.translation.size() == 3) {
-            m = glm::translate(m, glm::vec3(float(n.translation[0]), float(n.translation[1]),
-                                            float(n.translation[2])));
+            m = glm::translate(m, glm::vec3(float(n.translation[0]), float(n.translation[1]), float(n.translation[2])));
             hasTransform = true;
         }
         if (n.rotation.size() == 4) {
-            const glm::quat q(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]),
-                              float(n.rotation[2]));
+            const glm::quat q(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]));
             m = m * glm::mat4_cast(q);
             hasTransform = true;
         }

@@ -85,8 +85,8 @@ uint32_t Scene::addMaterial(Material material)
     return index;
 }
 
-void Scene::setCamera(glm::vec3 position, glm::vec3 target, glm::vec3 up, float yfov, float aspect,
-                      float znear, float zfar)
+void Scene::setCamera(glm::vec3 position, glm::vec3 target, glm::vec3 up, float yfov, float aspect, float znear,
+                      float zfar)
 {
     camera.position = position;
     camera.target = target;
@@ -101,7 +101,7 @@ uint32_t Scene::addInstance(MeshInstance instance)
 {
     if (instances.size() >= kMaxInstances) {
         reportLine(messageLog, stderr, "Instance limit of %u reached, %s left out\n", kMaxInstances,
-                     instance.name.empty() ? "instance" : instance.name.c_str());
+                   instance.name.empty() ? "instance" : instance.name.c_str());
         return kNoInstance;
     }
     instance.index = uint32_t(instances.size());
@@ -161,8 +161,7 @@ void Scene::setPrimitiveMaterial(uint32_t primitive, uint32_t materialIndex)
     // that does not exist) there is nothing to change here.
     if (primitive >= primitives.size() ||
         size_t(primitives[primitive].vertexOffset) + primitives[primitive].vertexCount > vertices.size()) {
-        reportLine(messageLog, stderr, "Primitive %u has no vertices to give material %u\n", primitive,
-                   materialIndex);
+        reportLine(messageLog, stderr, "Primitive %u has no vertices to give material %u\n", primitive, materialIndex);
         return;
     }
     Primitive& p = primitives[primitive];
@@ -171,8 +170,8 @@ void Scene::setPrimitiveMaterial(uint32_t primitive, uint32_t materialIndex)
         vertices[p.vertexOffset + i].materialIndex = int32_t(materialIndex);
 }
 
-uint32_t Scene::registerTexture(const void* data, size_t size, int32_t width, int32_t height,
-                                uint16_t channels, int32_t mipLevels, bool mapped)
+uint32_t Scene::registerTexture(const void* data, size_t size, int32_t width, int32_t height, uint16_t channels,
+                                int32_t mipLevels, bool mapped)
 {
     if (!texturizer || !deviceContext)
         return NoTexture;

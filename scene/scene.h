@@ -114,8 +114,8 @@ public:
     // Swap rule, then deduplication by content hash. Beyond the 20 entries the
     // shaders hold, a new material is refused with a message and 0 returned.
     uint32_t addMaterial(Material material);
-    void setCamera(glm::vec3 position, glm::vec3 target, glm::vec3 up, float yfov, float aspect,
-                   float znear, float zfar);
+    void setCamera(glm::vec3 position, glm::vec3 target, glm::vec3 up, float yfov, float aspect, float znear,
+                   float zfar);
     // A textured quad with its own instance. When the 768 instance slots are
     // taken, the primitive is still made but has no instance (drawn never).
     uint32_t addQuad(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, glm::vec4 color);
@@ -132,8 +132,8 @@ public:
     void markInstanceChanged(int32_t index);
 
     // Registers one texture with the registry (NoTexture without one).
-    uint32_t registerTexture(const void* data, size_t size, int32_t width, int32_t height,
-                             uint16_t channels, int32_t mipLevels, bool mapped);
+    uint32_t registerTexture(const void* data, size_t size, int32_t width, int32_t height, uint16_t channels,
+                             int32_t mipLevels, bool mapped);
 
     // Bakes the font atlas (or takes the one startFontBake began) and makes
     // one instance and primitive per entry of texts. A missing or unreadable

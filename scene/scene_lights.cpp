@@ -42,8 +42,8 @@ glm::mat4 directionalLightSpace(const DirectionalLight& light, const SceneCamera
 glm::mat4 spotLightSpace(const SpotLight& light, const SceneCamera& camera)
 {
     const float far = light.farFactor * camera.zfar;
-    const glm::mat4 view = glm::lookAtRH(light.position, light.position + far * light.direction,
-                                         glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::mat4 view =
+        glm::lookAtRH(light.position, light.position + far * light.direction, glm::vec3(0.0f, 0.0f, 1.0f));
     // innerCone holds the cosine of the inner half-angle, as the shaders read it.
     const float angle = std::acos(light.innerCone) * light.angleFactor;
     const float f = 1.0f / std::tan(angle / 2.0f);

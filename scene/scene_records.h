@@ -55,7 +55,10 @@ private:
     uint16_t bits_ = 0;
 };
 
-constexpr PrimitiveFlags operator|(PrimitiveFlag a, PrimitiveFlag b) { return PrimitiveFlags(a) | b; }
+constexpr PrimitiveFlags operator|(PrimitiveFlag a, PrimitiveFlag b)
+{
+    return PrimitiveFlags(a) | b;
+}
 
 // MeshInstance flag bits.
 constexpr uint8_t kInstanceQuaternion = 0x02;

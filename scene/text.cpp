@@ -43,8 +43,14 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& out, std::strin
     return true;
 }
 
-uint32_t bigEndian16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
-uint32_t bigEndian32(const unsigned char* p) { return bigEndian16(p) << 16 | bigEndian16(p + 2); }
+uint32_t bigEndian16(const unsigned char* p)
+{
+    return uint32_t(p[0]) << 8 | p[1];
+}
+uint32_t bigEndian32(const unsigned char* p)
+{
+    return bigEndian16(p) << 16 | bigEndian16(p + 2);
+}
 
 // stb_truetype reads wherever the font's offsets point, so the table
 // directory and every table it lists must lie inside the file before the
@@ -185,18 +191,17 @@ void Scene::createTextObjects(const char* fontPath)
         }
         fontBake = {};
         if (!baked.problem.empty()) {
-            reportLine(messageLog, stderr, "Font %s: %s; the credits are left out\n", fontPath,
-                       baked.problem.c_str());
+            reportLine(messageLog, stderr, "Font %s: %s; the credits are left out\n", fontPath, baked.problem.c_str());
             return;
         }
         std::copy(std::begin(baked.chars), std::end(baked.chars), bakedChars);
         // Characters that did not fit keep empty records: they draw as
         // zero-sized quads and do not move the pen.
         if (baked.fitted < kBakedCharCount)
-            reportLine(messageLog, stderr, "Font %s: only %d of %d characters fit the atlas\n", fontPath,
-                       baked.fitted, kBakedCharCount);
-        fontTexture = int32_t(registerTexture(baked.pixels.data(), baked.pixels.size(), kFontAtlasSide,
-                                              kFontAtlasSide, 4, 12, false));
+            reportLine(messageLog, stderr, "Font %s: only %d of %d characters fit the atlas\n", fontPath, baked.fitted,
+                       kBakedCharCount);
+        fontTexture = int32_t(
+            registerTexture(baked.pixels.data(), baked.pixels.size(), kFontAtlasSide, kFontAtlasSide, 4, 12, false));
     }
 
     Material material;
@@ -297,8 +302,7 @@ void Scene::updateTexts(float t)
         primitive.vertexOffset = 0;
         primitive.vertexCount = 0;
         primitive.indexCount = 0;
-        reportLine(messageLog, stderr,
-                   "Text \"%.40s\" (%zu bytes) does not fit the dynamic buffers and is left out\n",
+        reportLine(messageLog, stderr, "Text \"%.40s\" (%zu bytes) does not fit the dynamic buffers and is left out\n",
                    entry.text.c_str(), entry.text.size());
         return;
     }
@@ -342,12 +346,8 @@ uint32_t buildTextMesh(Scene& scene, Primitive& primitive, const std::string& te
         // Two triangles, (k, k+2, k+1) and (k+3, k+5, k+4), over the corners
         // top-left, top-right, bottom-right, bottom-left.
         const glm::vec2 corners[kGlyphSlots][2] = {
-            {{rx, ry}, {left, top}},
-            {{rx + w, ry}, {right, top}},
-            {{rx + w, ry + h}, {right, bottom}},
-            {{rx, ry + h}, {left, bottom}},
-            {{rx, ry}, {left, top}},
-            {{rx + w, ry + h}, {right, bottom}},
+            {{rx, ry}, {left, top}},        {{rx + w, ry}, {right, top}}, {{rx + w, ry + h}, {right, bottom}},
+            {{rx, ry + h}, {left, bottom}}, {{rx, ry}, {left, top}},      {{rx + w, ry + h}, {right, bottom}},
         };
         for (uint32_t v = 0; v < kGlyphSlots; v++) {
             SceneVertex& vertex = quad[k + v];

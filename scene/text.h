@@ -47,8 +47,8 @@ struct BakedFont {
     std::string path;
     std::vector<unsigned char> pixels; // kFontAtlasSide squared, 4 bytes each
     BakedChar chars[kBakedCharCount]{};
-    int fitted = 0;            // characters that fit the atlas
-    std::string problem;       // set when the font could not be used
+    int fitted = 0;      // characters that fit the atlas
+    std::string problem; // set when the font could not be used
 };
 
 // Reads and bakes the font at path. Touches nothing but its result, so it

@@ -49,19 +49,29 @@ std::string wrongFrameLine(const std::string& file, int32_t width, int32_t heigh
     return text;
 }
 
-VideoDecode::VideoDecode(uint8_t* block, uint32_t slots, int32_t width, int32_t height,
-                         std::vector<std::string> files, FrameFileDecoder decoder)
-    : block(block), slotCount(block ? slots : 0), width(width), height(height),
+VideoDecode::VideoDecode(uint8_t* block, uint32_t slots, int32_t width, int32_t height, std::vector<std::string> files,
+                         FrameFileDecoder decoder)
+    : block(block),
+      slotCount(block ? slots : 0),
+      width(width),
+      height(height),
       frameSize(uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * kFrameChannels),
-      files(std::move(files)), decoder(decoder ? std::move(decoder) : FrameFileDecoder(decodeWithImageLoader)),
-      black(frameSize), ready(new std::atomic<bool>[slotCount]), problemOfSlot(slotCount), decodedSlot(slotCount)
+      files(std::move(files)),
+      decoder(decoder ? std::move(decoder) : FrameFileDecoder(decodeWithImageLoader)),
+      black(frameSize),
+      ready(new std::atomic<bool>[slotCount]),
+      problemOfSlot(slotCount),
+      decodedSlot(slotCount)
 {
     paintOpaqueBlack(black.data(), black.size());
     for (uint32_t slot = 0; slot < slotCount; slot++)
         ready[slot].store(false, std::memory_order_relaxed);
 }
 
-VideoDecode::~VideoDecode() { stop(); }
+VideoDecode::~VideoDecode()
+{
+    stop();
+}
 
 void VideoDecode::start(unsigned count)
 {

@@ -88,8 +88,8 @@ std::vector<std::string> listFrameFiles(const VideoSource& source, std::vector<s
             folders.push_back(entries->path());
     }
     if (error)
-        messages.push_back(formatLine("%s: listing stopped (%s); later folders are left out",
-                                      source.folder.c_str(), error.message().c_str()));
+        messages.push_back(formatLine("%s: listing stopped (%s); later folders are left out", source.folder.c_str(),
+                                      error.message().c_str()));
     std::sort(folders.begin(), folders.end());
 
     for (const fs::path& folder : folders) {
@@ -113,8 +113,7 @@ std::vector<std::string> listFrameFiles(const VideoSource& source, std::vector<s
         }
     }
     if (files.empty() && messages.empty())
-        messages.push_back(
-            formatLine("%s: no video frames found; the video stays black", source.folder.c_str()));
+        messages.push_back(formatLine("%s: no video frames found; the video stays black", source.folder.c_str()));
     return files;
 }
 
@@ -146,9 +145,9 @@ void collectMessages(const std::vector<SlotResult>& results, std::vector<std::st
             lines.push_back({result.problem});
     }
     for (const Line& line : lines)
-        messages.push_back(line.more ? formatLine("%s (and %u more frame%s)", line.text.c_str(), line.more,
-                                                  line.more == 1 ? "" : "s")
-                                     : line.text);
+        messages.push_back(
+            line.more ? formatLine("%s (and %u more frame%s)", line.text.c_str(), line.more, line.more == 1 ? "" : "s")
+                      : line.text);
 }
 
 // What each file's header says, before anything is decoded: the image
@@ -265,10 +264,9 @@ void loadVideo(Scene& scene, const VideoSource& source)
     // and opaque, not as whatever the new image memory held.
     std::vector<uint8_t> black(sourceFrameBytes(source));
     paintOpaqueBlack(black.data(), black.size());
-    const uint32_t textureIndex = scene.registerTexture(black.data(), black.size(), source.width, source.height,
-                                                        kVideoChannels, 1, true);
-    if (textureIndex != NoTexture && scene.texturizer &&
-        scene.texturizer->mappedTextures.size() == mappedBefore + 1)
+    const uint32_t textureIndex =
+        scene.registerTexture(black.data(), black.size(), source.width, source.height, kVideoChannels, 1, true);
+    if (textureIndex != NoTexture && scene.texturizer && scene.texturizer->mappedTextures.size() == mappedBefore + 1)
         stream.texture = uint32_t(mappedBefore);
 
     const uint64_t frameSize = sourceFrameBytes(source);
@@ -285,9 +283,9 @@ void loadVideo(Scene& scene, const VideoSource& source)
         const bool planned = planDecode(source, scene.videoFrames, files, toDecode, messages);
         printLines(messages);
         if (planned) {
-            scene.videoDecode.decode = std::make_unique<VideoDecode>(
-                scene.videoFrames.data(), source.slots, source.width, source.height, std::move(toDecode),
-                source.decodeFile);
+            scene.videoDecode.decode =
+                std::make_unique<VideoDecode>(scene.videoFrames.data(), source.slots, source.width, source.height,
+                                              std::move(toDecode), source.decodeFile);
             stream.frames = scene.videoFrames.data();
         }
     }

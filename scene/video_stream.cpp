@@ -27,8 +27,9 @@ bool frameInBlock(const VideoStream& stream, uint64_t bytes, const VideoTarget& 
 // frame's bytes are all there before they are copied.
 bool frameIsWhole(const VideoStream& stream, uint64_t bytes, const VideoTarget& target)
 {
-    const uint64_t start = uint64_t(reinterpret_cast<uintptr_t>(stream.frames) -
-                                    reinterpret_cast<uintptr_t>(target.block)) + stream.offset;
+    const uint64_t start =
+        uint64_t(reinterpret_cast<uintptr_t>(stream.frames) - reinterpret_cast<uintptr_t>(target.block)) +
+        stream.offset;
     if (start % bytes != 0 || start / bytes >= target.readyFlags)
         return false;
     return target.frameReady[start / bytes].load(std::memory_order_acquire);

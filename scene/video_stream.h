@@ -49,12 +49,12 @@ struct VideoStream {
     // after the video, and a copied stream (the timeline keeps some) stays
     // valid. The descriptor index of the texture is the material's business.
     uint32_t texture = kNoVideoTexture;
-    int32_t fps = 0;               // 0 (or less) = paused: never advanced
-    int64_t lastFrameTime = 0;     // ns
-    int64_t nextFrameTime = 0;     // ns
+    int32_t fps = 0;           // 0 (or less) = paused: never advanced
+    int64_t lastFrameTime = 0; // ns
+    int64_t nextFrameTime = 0; // ns
     const uint8_t* frames = nullptr;
-    uint64_t totalBytes = 0;       // the part of the block the stream loops over
-    uint64_t offset = 0;           // byte offset of the next frame to copy
+    uint64_t totalBytes = 0; // the part of the block the stream loops over
+    uint64_t offset = 0;     // byte offset of the next frame to copy
 };
 
 // What one step of a stream may touch: the texture record the frame goes to,

@@ -136,8 +136,8 @@ private:
     const float* base_;
     float current_[6];
     uint32_t modulatedCount_ = 0;
-    uint8_t modulated_[6];   // the parameters something is sent to
-    const float* sent_[6];   // and their modulation buffers
+    uint8_t modulated_[6]; // the parameters something is sent to
+    const float* sent_[6]; // and their modulation buffers
 };
 
 // The parameters of a unit nothing modulates: its bytes at every sample. A
@@ -500,9 +500,8 @@ void runVoice(BlockContext& ctx, const DecodedVoice& program, const VoicePlan& p
             });
             return;
         }
-        withParams(ctx, program, plan, i, [&](auto& params) {
-            runUnit(ctx, voice, voice.units[i], program.units[i], unitPlan, params);
-        });
+        withParams(ctx, program, plan, i,
+                   [&](auto& params) { runUnit(ctx, voice, voice.units[i], program.units[i], unitPlan, params); });
     };
     for (uint32_t i = 0; i < program.count; ++i) {
         const uint32_t partner = plan.units[i].filterPartner;
@@ -641,7 +640,8 @@ void renderBlock(Synth& synth, const DecodedSong& song, const BlockPlan& plan, f
         buffers.bus[slot][0] = bus[slot];
     }
 
-    BlockContext ctx{synth, buffers, frames, uint32_t(synth.sampleCounter & (kDelayLineLength - 1)),
+    BlockContext ctx{synth,           buffers,
+                     frames,          uint32_t(synth.sampleCounter & (kDelayLineLength - 1)),
                      synth.noiseSeed, plan.noiseSeedStride};
     startModulationBuffers(ctx, song, plan);
     for (uint32_t v = 0; v < kVoices; ++v)

@@ -38,16 +38,16 @@ struct DelayChannel {
 };
 
 struct UnitPlan {
-    uint8_t stackDepth;           // values on the stack when the unit starts
-    bool modulated;               // some earlier unit sends to it
-    int8_t received[6];           // per parameter: the modulation buffer it adds, or kNoBuffer
-    int8_t sentTop;               // Modulate: the buffer the top value goes to
-    int8_t sentSecond;            // stereo Modulate: the buffer the second value goes to
-    DelayChannel delay[2];        // Delay: mono or right (the second value), then left
-    uint32_t noiseSeedFactor;     // Noise: 16007^(k + 1) for the k-th noise unit of a sample
-    uint8_t filterPartner;        // Filter: the later filter it runs alongside, or 0
-    uint8_t oscillatorPartner;    // Oscillator: the later oscillator it runs alongside, or 0
-    bool runsEarly;               // Oscillator: runs with an earlier one
+    uint8_t stackDepth;        // values on the stack when the unit starts
+    bool modulated;            // some earlier unit sends to it
+    int8_t received[6];        // per parameter: the modulation buffer it adds, or kNoBuffer
+    int8_t sentTop;            // Modulate: the buffer the top value goes to
+    int8_t sentSecond;         // stereo Modulate: the buffer the second value goes to
+    DelayChannel delay[2];     // Delay: mono or right (the second value), then left
+    uint32_t noiseSeedFactor;  // Noise: 16007^(k + 1) for the k-th noise unit of a sample
+    uint8_t filterPartner;     // Filter: the later filter it runs alongside, or 0
+    uint8_t oscillatorPartner; // Oscillator: the later oscillator it runs alongside, or 0
+    bool runsEarly;            // Oscillator: runs with an earlier one
 };
 
 struct VoicePlan {
@@ -55,9 +55,9 @@ struct VoicePlan {
 };
 
 struct BlockPlan {
-    uint32_t blockFrames;      // at most kMaxBlockFrames, below every delay time in use
-    uint32_t noiseSeedStride;  // 16007^(noise units): the seed's advance per sample
-    bool busUsed[kBusSlots];   // slots some unit reads or writes
+    uint32_t blockFrames;       // at most kMaxBlockFrames, below every delay time in use
+    uint32_t noiseSeedStride;   // 16007^(noise units): the seed's advance per sample
+    bool busUsed[kBusSlots];    // slots some unit reads or writes
     uint32_t modulationBuffers; // in use, of kMaxModulatedParams
     VoicePlan voices[kVoices];
 };

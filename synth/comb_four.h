@@ -26,7 +26,9 @@ inline __m128 finiteOrZeroFour(__m128 v)
 struct CombParamsFour {
     __m128 in, feedback, damping, keep;
     CombParamsFour(float inValue, float feedbackValue, float dampingValue)
-        : in(_mm_set1_ps(inValue)), feedback(_mm_set1_ps(feedbackValue)), damping(_mm_set1_ps(dampingValue)),
+        : in(_mm_set1_ps(inValue)),
+          feedback(_mm_set1_ps(feedbackValue)),
+          damping(_mm_set1_ps(dampingValue)),
           keep(_mm_set1_ps(1.0f - dampingValue))
     {
     }
@@ -37,10 +39,9 @@ inline void combStepFour(float* const* rings, float* damp, uint32_t writePositio
                          const CombParamsFour& p, float* reads)
 {
     constexpr uint32_t mask = kDelayLineLength - 1;
-    const __m128 read = _mm_setr_ps(rings[0][(writePosition - times[0]) & mask],
-                                    rings[1][(writePosition - times[1]) & mask],
-                                    rings[2][(writePosition - times[2]) & mask],
-                                    rings[3][(writePosition - times[3]) & mask]);
+    const __m128 read =
+        _mm_setr_ps(rings[0][(writePosition - times[0]) & mask], rings[1][(writePosition - times[1]) & mask],
+                    rings[2][(writePosition - times[2]) & mask], rings[3][(writePosition - times[3]) & mask]);
     _mm_storeu_ps(reads, read);
     // dampedFeedback: finiteOrZero(flush(damping * damp + (1 - damping) * read))
     const __m128 half = _mm_set1_ps(0.5f);

@@ -10,11 +10,11 @@ namespace synth {
 
 // A unit as its bytes describe it.
 struct DecodedUnit {
-    SynthOp op;             // End for an unknown opcode: it keeps its slot, does nothing
+    SynthOp op; // End for an unknown opcode: it keeps its slot, does nothing
     bool stereo;
     uint8_t paramCount;
-    uint8_t extra[2];       // flags, target word, table index and count, bus slot
-    float base[6];          // parameter bytes / 128
+    uint8_t extra[2]; // flags, target word, table index and count, bus slot
+    float base[6];    // parameter bytes / 128
 };
 
 struct DecodedVoice {

@@ -38,7 +38,10 @@ inline FlushDenormals::FlushDenormals() : saved_(_mm_getcsr())
 {
     _mm_setcsr(saved_ | kMxcsrFlushToZero | kMxcsrDenormalsAreZero);
 }
-inline FlushDenormals::~FlushDenormals() { _mm_setcsr(saved_); }
+inline FlushDenormals::~FlushDenormals()
+{
+    _mm_setcsr(saved_);
+}
 #else
 inline FlushDenormals::FlushDenormals() = default;
 inline FlushDenormals::~FlushDenormals() = default;

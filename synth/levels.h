@@ -7,10 +7,10 @@
 namespace synth {
 
 struct BlockLevels {
-    double peak = 0.0;      // largest |sample| of either channel
-    double rms = 0.0;       // over both channels
-    double mean = 0.0;      // DC offset, over both channels
-    bool finite = true;     // no NaN or infinity in the block
+    double peak = 0.0;  // largest |sample| of either channel
+    double rms = 0.0;   // over both channels
+    double mean = 0.0;  // DC offset, over both channels
+    bool finite = true; // no NaN or infinity in the block
 };
 
 // Splits `frames` interleaved stereo frames into blocks of blockFrames (the

@@ -13,6 +13,9 @@ void renderSong(const Song& song, float* out, uint64_t frames)
     renderFrames(*synth, song, out, frames);
 }
 
-void renderSong(float* out) { renderSong(builtInSong(), out, kSongFrames); }
+void renderSong(float* out)
+{
+    renderSong(builtInSong(), out, kSongFrames);
+}
 
 } // namespace synth

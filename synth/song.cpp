@@ -692,14 +692,15 @@ constexpr auto kPatternBytes = flatten(kStored.patterns);
 constexpr auto kOrderBytes = flatten(kStored.orders);
 
 constexpr Song kSong = {
-    kStreams.program.data(), uint32_t(kStreams.programSize),
-    kStreams.params.data(),  uint32_t(kStreams.paramsSize),
-    kPatternBytes.data(),    uint32_t(kStored.patternCount),
-    kOrderBytes.data(),      kOrderLength,
+    kStreams.program.data(), uint32_t(kStreams.programSize), kStreams.params.data(), uint32_t(kStreams.paramsSize),
+    kPatternBytes.data(),    uint32_t(kStored.patternCount), kOrderBytes.data(),     kOrderLength,
 };
 
 } // namespace
 
-const Song& builtInSong() { return kSong; }
+const Song& builtInSong()
+{
+    return kSong;
+}
 
 } // namespace synth

@@ -24,8 +24,14 @@ struct Unit {
     uint8_t extra[2] = {};
 };
 
-constexpr uint8_t paramCount(SynthOp op) { return kOpLayouts[uint8_t(op)].paramCount; }
-constexpr uint8_t extraCount(SynthOp op) { return kOpLayouts[uint8_t(op)].extraBytes; }
+constexpr uint8_t paramCount(SynthOp op)
+{
+    return kOpLayouts[uint8_t(op)].paramCount;
+}
+constexpr uint8_t extraCount(SynthOp op)
+{
+    return kOpLayouts[uint8_t(op)].extraBytes;
+}
 
 // Parameter numbers, for modulation targets.
 namespace param {
@@ -51,8 +57,8 @@ struct OscillatorParams {
     uint8_t transpose = 64; // semitones around 64
     uint8_t detune = 64;    // 1/64 semitone steps around 64
     uint8_t phase = 0;
-    uint8_t color = 64;     // pulse width; saw: triangle at 64, saw at 0; sine: 128 for a plain sine
-    uint8_t shape = 64;     // 64 leaves the wave as it is
+    uint8_t color = 64; // pulse width; saw: triangle at 64, saw at 0; sine: 128 for a plain sine
+    uint8_t shape = 64; // 64 leaves the wave as it is
     uint8_t gain = 128;
     bool lowFrequency = false; // ignores the note: an LFO
 };
@@ -78,10 +84,22 @@ constexpr Unit modulate(ModulateParams m)
     return {SynthOp::Modulate, m.stereo, {m.amount}, {uint8_t(target & 0xFF), uint8_t(target >> 8)}};
 }
 
-constexpr Unit multiply() { return {SynthOp::Multiply}; }
-constexpr Unit add() { return {SynthOp::Add}; }
-constexpr Unit duplicate() { return {SynthOp::Duplicate}; }
-constexpr Unit swap() { return {SynthOp::Swap}; }
+constexpr Unit multiply()
+{
+    return {SynthOp::Multiply};
+}
+constexpr Unit add()
+{
+    return {SynthOp::Add};
+}
+constexpr Unit duplicate()
+{
+    return {SynthOp::Duplicate};
+}
+constexpr Unit swap()
+{
+    return {SynthOp::Swap};
+}
 
 struct FilterParams {
     uint8_t frequency; // cutoff ~ (frequency / 128)^2 * 7000 Hz
@@ -94,7 +112,10 @@ constexpr Unit filter(FilterParams f)
 }
 
 // 0 = left, 64 = centre, 128 = right.
-constexpr Unit pan(uint8_t position) { return {SynthOp::Pan, false, {position}}; }
+constexpr Unit pan(uint8_t position)
+{
+    return {SynthOp::Pan, false, {position}};
+}
 
 struct DelayParams {
     uint8_t inputGain;
@@ -110,12 +131,30 @@ constexpr Unit delay(DelayParams d)
     return {SynthOp::Delay, d.stereo, {d.inputGain, d.dry, d.feedback, d.damping}, {d.firstTime, d.count}};
 }
 
-constexpr Unit busOut(uint8_t masterGain, uint8_t auxGain) { return {SynthOp::BusOut, false, {masterGain, auxGain}}; }
-constexpr Unit distort(uint8_t drive) { return {SynthOp::Distort, false, {drive}}; }
-constexpr Unit noise(uint8_t shape, uint8_t gain) { return {SynthOp::Noise, false, {shape, gain}}; }
-constexpr Unit sampleHold(uint8_t rate) { return {SynthOp::SampleHold, false, {rate}}; }
-constexpr Unit busIn(uint8_t slot, bool stereo) { return {SynthOp::BusIn, stereo, {}, {slot}}; }
-constexpr Unit masterOut(uint8_t gain) { return {SynthOp::MasterOut, false, {gain}}; }
+constexpr Unit busOut(uint8_t masterGain, uint8_t auxGain)
+{
+    return {SynthOp::BusOut, false, {masterGain, auxGain}};
+}
+constexpr Unit distort(uint8_t drive)
+{
+    return {SynthOp::Distort, false, {drive}};
+}
+constexpr Unit noise(uint8_t shape, uint8_t gain)
+{
+    return {SynthOp::Noise, false, {shape, gain}};
+}
+constexpr Unit sampleHold(uint8_t rate)
+{
+    return {SynthOp::SampleHold, false, {rate}};
+}
+constexpr Unit busIn(uint8_t slot, bool stereo)
+{
+    return {SynthOp::BusIn, stereo, {}, {slot}};
+}
+constexpr Unit masterOut(uint8_t gain)
+{
+    return {SynthOp::MasterOut, false, {gain}};
+}
 
 struct Instrument {
     std::array<Unit, kUnitSlots> units{};
@@ -134,7 +173,7 @@ struct Instrument {
 // The byte streams of up to seven instruments, in fixed-size storage so that
 // songs assemble at compile time and test songs at run time alike.
 struct Streams {
-    std::array<uint8_t, kVoices * (kUnitSlots + 1)> program{};
+    std::array<uint8_t, kVoices*(kUnitSlots + 1)> program{};
     size_t programSize = 0;
     std::array<uint8_t, kVoices * kUnitSlots * 8> params{};
     size_t paramsSize = 0;
@@ -173,7 +212,10 @@ consteval uint8_t noteNumber(char letter, char sharp, char octave)
 }
 
 // One note by name, e.g. note("A-3") == 69.
-consteval uint8_t note(const char (&name)[4]) { return noteNumber(name[0], name[1], name[2]); }
+consteval uint8_t note(const char (&name)[4])
+{
+    return noteNumber(name[0], name[1], name[2]);
+}
 
 // Sixteen space-separated three-character rows.
 template <size_t N>
@@ -279,8 +321,8 @@ struct LateSong {
 
 template <size_t MaxPatterns, size_t Written, size_t Tracks, size_t Length>
 consteval LateSong<MaxPatterns, Tracks, Length> storeLate(const std::array<Pattern, Written>& written,
-                                                         const std::array<std::array<uint8_t, Length>, Tracks>& orders,
-                                                         uint32_t lateRows)
+                                                          const std::array<std::array<uint8_t, Length>, Tracks>& orders,
+                                                          uint32_t lateRows)
 {
     static_assert(MaxPatterns <= 256, "order lists hold pattern numbers in one byte");
     if (lateRows >= kRowsPerPattern)

@@ -16,10 +16,10 @@ constexpr uint32_t kSampleRate = 44100;
 constexpr uint32_t kSamplesPerRow = 6615; // 0.15 s
 constexpr uint32_t kRowsPerPattern = 16;
 constexpr uint32_t kOrderLength = 100;
-constexpr uint32_t kRows = kRowsPerPattern * kOrderLength; // 1600
+constexpr uint32_t kRows = kRowsPerPattern * kOrderLength;         // 1600
 constexpr uint64_t kSongFrames = uint64_t(kRows) * kSamplesPerRow; // 10,584,000 = 240 s
-constexpr uint32_t kTracks = 6;          // voices 0-5 take notes
-constexpr uint32_t kVoices = 7;          // voice 6 is the effect voice
+constexpr uint32_t kTracks = 6;                                    // voices 0-5 take notes
+constexpr uint32_t kVoices = 7;                                    // voice 6 is the effect voice
 constexpr uint32_t kUnitSlots = 63;
 constexpr uint32_t kVoiceWords = 1024;
 constexpr uint32_t kDelayLines = 23;
@@ -140,8 +140,7 @@ constexpr uint8_t kFilterMinusHigh = 0x04;
 // Delay times in samples, shared by every song. The first two are two and
 // four rows; the rest are mutually detuned reverb combs.
 constexpr uint16_t kDelayTimes[kDelayTimeCount] = {
-    13230, 26460, 1116, 1188, 1276, 1356, 1422, 1492, 1556,
-    1618, 1140, 1212, 1300, 1380, 1446, 1516, 1580, 1642,
+    13230, 26460, 1116, 1188, 1276, 1356, 1422, 1492, 1556, 1618, 1140, 1212, 1300, 1380, 1446, 1516, 1580, 1642,
 };
 
 // Private state and modulation inputs of one unit.
@@ -153,10 +152,10 @@ struct UnitSlot {
 // 1024 words per voice; a modulation target word indexes into it (and, past
 // its end, into the voices that follow).
 struct VoiceState {
-    int32_t triggerNote;   // note that last triggered the voice: the pitch
-    int32_t currentNote;   // 0 after a note-off: starts the envelope release
-    float params[6];       // decoded parameters of the unit being run
-    float slot0Modulation[8]; // slot 0 has no unit; kept so the layout indexes
+    int32_t triggerNote;        // note that last triggered the voice: the pitch
+    int32_t currentNote;        // 0 after a note-off: starts the envelope release
+    float params[6];            // decoded parameters of the unit being run
+    float slot0Modulation[8];   // slot 0 has no unit; kept so the layout indexes
     UnitSlot units[kUnitSlots]; // units[k - 1] is slot k
 };
 static_assert(sizeof(VoiceState) == kVoiceWords * 4);
@@ -184,13 +183,13 @@ struct DelayMemory {
 // A song: the voice programs, their parameters, patterns and order lists.
 // Any song in this form plays; the built-in one is in song.h.
 struct Song {
-    const uint8_t* program;   // seven programs, each ending with a 0 byte
+    const uint8_t* program; // seven programs, each ending with a 0 byte
     uint32_t programSize;
-    const uint8_t* params;    // parameter and extra bytes of every unit, in order
+    const uint8_t* params; // parameter and extra bytes of every unit, in order
     uint32_t paramsSize;
-    const uint8_t* patterns;  // patternCount patterns of kRowsPerPattern row bytes
+    const uint8_t* patterns; // patternCount patterns of kRowsPerPattern row bytes
     uint32_t patternCount;
-    const uint8_t* orders;    // kTracks lists of orderLength pattern numbers
+    const uint8_t* orders; // kTracks lists of orderLength pattern numbers
     uint32_t orderLength;
 };
 
@@ -203,8 +202,8 @@ constexpr uint64_t songFrames(const Song& song)
 struct Synth {
     SynthState state;
     DelayMemory delay;
-    uint32_t row;          // next row to start
-    uint32_t sampleInRow;  // 0 .. kSamplesPerRow - 1
+    uint32_t row;           // next row to start
+    uint32_t sampleInRow;   // 0 .. kSamplesPerRow - 1
     uint64_t sampleCounter; // frames rendered; low 16 bits are the delay write position
     uint32_t noiseSeed;
 };

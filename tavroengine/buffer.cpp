@@ -33,8 +33,7 @@ void Buffer::destroy(DeviceContext& context)
 
 bool MappedBuffer::createMapped(DeviceContext& context, VkDeviceSize size, VkBufferUsageFlags usage)
 {
-    createBuffer(context, size, usage,
-                 VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    createBuffer(context, size, usage, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     checkVk(vkMapMemory(context.device, memory, 0, size, 0, &mapped), fatal_sites::kMapMappedBuffer);
     return true;
 }
@@ -80,8 +79,7 @@ void copyBuffer(DeviceContext& context, VkBuffer src, VkBuffer dst, VkDeviceSize
     endSingleTimeCommands(context, commandBuffer);
 }
 
-Buffer uploadStaged(DeviceContext& context, const void* data, VkDeviceSize size,
-                    VkBufferUsageFlags usage)
+Buffer uploadStaged(DeviceContext& context, const void* data, VkDeviceSize size, VkBufferUsageFlags usage)
 {
     Buffer staging;
     staging.createBuffer(context, size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,

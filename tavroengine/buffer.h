@@ -71,7 +71,6 @@ void copyBuffer(DeviceContext& context, VkBuffer src, VkBuffer dst, VkDeviceSize
 
 // Staged upload of one CPU array into a new device-local buffer with the given
 // usage (TRANSFER_DST is added). Waits until the copy is complete.
-Buffer uploadStaged(DeviceContext& context, const void* data, VkDeviceSize size,
-                    VkBufferUsageFlags usage);
+Buffer uploadStaged(DeviceContext& context, const void* data, VkDeviceSize size, VkBufferUsageFlags usage);
 
 } // namespace tavro

@@ -103,8 +103,7 @@ int chooseMemoryType(const VkPhysicalDeviceMemoryProperties& memory, uint32_t ty
 VkSurfaceFormatKHR chooseSwapSurfaceFormat(const std::vector<VkSurfaceFormatKHR>& formats)
 {
     for (const VkSurfaceFormatKHR& format : formats) {
-        if (format.format == VK_FORMAT_B8G8R8A8_SRGB &&
-            format.colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR)
+        if (format.format == VK_FORMAT_B8G8R8A8_SRGB && format.colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR)
             return format;
     }
     return formats.front();
@@ -119,16 +118,13 @@ VkPresentModeKHR chooseSwapPresentMode(const std::vector<VkPresentModeKHR>& mode
     return VK_PRESENT_MODE_FIFO_KHR;
 }
 
-VkExtent2D chooseSwapExtent(const VkSurfaceCapabilitiesKHR& capabilities, uint32_t clientWidth,
-                            uint32_t clientHeight)
+VkExtent2D chooseSwapExtent(const VkSurfaceCapabilitiesKHR& capabilities, uint32_t clientWidth, uint32_t clientHeight)
 {
     if (capabilities.currentExtent.width != 0xFFFFFFFFu)
         return capabilities.currentExtent;
     VkExtent2D extent;
-    extent.width = std::clamp(clientWidth, capabilities.minImageExtent.width,
-                              capabilities.maxImageExtent.width);
-    extent.height = std::clamp(clientHeight, capabilities.minImageExtent.height,
-                               capabilities.maxImageExtent.height);
+    extent.width = std::clamp(clientWidth, capabilities.minImageExtent.width, capabilities.maxImageExtent.width);
+    extent.height = std::clamp(clientHeight, capabilities.minImageExtent.height, capabilities.maxImageExtent.height);
     return extent;
 }
 

@@ -67,8 +67,7 @@ int chooseMemoryType(const VkPhysicalDeviceMemoryProperties& memory, uint32_t ty
 
 VkSurfaceFormatKHR chooseSwapSurfaceFormat(const std::vector<VkSurfaceFormatKHR>& formats);
 VkPresentModeKHR chooseSwapPresentMode(const std::vector<VkPresentModeKHR>& modes);
-VkExtent2D chooseSwapExtent(const VkSurfaceCapabilitiesKHR& capabilities, uint32_t clientWidth,
-                            uint32_t clientHeight);
+VkExtent2D chooseSwapExtent(const VkSurfaceCapabilitiesKHR& capabilities, uint32_t clientWidth, uint32_t clientHeight);
 uint32_t chooseSwapImageCount(const VkSurfaceCapabilitiesKHR& capabilities);
 
 } // namespace tavro

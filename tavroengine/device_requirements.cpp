@@ -9,14 +9,22 @@ namespace {
 const char* formatName(VkFormat format)
 {
     switch (format) {
-    case VK_FORMAT_R16G16B16A16_SFLOAT: return "R16G16B16A16_SFLOAT";
-    case VK_FORMAT_D32_SFLOAT: return "D32_SFLOAT";
-    case VK_FORMAT_D32_SFLOAT_S8_UINT: return "D32_SFLOAT_S8_UINT";
-    case VK_FORMAT_D24_UNORM_S8_UINT: return "D24_UNORM_S8_UINT";
-    case VK_FORMAT_D16_UNORM: return "D16_UNORM";
-    case VK_FORMAT_R8G8B8A8_SRGB: return "R8G8B8A8_SRGB";
-    case VK_FORMAT_B8G8R8A8_SRGB: return "B8G8R8A8_SRGB";
-    default: return "format";
+    case VK_FORMAT_R16G16B16A16_SFLOAT:
+        return "R16G16B16A16_SFLOAT";
+    case VK_FORMAT_D32_SFLOAT:
+        return "D32_SFLOAT";
+    case VK_FORMAT_D32_SFLOAT_S8_UINT:
+        return "D32_SFLOAT_S8_UINT";
+    case VK_FORMAT_D24_UNORM_S8_UINT:
+        return "D24_UNORM_S8_UINT";
+    case VK_FORMAT_D16_UNORM:
+        return "D16_UNORM";
+    case VK_FORMAT_R8G8B8A8_SRGB:
+        return "R8G8B8A8_SRGB";
+    case VK_FORMAT_B8G8R8A8_SRGB:
+        return "B8G8R8A8_SRGB";
+    default:
+        return "format";
     }
 }
 
@@ -60,9 +68,9 @@ RequirementAnswers queryRequirementAnswers(VkPhysicalDevice device)
             answer.features = need.tiling == VK_IMAGE_TILING_LINEAR ? properties.linearTilingFeatures
                                                                     : properties.optimalTilingFeatures;
             VkImageFormatProperties image;
-            answer.creatable = vkGetPhysicalDeviceImageFormatProperties(device, need.candidates[c], VK_IMAGE_TYPE_2D,
-                                                                        need.tiling, need.usage, need.flags,
-                                                                        &image) == VK_SUCCESS;
+            answer.creatable =
+                vkGetPhysicalDeviceImageFormatProperties(device, need.candidates[c], VK_IMAGE_TYPE_2D, need.tiling,
+                                                         need.usage, need.flags, &image) == VK_SUCCESS;
             answer.sampleCounts = answer.creatable ? image.sampleCounts : 0;
         }
     }

@@ -114,8 +114,8 @@ inline constexpr std::array<FormatNeed, 7> kFormatNeeds{{
 
 // What a device answered for one candidate format of one need.
 struct FormatAnswer {
-    VkFormatFeatureFlags features = 0;  // of the need's tiling
-    bool creatable = false;             // vkGetPhysicalDeviceImageFormatProperties said VK_SUCCESS
+    VkFormatFeatureFlags features = 0;   // of the need's tiling
+    bool creatable = false;              // vkGetPhysicalDeviceImageFormatProperties said VK_SUCCESS
     VkSampleCountFlags sampleCounts = 0; // ... and these sample counts
 };
 

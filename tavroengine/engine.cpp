@@ -34,8 +34,7 @@ struct EngineLoopHost : FrameLoopHost {
 
 void Engine::createWindow()
 {
-    platform::WindowResult result =
-        platform::createWindow(applicationName.c_str(), SCREEN_WIDTH, SCREEN_HEIGHT);
+    platform::WindowResult result = platform::createWindow(applicationName.c_str(), SCREEN_WIDTH, SCREEN_HEIGHT);
     switch (result.error) {
     case platform::WindowError::None:
         break;
@@ -88,7 +87,10 @@ void EngineFrameHost::waitForFrameFence()
             fenceSite);
 }
 
-void EngineFrameHost::drawFrame() { engine.drawFrame(); }
+void EngineFrameHost::drawFrame()
+{
+    engine.drawFrame();
+}
 
 void Engine::cleanup()
 {

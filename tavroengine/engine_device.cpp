@@ -44,8 +44,7 @@ void Engine::createInstance()
 {
     VkApplicationInfo appInfo{VK_STRUCTURE_TYPE_APPLICATION_INFO};
     appInfo.pApplicationName = applicationName.c_str();
-    appInfo.applicationVersion =
-        VK_MAKE_VERSION(LORVANE_VERSION_MAJOR, LORVANE_VERSION_MINOR, LORVANE_VERSION_PATCH);
+    appInfo.applicationVersion = VK_MAKE_VERSION(LORVANE_VERSION_MAJOR, LORVANE_VERSION_MINOR, LORVANE_VERSION_PATCH);
     appInfo.pEngineName = applicationName.c_str();
     appInfo.engineVersion = VK_MAKE_VERSION(1, 7, 2);
     appInfo.apiVersion = VK_API_VERSION_1_2;
@@ -107,8 +106,7 @@ SwapChainSupportDetails Engine::querySwapChainSupport(VkPhysicalDevice physicalD
     uint32_t modeCount = 0;
     vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, surface, &modeCount, nullptr);
     details.presentModes.resize(modeCount);
-    vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, surface, &modeCount,
-                                              details.presentModes.data());
+    vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, surface, &modeCount, details.presentModes.data());
     details.presentModes.resize(modeCount);
     return details;
 }
@@ -235,11 +233,9 @@ VkFormat Engine::findSupportedFormat(const std::vector<VkFormat>& candidates, Vk
     for (VkFormat format : candidates) {
         VkFormatProperties properties;
         vkGetPhysicalDeviceFormatProperties(deviceContext.physicalDevice, format, &properties);
-        if (tiling == VK_IMAGE_TILING_LINEAR &&
-            (properties.linearTilingFeatures & features) == features)
+        if (tiling == VK_IMAGE_TILING_LINEAR && (properties.linearTilingFeatures & features) == features)
             return format;
-        if (tiling == VK_IMAGE_TILING_OPTIMAL &&
-            (properties.optimalTilingFeatures & features) == features)
+        if (tiling == VK_IMAGE_TILING_OPTIMAL && (properties.optimalTilingFeatures & features) == features)
             return format;
     }
     fatalError(fatal_sites::kFindSupportedFormat);
@@ -247,8 +243,7 @@ VkFormat Engine::findSupportedFormat(const std::vector<VkFormat>& candidates, Vk
 
 VkFormat Engine::findDepthFormat()
 {
-    return findSupportedFormat(kDepthFormats, VK_IMAGE_TILING_OPTIMAL,
-                               VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT);
+    return findSupportedFormat(kDepthFormats, VK_IMAGE_TILING_OPTIMAL, VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT);
 }
 
 } // namespace tavro

@@ -11,7 +11,8 @@ inline constexpr const char* kEngineFile = "tavroengine/engine";
 // Window; these first lines carry no qualified name.
 inline constexpr FatalSite kRegisterWindowClass{kEngineFile, 239, nullptr, "Could not register window class: %i\n"};
 inline constexpr FatalSite kCreateWindow{kEngineFile, 308, nullptr, "Could not create window!\n"};
-inline constexpr FatalSite kNoVulkanDriver{kEngineFile, 25, nullptr, "This show needs a graphics driver with Vulkan 1.2\n"};
+inline constexpr FatalSite kNoVulkanDriver{kEngineFile, 25, nullptr,
+                                           "This show needs a graphics driver with Vulkan 1.2\n"};
 
 // Instance and device. What a viewer's PC lacks is said in plain words, as
 // the missing driver is: these come before the display changes.
@@ -66,12 +67,14 @@ inline constexpr FatalSite kEndCommandBuffer{kEngineFile, 450, "tavro::Engine::r
                                              "%s failed to record command buffer!\n"};
 
 inline constexpr const FatalSite* kEngineSites[] = {
-    &kRegisterWindowClass, &kCreateWindow,       &kNoVulkanDriver,
-    &kCreateInstance,      &kCreateSurface,      &kNoVulkanGpu,        &kNoSuitableGpu,
-    &kCreateLogicalDevice, &kCreateCommandPool,  &kFindSupportedFormat, &kCreateSwapChain,
-    &kFinalPassMissing,    &kAllocateCommandBuffers, &kCreateSyncObjects, &kWaitForDevice,
-    &kWaitForFrameFence,   &kAcquireImage,       &kResetFence,         &kResetCommandBuffer,
-    &kSubmitDraw,          &kPresent,            &kBeginCommandBuffer, &kEndCommandBuffer,
+    &kRegisterWindowClass,    &kCreateWindow,        &kNoVulkanDriver,
+    &kCreateInstance,         &kCreateSurface,       &kNoVulkanGpu,
+    &kNoSuitableGpu,          &kCreateLogicalDevice, &kCreateCommandPool,
+    &kFindSupportedFormat,    &kCreateSwapChain,     &kFinalPassMissing,
+    &kAllocateCommandBuffers, &kCreateSyncObjects,   &kWaitForDevice,
+    &kWaitForFrameFence,      &kAcquireImage,        &kResetFence,
+    &kResetCommandBuffer,     &kSubmitDraw,          &kPresent,
+    &kBeginCommandBuffer,     &kEndCommandBuffer,
 };
 
 } // namespace tavro::fatal_sites

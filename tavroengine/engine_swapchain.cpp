@@ -30,7 +30,10 @@ void Engine::prepare()
     }
 }
 
-void Engine::keepResponsive() { platform::keepResponsive(window); }
+void Engine::keepResponsive()
+{
+    platform::keepResponsive(window);
+}
 
 void Engine::createSwapChain()
 {
@@ -100,8 +103,8 @@ void Engine::createImageViews()
     std::vector<VkImageView>& views = renderPasses[kFinalPassPosition]->attachments;
     views.resize(swapChainImages.size());
     for (size_t i = 0; i < swapChainImages.size(); i++) {
-        views[i] = createImageView(deviceContext, swapChainImages[i], swapChainImageFormat,
-                                   VK_IMAGE_VIEW_TYPE_2D, VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 1);
+        views[i] = createImageView(deviceContext, swapChainImages[i], swapChainImageFormat, VK_IMAGE_VIEW_TYPE_2D,
+                                   VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 1);
     }
 }
 
@@ -152,8 +155,8 @@ void Engine::drawFrame()
 {
     const uint32_t f = currentFrame;
     uint32_t imageIndex = 0;
-    VkResult result = vkAcquireNextImageKHR(deviceContext.device, swapChain, UINT64_MAX,
-                                            imageAvailableSemaphores[f], VK_NULL_HANDLE, &imageIndex);
+    VkResult result = vkAcquireNextImageKHR(deviceContext.device, swapChain, UINT64_MAX, imageAvailableSemaphores[f],
+                                            VK_NULL_HANDLE, &imageIndex);
     if (result == VK_ERROR_OUT_OF_DATE_KHR) {
         recreateSwapChain();
         return;

@@ -19,7 +19,7 @@ namespace tavro {
 // sits today, so a message stays the same when the code around it moves. Each
 // component lists its sites in one table (see the *_fatal_sites.h headers).
 struct FatalSite {
-    const char* file;   // source path without extension
+    const char* file; // source path without extension
     int line;
     const char* name;   // qualified name for the format's leading %s; null when the message has none
     const char* format; // printf format; after the name, the caller's arguments

@@ -15,8 +15,8 @@ bool isBlueFirst(VkFormat format)
 
 } // namespace
 
-void recordCaptureCopy(DeviceContext& context, FrameCapture& capture, VkCommandBuffer commandBuffer,
-                       VkImage image, VkExtent2D extent, VkFormat format)
+void recordCaptureCopy(DeviceContext& context, FrameCapture& capture, VkCommandBuffer commandBuffer, VkImage image,
+                       VkExtent2D extent, VkFormat format)
 {
     const VkDeviceSize bytes = VkDeviceSize(extent.width) * extent.height * 4;
     if (capture.buffer.size != bytes) {

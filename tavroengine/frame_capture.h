@@ -26,8 +26,8 @@ struct FrameCapture {
 
 // After the final pass: copies the swapchain image (in PRESENT_SRC layout)
 // into the capture buffer and leaves the image as it found it.
-void recordCaptureCopy(DeviceContext& context, FrameCapture& capture, VkCommandBuffer commandBuffer,
-                       VkImage image, VkExtent2D extent, VkFormat format);
+void recordCaptureCopy(DeviceContext& context, FrameCapture& capture, VkCommandBuffer commandBuffer, VkImage image,
+                       VkExtent2D extent, VkFormat format);
 
 // Waits for the queue, then returns the captured frame as RGBA8, rows top to
 // bottom; empty when no frame was captured.

@@ -19,8 +19,7 @@ double framePeriodMs(VkPresentModeKHR presentMode, uint32_t refreshHz, int fpsLi
         return fpsLimit > 0 ? 1000.0 / double(fpsLimit) : 0.0;
     const double refreshMs = 1000.0 / double(refreshHz);
     // Refreshes per frame: the fewest that keep within the cap.
-    const uint32_t refreshes =
-        fpsLimit > 0 ? uint32_t(std::ceil(double(refreshHz) / double(fpsLimit) - 1e-9)) : 1u;
+    const uint32_t refreshes = fpsLimit > 0 ? uint32_t(std::ceil(double(refreshHz) / double(fpsLimit) - 1e-9)) : 1u;
     if (presentationWaitsForRefresh(presentMode) && refreshes <= 1)
         return 0.0;
     return refreshMs * double(refreshes);

@@ -53,7 +53,10 @@ struct FrameStep {
 };
 
 // The frame in flight after `frame`.
-constexpr uint32_t nextFrameInFlight(uint32_t frame) { return (frame + 1) % uint32_t(MAX_FRAMES_IN_FLIGHT); }
+constexpr uint32_t nextFrameInFlight(uint32_t frame)
+{
+    return (frame + 1) % uint32_t(MAX_FRAMES_IN_FLIGHT);
+}
 
 // One frame: fence, the video frame staged for this frame in flight, input,
 // update with the clock's frame time, draw, frame counted, the clock's tick

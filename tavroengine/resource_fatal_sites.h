@@ -28,8 +28,7 @@ inline constexpr FatalSite kCreateImage{kVkutilFile, 43, "tavro::createImage", "
 inline constexpr FatalSite kAllocateImageMemory{kVkutilFile, 56, "tavro::createImage",
                                                 "%s failed to allocate image memory!\n"};
 inline constexpr FatalSite kMapImageMemory{kVkutilFile, 96, "tavro::createImage", "%s failed to map image memory!\n"};
-inline constexpr FatalSite kBindImageMemory{kVkutilFile, 97, "tavro::createImage",
-                                            "%s failed to bind image memory!\n"};
+inline constexpr FatalSite kBindImageMemory{kVkutilFile, 97, "tavro::createImage", "%s failed to bind image memory!\n"};
 inline constexpr FatalSite kCreateImageView{kVkutilFile, 194, "tavro::createImageView",
                                             "%s failed to create texture image view!\n"};
 inline constexpr FatalSite kUnsupportedLayoutTransition{kVkutilFile, 135, "tavro::transitionImageLayout",
@@ -58,12 +57,12 @@ inline constexpr FatalSite kCreateColorSampler{kTexturizerFile, 159, "tavro::Tex
                                                "%s failed to create texture sampler!\n"};
 
 inline constexpr const FatalSite* kResourceSites[] = {
-    &kFindMemoryType,      &kAllocateOneOffCommands, &kBeginOneOffCommands, &kEndOneOffCommands,
-    &kSubmitOneOffCommands, &kWaitForOneOffCommands, &kCreateImage,         &kAllocateImageMemory,
-    &kMapImageMemory,      &kBindImageMemory,        &kCreateImageView,     &kUnsupportedLayoutTransition,
-    &kCreateBuffer,        &kAllocateBufferMemory,   &kBindBufferMemory,    &kMapMappedBuffer,
-    &kMapStagingBuffer,    &kMapTextureStaging,      &kNoLinearBlit,        &kViewOfNoImage,
-    &kCreateSampler,       &kCreateColorSampler,
+    &kFindMemoryType,       &kAllocateOneOffCommands, &kBeginOneOffCommands, &kEndOneOffCommands,
+    &kSubmitOneOffCommands, &kWaitForOneOffCommands,  &kCreateImage,         &kAllocateImageMemory,
+    &kMapImageMemory,       &kBindImageMemory,        &kCreateImageView,     &kUnsupportedLayoutTransition,
+    &kCreateBuffer,         &kAllocateBufferMemory,   &kBindBufferMemory,    &kMapMappedBuffer,
+    &kMapStagingBuffer,     &kMapTextureStaging,      &kNoLinearBlit,        &kViewOfNoImage,
+    &kCreateSampler,        &kCreateColorSampler,
 };
 
 } // namespace tavro::fatal_sites

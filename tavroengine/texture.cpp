@@ -24,15 +24,14 @@ uint32_t texelBytes(uint16_t channels);
 // as raw pixels of the given size (or a square when the size is 0 x 0).
 class PixelBlock {
 public:
-    PixelBlock(const void* block, size_t size, int32_t recordWidth, int32_t recordHeight,
-               uint16_t channels)
+    PixelBlock(const void* block, size_t size, int32_t recordWidth, int32_t recordHeight, uint16_t channels)
     {
         // Block sizes are 32-bit signed values to the decoder.
         const int decoderSize = int(std::min<size_t>(size, INT_MAX));
         int components = 0;
         if (block && size > 0)
-            decoded = stbi_load_from_memory(static_cast<const stbi_uc*>(block), decoderSize, &width,
-                                            &height, &components, 4);
+            decoded =
+                stbi_load_from_memory(static_cast<const stbi_uc*>(block), decoderSize, &width, &height, &components, 4);
         if (decoded) {
             pixels = decoded;
             bytes = size_t(width) * size_t(height) * 4;
@@ -65,8 +64,8 @@ private:
 // Copies one layer's pixels into place. A block whose size differs from the
 // first one would be read past its end (or leave stale bytes), so it is
 // rejected: its layer stays black.
-void copyLayer(uint8_t* destination, size_t layerBytes, size_t layer, const PixelBlock& block,
-               int firstWidth, int firstHeight)
+void copyLayer(uint8_t* destination, size_t layerBytes, size_t layer, const PixelBlock& block, int firstWidth,
+               int firstHeight)
 {
     const bool sameSize = block.width == firstWidth && block.height == firstHeight;
     const size_t available = sameSize ? std::min(block.bytes, layerBytes) : 0;
@@ -131,10 +130,11 @@ VkFormat textureFormat(DeviceContext& context, uint16_t channels, VkImageTiling 
     if (channels != 1)
         return VK_FORMAT_R8G8B8A8_SRGB;
     VkImageFormatProperties properties;
-    const VkResult supported = vkGetPhysicalDeviceImageFormatProperties(
-        context.physicalDevice, VK_FORMAT_R8_SRGB, VK_IMAGE_TYPE_2D, tiling,
-        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, 0,
-        &properties);
+    const VkResult supported =
+        vkGetPhysicalDeviceImageFormatProperties(context.physicalDevice, VK_FORMAT_R8_SRGB, VK_IMAGE_TYPE_2D, tiling,
+                                                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                                                     VK_IMAGE_USAGE_SAMPLED_BIT,
+                                                 0, &properties);
     if (supported == VK_SUCCESS)
         return VK_FORMAT_R8_SRGB;
     // The picture is then a little darker than intended: one line per image.
@@ -154,8 +154,7 @@ int32_t fullMipLevels(int32_t width, int32_t height)
     return levels;
 }
 
-bool Texture::upload(DeviceContext& context, const std::vector<const void*>& blocks,
-                     const std::vector<size_t>& sizes)
+bool Texture::upload(DeviceContext& context, const std::vector<const void*>& blocks, const std::vector<size_t>& sizes)
 {
     layers = int32_t(blocks.size());
     if (blocks.empty() || sizes.size() < blocks.size())
@@ -187,27 +186,25 @@ bool Texture::upload(DeviceContext& context, const std::vector<const void*>& blo
     format = textureFormat(context, channels, VK_IMAGE_TILING_OPTIMAL);
     createImage(context, uint32_t(texWidth), uint32_t(texHeight), uint32_t(layers), uint32_t(mipLevels),
                 VK_SAMPLE_COUNT_1_BIT, format, VK_IMAGE_TILING_OPTIMAL,
-                VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-                    VK_IMAGE_USAGE_SAMPLED_BIT,
+                VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
                 VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, image, memory, nullptr,
                 layers == 6 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0);
-    transitionImageLayout(context, image, format, VK_IMAGE_LAYOUT_UNDEFINED,
-                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, uint32_t(layers), uint32_t(mipLevels));
-    copyBufferToImage(context, staging.buffer, image, uint32_t(texWidth), uint32_t(texHeight),
-                      uint32_t(layers), texelBytes(channels));
+    transitionImageLayout(context, image, format, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                          uint32_t(layers), uint32_t(mipLevels));
+    copyBufferToImage(context, staging.buffer, image, uint32_t(texWidth), uint32_t(texHeight), uint32_t(layers),
+                      texelBytes(channels));
     releaseStaging(context, staging);
 
     if (channels == 4)
         generateMipmaps(context, image, VK_FORMAT_R8G8B8A8_SRGB, texWidth, texHeight, uint32_t(mipLevels));
     else
         transitionImageLayout(context, image, format, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, uint32_t(layers),
-                              uint32_t(mipLevels));
+                              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, uint32_t(layers), uint32_t(mipLevels));
     return false;
 }
 
-bool Texture::generateMipmaps(DeviceContext& context, VkImage targetImage, VkFormat format,
-                              int32_t texWidth, int32_t texHeight, uint32_t levels)
+bool Texture::generateMipmaps(DeviceContext& context, VkImage targetImage, VkFormat format, int32_t texWidth,
+                              int32_t texHeight, uint32_t levels)
 {
     VkFormatProperties properties;
     vkGetPhysicalDeviceFormatProperties(context.physicalDevice, format, &properties);
@@ -219,10 +216,9 @@ bool Texture::generateMipmaps(DeviceContext& context, VkImage targetImage, VkFor
         int32_t w = texWidth;
         int32_t h = texHeight;
         for (uint32_t level = 1; level < levels; level++) {
-            imageBarrier(commandBuffer, targetImage, levelRange(level - 1, layer),
-                         VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                         VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
-                         VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_READ_BIT);
+            imageBarrier(commandBuffer, targetImage, levelRange(level - 1, layer), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                         VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_READ_BIT);
 
             VkImageBlit blit{};
             blit.srcOffsets[1] = {w, h, 1};
@@ -232,19 +228,17 @@ bool Texture::generateMipmaps(DeviceContext& context, VkImage targetImage, VkFor
             vkCmdBlitImage(commandBuffer, targetImage, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targetImage,
                            VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_LINEAR);
 
-            imageBarrier(commandBuffer, targetImage, levelRange(level - 1, layer),
-                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                         VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_READ_BIT,
-                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
+            imageBarrier(commandBuffer, targetImage, levelRange(level - 1, layer), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                         VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
             if (w > 1)
                 w /= 2;
             if (h > 1)
                 h /= 2;
         }
-        imageBarrier(commandBuffer, targetImage, levelRange(levels - 1, layer),
-                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
-                     VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
+        imageBarrier(commandBuffer, targetImage, levelRange(levels - 1, layer), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                     VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
     }
     endSingleTimeCommands(context, commandBuffer);
     return true;
@@ -260,8 +254,8 @@ VkImageView Texture::createView(DeviceContext& context)
                                  : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
     if (format == VK_FORMAT_UNDEFINED)
         format = textureFormat(context, channels, VK_IMAGE_TILING_OPTIMAL);
-    view = createImageView(context, image, format, VkImageViewType(viewType),
-                           VK_IMAGE_ASPECT_COLOR_BIT, 0, uint32_t(layers), uint32_t(mipLevels));
+    view = createImageView(context, image, format, VkImageViewType(viewType), VK_IMAGE_ASPECT_COLOR_BIT, 0,
+                           uint32_t(layers), uint32_t(mipLevels));
     return view;
 }
 
@@ -284,9 +278,8 @@ bool MappedTexture::createMappedImage(DeviceContext& context, const std::vector<
         int components = 0;
         int infoWidth = 0;
         int infoHeight = 0;
-        if (stbi_info_from_memory(static_cast<const stbi_uc*>(blocks[0]),
-                                  int(std::min<size_t>(sizes[0], INT_MAX)), &infoWidth, &infoHeight,
-                                  &components)) {
+        if (stbi_info_from_memory(static_cast<const stbi_uc*>(blocks[0]), int(std::min<size_t>(sizes[0], INT_MAX)),
+                                  &infoWidth, &infoHeight, &components)) {
             width = infoWidth;
             height = infoHeight;
         } else if (width == 0 || height == 0) {
@@ -315,8 +308,8 @@ bool MappedTexture::createMappedImage(DeviceContext& context, const std::vector<
     const size_t layerBytes = size_t(bytes) / size_t(layers);
     if (hasPixels) {
         for (size_t i = 0; i < size_t(layers); i++) {
-            PixelBlock block(i < sizes.size() ? blocks[i] : nullptr, i < sizes.size() ? sizes[i] : 0, width,
-                             height, channels);
+            PixelBlock block(i < sizes.size() ? blocks[i] : nullptr, i < sizes.size() ? sizes[i] : 0, width, height,
+                             channels);
             copyLayer(first + i * layerBytes, layerBytes, i, block, width, height);
         }
     } else {
@@ -393,8 +386,8 @@ bool recordMappedFrameCopy(MappedTexture& texture, VkCommandBuffer commandBuffer
     recordBufferToImageCopy(commandBuffer, texture.staging[frame].buffer, texture.image, uint32_t(texture.width),
                             uint32_t(texture.height), uint32_t(texture.layers), texelBytes(texture.channels));
     imageBarrier(commandBuffer, texture.image, allLayers(texture), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                 VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                 VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
+                 VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
+                 VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_SHADER_READ_BIT);
     return true;
 }
 

@@ -39,8 +39,7 @@ struct Texture {
 
     // Staged upload of one layer per block; ends in SHADER_READ_ONLY_OPTIMAL.
     // Returns false (callers ignore it).
-    bool upload(DeviceContext& context, const std::vector<const void*>& blocks,
-                const std::vector<size_t>& sizes);
+    bool upload(DeviceContext& context, const std::vector<const void*>& blocks, const std::vector<size_t>& sizes);
     // Fills levels 1.. of every layer by blitting and moves all levels to
     // SHADER_READ_ONLY_OPTIMAL.
     bool generateMipmaps(DeviceContext& context, VkImage targetImage, VkFormat format, int32_t texWidth,
@@ -100,8 +99,7 @@ bool recordMappedFrameCopy(MappedTexture& texture, VkCommandBuffer commandBuffer
 // Bytes of one full set of pixels: channels x height x width x layers.
 inline uint64_t frameBytes(const Texture& texture)
 {
-    return uint64_t(texture.channels) * uint64_t(texture.height) * uint64_t(texture.width) *
-           uint64_t(texture.layers);
+    return uint64_t(texture.channels) * uint64_t(texture.height) * uint64_t(texture.width) * uint64_t(texture.layers);
 }
 
 } // namespace tavro

@@ -47,8 +47,8 @@ VkSamplerCreateInfo clampedSamplerInfo()
 
 } // namespace
 
-uint32_t Texturizer::createTexture(DeviceContext& context, const void* data, size_t size, int32_t width,
-                                   int32_t height, uint16_t channels, int32_t mipLevels, bool mapped)
+uint32_t Texturizer::createTexture(DeviceContext& context, const void* data, size_t size, int32_t width, int32_t height,
+                                   uint16_t channels, int32_t mipLevels, bool mapped)
 {
     return createTextureLayers(context, {data}, {size}, width, height, channels, mipLevels, mapped);
 }
@@ -61,8 +61,7 @@ uint32_t Texturizer::createTextureLayers(DeviceContext& context, const std::vect
         return NoTexture;
     // An image needs at least one layer, and every layer its size.
     if (blocks.empty() || sizes.size() != blocks.size()) {
-        std::fprintf(stderr, "Texture request with %zu blocks and %zu sizes refused\n", blocks.size(),
-                     sizes.size());
+        std::fprintf(stderr, "Texture request with %zu blocks and %zu sizes refused\n", blocks.size(), sizes.size());
         return NoTexture;
     }
     const bool cube = blocks.size() == 6;
@@ -185,8 +184,7 @@ void Texturizer::init(DeviceContext& context)
 
     const std::vector<uint8_t> pixels = placeholderPixels(kPlaceholderBytes);
     if (imageInfos2D.empty())
-        createTexture(context, pixels.data(), pixels.size(), kPlaceholderSide, kPlaceholderSide, 4, 1,
-                      false);
+        createTexture(context, pixels.data(), pixels.size(), kPlaceholderSide, kPlaceholderSide, 4, 1, false);
     if (imageInfosCube.empty()) {
         const std::vector<const void*> faces(6, pixels.data());
         const std::vector<size_t> sizes(6, pixels.size());
@@ -230,8 +228,8 @@ void Texturizer::destroy(DeviceContext& context)
 namespace {
 
 // Prints "path: text" on standard error, or keeps it for the caller.
-TAVRO_PRINTF_FORMAT(3, 4) void imageWarning(std::vector<ImageWarning>* warnings, const char* path,
-                                             const char* format, ...)
+TAVRO_PRINTF_FORMAT(3, 4)
+void imageWarning(std::vector<ImageWarning>* warnings, const char* path, const char* format, ...)
 {
     char text[256];
     va_list args;
@@ -257,8 +255,8 @@ void imageFileWarnings(const char* path, int32_t width, int32_t height, int32_t 
         imageWarning(warnings, path, "assuming alpha channel");
 }
 
-bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                   int32_t& channels, std::vector<ImageWarning>* warnings)
+bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& channels,
+                   std::vector<ImageWarning>* warnings)
 {
     int components = 0;
     stbi_uc* pixels = stbi_load(path, &width, &height, &components, 0);
@@ -336,11 +334,11 @@ uint32_t Texturizer::loadSkybox(DeviceContext& context, std::vector<SkyboxFace>&
     uint32_t height = usable[reference] ? faces[reference].height : kPlaceholderSide;
     uint32_t channels = usable[reference] ? faces[reference].channels : 4;
     for (size_t i : loadOrder) {
-        const bool fits = usable[i] && faces[i].width == width && faces[i].height == height &&
-                          faces[i].channels == channels;
+        const bool fits =
+            usable[i] && faces[i].width == width && faces[i].height == height && faces[i].channels == channels;
         if (!fits) {
-            std::fprintf(stderr, "%s: sky face replaced by a %u x %u placeholder\n", faces[i].path.c_str(),
-                         width, height);
+            std::fprintf(stderr, "%s: sky face replaced by a %u x %u placeholder\n", faces[i].path.c_str(), width,
+                         height);
             pixels[i] = placeholderPixels(size_t(width) * height * channels);
         }
     }
@@ -351,8 +349,7 @@ uint32_t Texturizer::loadSkybox(DeviceContext& context, std::vector<SkyboxFace>&
         blocks.push_back(pixels[i].data());
         sizes.push_back(pixels[i].size());
     }
-    return createTextureLayers(context, blocks, sizes, int32_t(width), int32_t(height), uint16_t(channels),
-                               10, false);
+    return createTextureLayers(context, blocks, sizes, int32_t(width), int32_t(height), uint16_t(channels), 10, false);
 }
 
 } // namespace tavro

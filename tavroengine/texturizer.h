@@ -55,11 +55,11 @@ public:
     bool headless = false;
     std::vector<TextureRequest> requests;
 
-    uint32_t createTexture(DeviceContext& context, const void* data, size_t size, int32_t width,
-                           int32_t height, uint16_t channels, int32_t mipLevels, bool mapped);
+    uint32_t createTexture(DeviceContext& context, const void* data, size_t size, int32_t width, int32_t height,
+                           uint16_t channels, int32_t mipLevels, bool mapped);
     uint32_t createTextureLayers(DeviceContext& context, const std::vector<const void*>& blocks,
-                                 const std::vector<size_t>& sizes, int32_t width, int32_t height,
-                                 uint16_t channels, int32_t mipLevels, bool mapped);
+                                 const std::vector<size_t>& sizes, int32_t width, int32_t height, uint16_t channels,
+                                 int32_t mipLevels, bool mapped);
     // filter: LINEAR, or NEAREST (with nearest mip selection) for a format the
     // device cannot filter.
     void createSampler(DeviceContext& context, VkSampler& out, bool compare, VkFilter filter = VK_FILTER_LINEAR);
@@ -93,8 +93,8 @@ struct ImageWarning {
 // for a reused buffer). Returns false when the file cannot be read or decoded.
 // The warnings go to standard error, or into warnings when it is given (a
 // caller loading many files can then summarise them).
-bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                   int32_t& channels, std::vector<ImageWarning>* warnings = nullptr);
+bool loadImageFile(const char* path, std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& channels,
+                   std::vector<ImageWarning>* warnings = nullptr);
 
 // The warnings loadImageFile gives about an image of this size and number of
 // components (the ones that come from the file, not from the buffer): a

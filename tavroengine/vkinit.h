@@ -8,9 +8,8 @@
 namespace tavro::vkinit {
 
 // An attachment that starts UNDEFINED and has no stencil.
-inline VkAttachmentDescription attachment(VkFormat format, VkSampleCountFlagBits samples,
-                                          VkAttachmentLoadOp load, VkAttachmentStoreOp store,
-                                          VkImageLayout finalLayout)
+inline VkAttachmentDescription attachment(VkFormat format, VkSampleCountFlagBits samples, VkAttachmentLoadOp load,
+                                          VkAttachmentStoreOp store, VkImageLayout finalLayout)
 {
     VkAttachmentDescription description{};
     description.format = format;
@@ -25,8 +24,7 @@ inline VkAttachmentDescription attachment(VkFormat format, VkSampleCountFlagBits
 }
 
 inline VkSubpassDescription graphicsSubpass(uint32_t colorCount, const VkAttachmentReference* colors,
-                                            const VkAttachmentReference* resolves,
-                                            const VkAttachmentReference* depth)
+                                            const VkAttachmentReference* resolves, const VkAttachmentReference* depth)
 {
     VkSubpassDescription subpass{};
     subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
@@ -40,8 +38,7 @@ inline VkSubpassDescription graphicsSubpass(uint32_t colorCount, const VkAttachm
 // A dependency between subpass 0 and what comes before (srcSubpass EXTERNAL)
 // or after it (dstSubpass EXTERNAL) in the same command buffer.
 inline VkSubpassDependency dependency(uint32_t srcSubpass, uint32_t dstSubpass, VkPipelineStageFlags srcStages,
-                                      VkPipelineStageFlags dstStages, VkAccessFlags srcAccess,
-                                      VkAccessFlags dstAccess)
+                                      VkPipelineStageFlags dstStages, VkAccessFlags srcAccess, VkAccessFlags dstAccess)
 {
     VkSubpassDependency dependency{};
     dependency.srcSubpass = srcSubpass;
@@ -67,8 +64,8 @@ inline VkRenderPassCreateInfo renderPassInfo(uint32_t attachmentCount, const VkA
     return info;
 }
 
-inline VkFramebufferCreateInfo framebufferInfo(VkRenderPass renderPass, uint32_t viewCount,
-                                               const VkImageView* views, uint32_t width, uint32_t height)
+inline VkFramebufferCreateInfo framebufferInfo(VkRenderPass renderPass, uint32_t viewCount, const VkImageView* views,
+                                               uint32_t width, uint32_t height)
 {
     VkFramebufferCreateInfo info{VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO};
     info.renderPass = renderPass;
@@ -115,8 +112,8 @@ inline VkDescriptorSetAllocateInfo setAllocateInfo(VkDescriptorPool pool, uint32
     return info;
 }
 
-inline VkWriteDescriptorSet imageWrite(VkDescriptorSet set, uint32_t binding, VkDescriptorType type,
-                                       uint32_t count, const VkDescriptorImageInfo* images)
+inline VkWriteDescriptorSet imageWrite(VkDescriptorSet set, uint32_t binding, VkDescriptorType type, uint32_t count,
+                                       const VkDescriptorImageInfo* images)
 {
     VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
     write.dstSet = set;

@@ -45,13 +45,14 @@ VkDeviceMemory allocateAndBind(DeviceContext& context, VkBuffer buffer, VkMemory
 {
     VkMemoryRequirements requirements;
     vkGetBufferMemoryRequirements(context.device, buffer, &requirements);
-    VkDeviceMemory memory = allocateMemory(context, requirements, properties, false, fatal_sites::kAllocateBufferMemory);
+    VkDeviceMemory memory =
+        allocateMemory(context, requirements, properties, false, fatal_sites::kAllocateBufferMemory);
     checkVk(vkBindBufferMemory(context.device, buffer, memory, 0), fatal_sites::kBindBufferMemory);
     return memory;
 }
 
-VkDeviceMemory allocateAndBind(DeviceContext& context, VkImage image, VkMemoryPropertyFlags properties,
-                               bool preferLazy, void** mapped)
+VkDeviceMemory allocateAndBind(DeviceContext& context, VkImage image, VkMemoryPropertyFlags properties, bool preferLazy,
+                               void** mapped)
 {
     VkMemoryRequirements requirements;
     vkGetImageMemoryRequirements(context.device, image, &requirements);
@@ -63,9 +64,9 @@ VkDeviceMemory allocateAndBind(DeviceContext& context, VkImage image, VkMemoryPr
     return memory;
 }
 
-void imageBarrier(VkCommandBuffer commandBuffer, VkImage image, VkImageSubresourceRange range,
-                  VkImageLayout oldLayout, VkImageLayout newLayout, VkPipelineStageFlags srcStages,
-                  VkAccessFlags srcAccess, VkPipelineStageFlags dstStages, VkAccessFlags dstAccess)
+void imageBarrier(VkCommandBuffer commandBuffer, VkImage image, VkImageSubresourceRange range, VkImageLayout oldLayout,
+                  VkImageLayout newLayout, VkPipelineStageFlags srcStages, VkAccessFlags srcAccess,
+                  VkPipelineStageFlags dstStages, VkAccessFlags dstAccess)
 {
     VkImageMemoryBarrier barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
     barrier.oldLayout = oldLayout;
@@ -117,10 +118,10 @@ void endSingleTimeCommands(DeviceContext& context, VkCommandBuffer commandBuffer
     vkFreeCommandBuffers(context.device, context.commandPool, 1, &commandBuffer);
 }
 
-bool createImage(DeviceContext& context, uint32_t width, uint32_t height, uint32_t arrayLayers,
-                 uint32_t mipLevels, VkSampleCountFlagBits samples, VkFormat format,
-                 VkImageTiling tiling, VkImageUsageFlags usage, VkMemoryPropertyFlags memoryProperties,
-                 VkImage& image, VkDeviceMemory& memory, void** mapped, VkImageCreateFlags flags)
+bool createImage(DeviceContext& context, uint32_t width, uint32_t height, uint32_t arrayLayers, uint32_t mipLevels,
+                 VkSampleCountFlagBits samples, VkFormat format, VkImageTiling tiling, VkImageUsageFlags usage,
+                 VkMemoryPropertyFlags memoryProperties, VkImage& image, VkDeviceMemory& memory, void** mapped,
+                 VkImageCreateFlags flags)
 {
     VkImageCreateInfo imageInfo{VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO};
     imageInfo.flags = flags;
@@ -139,15 +140,15 @@ bool createImage(DeviceContext& context, uint32_t width, uint32_t height, uint32
     // An attachment that lives only inside its render pass goes into lazily
     // allocated memory where the device offers it (tilers may then never
     // back it at all).
-    const bool transient = (usage & VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT) &&
-                           memoryProperties == VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
+    const bool transient =
+        (usage & VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT) && memoryProperties == VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
     memory = allocateAndBind(context, image, memoryProperties, transient, mapped);
     return true;
 }
 
-VkImageView createImageView(DeviceContext& context, VkImage image, VkFormat format,
-                            VkImageViewType viewType, VkImageAspectFlags aspectMask,
-                            uint32_t baseArrayLayer, uint32_t layerCount, uint32_t levelCount)
+VkImageView createImageView(DeviceContext& context, VkImage image, VkFormat format, VkImageViewType viewType,
+                            VkImageAspectFlags aspectMask, uint32_t baseArrayLayer, uint32_t layerCount,
+                            uint32_t levelCount)
 {
     VkImageViewCreateInfo viewInfo{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
     viewInfo.image = image;
@@ -172,16 +173,15 @@ void changeLayout(DeviceContext& context, VkImage image, VkImageLayout oldLayout
                   VkPipelineStageFlags dstStage, uint32_t layerCount, uint32_t levelCount)
 {
     VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
-    imageBarrier(commandBuffer, image, {VK_IMAGE_ASPECT_COLOR_BIT, 0, levelCount, 0, layerCount}, oldLayout,
-                 newLayout, srcStage, srcAccess, dstStage, dstAccess);
+    imageBarrier(commandBuffer, image, {VK_IMAGE_ASPECT_COLOR_BIT, 0, levelCount, 0, layerCount}, oldLayout, newLayout,
+                 srcStage, srcAccess, dstStage, dstAccess);
     endSingleTimeCommands(context, commandBuffer);
 }
 
 } // namespace
 
-bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*format*/,
-                           VkImageLayout oldLayout, VkImageLayout newLayout, uint32_t layerCount,
-                           uint32_t levelCount)
+bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*format*/, VkImageLayout oldLayout,
+                           VkImageLayout newLayout, uint32_t layerCount, uint32_t levelCount)
 {
     if (oldLayout == VK_IMAGE_LAYOUT_UNDEFINED && newLayout == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL) {
         changeLayout(context, image, oldLayout, newLayout, 0, VK_ACCESS_TRANSFER_WRITE_BIT,
@@ -189,8 +189,7 @@ bool transitionImageLayout(DeviceContext& context, VkImage image, VkFormat /*for
     } else if (oldLayout == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL &&
                newLayout == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
         changeLayout(context, image, oldLayout, newLayout, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
-                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, layerCount,
-                     levelCount);
+                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, layerCount, levelCount);
     } else {
         fatalError(fatal_sites::kUnsupportedLayoutTransition);
     }
@@ -210,12 +209,12 @@ void recordBufferToImageCopy(VkCommandBuffer commandBuffer, VkBuffer buffer, VkI
         region.imageOffset = {0, 0, 0};
         region.imageExtent = {width, height, 1};
     }
-    vkCmdCopyBufferToImage(commandBuffer, buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                           layerCount, regions.data());
+    vkCmdCopyBufferToImage(commandBuffer, buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, layerCount,
+                           regions.data());
 }
 
-void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, uint32_t width,
-                       uint32_t height, uint32_t layerCount, uint32_t bytesPerPixel)
+void copyBufferToImage(DeviceContext& context, VkBuffer buffer, VkImage image, uint32_t width, uint32_t height,
+                       uint32_t layerCount, uint32_t bytesPerPixel)
 {
     VkCommandBuffer commandBuffer = beginSingleTimeCommands(context);
     recordBufferToImageCopy(commandBuffer, buffer, image, width, height, layerCount, bytesPerPixel);

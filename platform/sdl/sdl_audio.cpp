@@ -31,11 +31,13 @@ bool initAudioSystem(char* error, size_t errorSize)
     return true;
 }
 
-void quitAudioSystem() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+void quitAudioSystem()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 // SDL streams through a short device buffer: the stream's length plays no part.
-AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t, AudioFill fill, void* user, char* error,
-                             size_t errorSize)
+AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t, AudioFill fill, void* user, char* error, size_t errorSize)
 {
     auto* output = new AudioOutput{0, fill, user};
 
@@ -57,7 +59,10 @@ AudioOutput* openAudioOutput(uint32_t sampleRate, uint64_t, AudioFill fill, void
     return output;
 }
 
-void startAudioOutput(AudioOutput* output) { SDL_PauseAudioDevice(output->device, 0); }
+void startAudioOutput(AudioOutput* output)
+{
+    SDL_PauseAudioDevice(output->device, 0);
+}
 
 void closeAudioOutput(AudioOutput* output)
 {

@@ -32,6 +32,9 @@ void showMessageBox(const char* caption, const char* text)
     SDL_ShowMessageBox(&box, &pressed);
 }
 
-void exitAfterFatalError() { std::abort(); }
+void exitAfterFatalError()
+{
+    std::abort();
+}
 
 } // namespace platform

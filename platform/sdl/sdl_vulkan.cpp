@@ -25,7 +25,10 @@ std::vector<const char*> vulkanInstanceExtensions()
 }
 
 // The program is linked to the loader: it runs only where the loader is.
-bool vulkanLoaderAvailable() { return true; }
+bool vulkanLoaderAvailable()
+{
+    return true;
+}
 
 VkResult createVulkanSurface(Window* window, VkInstance instance, VkSurfaceKHR* surface)
 {

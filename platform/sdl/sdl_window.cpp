@@ -46,8 +46,8 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
 
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    bool switchMode = needsDisplayModeSwitch(static_cast<uint32_t>(desktop.w),
-                                                   static_cast<uint32_t>(desktop.h), width, height);
+    bool switchMode =
+        needsDisplayModeSwitch(static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h), width, height);
     SDL_DisplayMode mode{};
     if (switchMode) {
         // Only an exact mode will do: the show renders at exactly this size.
@@ -114,7 +114,10 @@ void waitUntilShown(Window* window)
     }
 }
 
-bool becomeOnlyInstance(const char*) { return true; }
+bool becomeOnlyInstance(const char*)
+{
+    return true;
+}
 
 void restoreDisplayMode()
 {
@@ -165,7 +168,10 @@ uint32_t refreshRate(const Window* window)
 }
 
 // The events are gathered and stay queued for pumpMessages, which acts on them.
-void keepResponsive(Window*) { SDL_PumpEvents(); }
+void keepResponsive(Window*)
+{
+    SDL_PumpEvents();
+}
 
 bool pumpMessages(Window* window, int* lastKey)
 {

@@ -7,7 +7,6 @@ struct Window {
     SDL_Window* sdl = nullptr;
     bool switchedDisplayMode = false;
     SDL_DisplayMode showMode{}; // the mode showWindow switches to
-
 };
 
 } // namespace platform

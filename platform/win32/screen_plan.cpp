@@ -8,7 +8,10 @@ namespace {
 // 16 bits are for old programs.
 constexpr uint32_t kShowBitsPerPixel = 32;
 
-bool hasRate(uint32_t refreshHz) { return refreshHz > 1; }
+bool hasRate(uint32_t refreshHz)
+{
+    return refreshHz > 1;
+}
 
 } // namespace
 

@@ -20,9 +20,9 @@ struct DisplayModeOffer {
 
 struct ScreenPlan {
     bool switchMode = false;
-    uint32_t refreshHz = 0;               // of the mode switched to; 0: the hardware's default
+    uint32_t refreshHz = 0;                     // of the mode switched to; 0: the hardware's default
     uint32_t screenWidth = 0, screenHeight = 0; // the screen while the show plays: the window's size
-    PictureArea picture;                  // inside the window; the rest stays black
+    PictureArea picture;                        // inside the window; the rest stays black
 };
 
 // The largest rectangle of the show's proportions, no larger than the show,

@@ -17,8 +17,8 @@ constexpr uint64_t kSoundBufferMaxBytes = 0x0FFFFFFF;
 
 struct SoundBufferLayout {
     uint32_t flags = kSoundBufferFlags;
-    uint64_t bufferBytes = 0;          // 0: the stream does not fit one buffer
-    uint16_t formatTag = 3;            // WAVE_FORMAT_IEEE_FLOAT
+    uint64_t bufferBytes = 0; // 0: the stream does not fit one buffer
+    uint16_t formatTag = 3;   // WAVE_FORMAT_IEEE_FLOAT
     uint16_t channels = kStreamChannels;
     uint32_t samplesPerSecond = 0;
     uint32_t averageBytesPerSecond = 0;

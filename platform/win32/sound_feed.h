@@ -19,8 +19,8 @@ enum class SoundRead {
 
 struct SoundLook {
     SoundRead read = SoundRead::Ok;
-    bool playing = false;      // DSBSTATUS_PLAYING
-    uint32_t cursorBytes = 0;  // the play cursor
+    bool playing = false;     // DSBSTATUS_PLAYING
+    uint32_t cursorBytes = 0; // the play cursor
 };
 
 enum class FeedAction {

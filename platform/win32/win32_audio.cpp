@@ -72,8 +72,8 @@ void release(AudioOutput* output)
 
 // A buffer in hardware memory can be lost to another application; Restore
 // gives its memory back (what was fed before is gone, the feed goes on).
-HRESULT lockPart(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, void** first, DWORD* firstBytes,
-                 void** second, DWORD* secondBytes, DWORD flags)
+HRESULT lockPart(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, void** first, DWORD* firstBytes, void** second,
+                 DWORD* secondBytes, DWORD flags)
 {
     HRESULT result = buffer->Lock(offset, bytes, first, firstBytes, second, secondBytes, flags);
     if (result == DSERR_BUFFERLOST && SUCCEEDED(buffer->Restore()))
@@ -114,9 +114,9 @@ void silence(AudioOutput& output, uint64_t from, uint64_t to)
     void* second = nullptr;
     DWORD firstBytes = 0;
     DWORD secondBytes = 0;
-    if (to <= from || FAILED(lockPart(output.buffer, DWORD(from * kStreamFrameBytes),
-                                      DWORD((to - from) * kStreamFrameBytes), &first, &firstBytes, &second,
-                                      &secondBytes, 0)))
+    if (to <= from ||
+        FAILED(lockPart(output.buffer, DWORD(from * kStreamFrameBytes), DWORD((to - from) * kStreamFrameBytes), &first,
+                        &firstBytes, &second, &secondBytes, 0)))
         return;
     std::memset(first, 0, firstBytes);
     if (second)
@@ -312,7 +312,10 @@ AudioOutput* failed(AudioOutput* output, char* error, size_t errorSize, const ch
 
 } // namespace
 
-bool initAudioSystem(char*, size_t) { return true; }
+bool initAudioSystem(char*, size_t)
+{
+    return true;
+}
 
 void quitAudioSystem() {}
 

@@ -14,8 +14,7 @@ void showMessageBox(const char* caption, const char* text)
     std::fflush(stderr);
     // The show hid the cursor; the box needs it. ShowCursor counts, so it is
     // called until the count says shown.
-    while (ShowCursor(TRUE) < 0) {
-    }
+    while (ShowCursor(TRUE) < 0) {}
     // In front of the show's full-screen window, which has no say over it.
     MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
 }

@@ -12,8 +12,7 @@ uint32_t refreshRate(const Window* window)
     MONITORINFOEXW monitor{};
     monitor.cbSize = sizeof monitor;
     const wchar_t* device = nullptr;
-    if (window && window->hwnd &&
-        GetMonitorInfoW(MonitorFromWindow(window->hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
+    if (window && window->hwnd && GetMonitorInfoW(MonitorFromWindow(window->hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
         device = monitor.szDevice;
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;

@@ -18,6 +18,9 @@ uint64_t systemFrequency()
     return uint64_t(frequency.QuadPart);
 }
 
-void systemSleepMilliseconds(uint32_t ms) { Sleep(ms); }
+void systemSleepMilliseconds(uint32_t ms)
+{
+    Sleep(ms);
+}
 
 } // namespace platform

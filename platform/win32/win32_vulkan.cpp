@@ -19,7 +19,10 @@ bool vulkanLoaderAvailable()
     return loader && GetProcAddress(loader, "vkGetInstanceProcAddr") != nullptr;
 }
 
-std::vector<const char*> vulkanInstanceExtensions() { return {"VK_KHR_surface", "VK_KHR_win32_surface"}; }
+std::vector<const char*> vulkanInstanceExtensions()
+{
+    return {"VK_KHR_surface", "VK_KHR_win32_surface"};
+}
 
 VkResult createVulkanSurface(Window* window, VkInstance instance, VkSurfaceKHR* surface)
 {

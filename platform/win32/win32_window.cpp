@@ -238,7 +238,10 @@ HINSTANCE moduleHandle()
     return module;
 }
 
-HWND showWindowHandle() { return theShowWindow; }
+HWND showWindowHandle()
+{
+    return theShowWindow;
+}
 
 bool becomeOnlyInstance(const char* name)
 {
@@ -275,9 +278,9 @@ WindowResult createWindow(const char* title, uint32_t width, uint32_t height)
     thePlan = planForDesktop(true);
 
     // Hidden until showWindow, and over the whole screen as it will be.
-    HWND hwnd = CreateWindowExA(0, title, title, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                                int(thePlan.screenWidth), int(thePlan.screenHeight), nullptr, nullptr,
-                                moduleHandle(), nullptr);
+    HWND hwnd =
+        CreateWindowExA(0, title, title, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, int(thePlan.screenWidth),
+                        int(thePlan.screenHeight), nullptr, nullptr, moduleHandle(), nullptr);
     if (!hwnd) {
         result.error = WindowError::CreateWindow;
         return result;
@@ -334,7 +337,10 @@ void destroyWindow(Window* window)
     delete window;
 }
 
-bool windowExists(const Window* window) { return window && IsWindow(window->hwnd); }
+bool windowExists(const Window* window)
+{
+    return window && IsWindow(window->hwnd);
+}
 
 void clientSize(const Window* window, uint32_t& width, uint32_t& height)
 {

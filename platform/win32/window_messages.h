@@ -19,16 +19,16 @@ constexpr uint64_t kCommandScreenSave = 0xF140;   // SC_SCREENSAVE
 constexpr uint64_t kCommandMonitorPower = 0xF170; // SC_MONITORPOWER
 
 enum class MessageAction {
-    PassOn,       // only the default window procedure
-    Validate,     // mark the whole client area as painted
-    CloseAsQuit,  // post quit (exit code 0) and keep the window: the swapchain
-                  // still presents to it, so it goes only after the swapchain
-    Quit,         // post quit
-    StoreKey,     // the key's virtual-key code becomes the last key pressed
-    Refuse,       // answer 0: the system must not start the screen saver or
-                  // power the monitor down while the show has the screen
-    Activated,    // the show's application became the active one
-    Deactivated,  // another application became the active one
+    PassOn,      // only the default window procedure
+    Validate,    // mark the whole client area as painted
+    CloseAsQuit, // post quit (exit code 0) and keep the window: the swapchain
+                 // still presents to it, so it goes only after the swapchain
+    Quit,        // post quit
+    StoreKey,    // the key's virtual-key code becomes the last key pressed
+    Refuse,      // answer 0: the system must not start the screen saver or
+                 // power the monitor down while the show has the screen
+    Activated,   // the show's application became the active one
+    Deactivated, // another application became the active one
 };
 
 // windowActive: the show's window is the active one (its application has the

@@ -107,12 +107,11 @@ struct MaterialMaps {
 // reads nothing from it, as it checks the indices itself.
 MaterialMaps materialMaps(const Texturizer& registry, const Material& material)
 {
-    const bool samplerKnown =
-        material.samplerIndex >= 0 && size_t(material.samplerIndex) < registry.samplers.size();
+    const bool samplerKnown = material.samplerIndex >= 0 && size_t(material.samplerIndex) < registry.samplers.size();
     const VkSampler sampler = registry.samplers[samplerKnown ? size_t(material.samplerIndex) : size_t(kColorSampler)];
     auto image = [&](const std::vector<VkDescriptorImageInfo>& infos, int32_t index) {
-        const VkDescriptorImageInfo& chosen = index >= 0 && size_t(index) < infos.size() ? infos[size_t(index)]
-                                                                                           : infos[0];
+        const VkDescriptorImageInfo& chosen =
+            index >= 0 && size_t(index) < infos.size() ? infos[size_t(index)] : infos[0];
         return VkDescriptorImageInfo{sampler, chosen.imageView, chosen.imageLayout};
     };
     MaterialMaps maps;
@@ -135,15 +134,17 @@ PipelineState InstancedPipeline::describe()
     textureCountCube = uint32_t(registry.imageInfosCube.size());
     samplerCount = uint32_t(registry.samplerInfos.size());
     const Specialization values{{specialization[0], specialization[1], specialization[2]},
-                                int32_t(textureCount2D), int32_t(textureCountCube), int32_t(samplerCount)};
+                                int32_t(textureCount2D),
+                                int32_t(textureCountCube),
+                                int32_t(samplerCount)};
 
     PipelineState state;
     // A pass with one colour target gets the fragment stage without the glow output.
     const bool singleTarget = owner->colorAttachmentCount == 1;
     state.vertexShader = {shaders::scene_vert_spv, shaders::scene_vert_spv_size};
-    state.fragmentShader = singleTarget ? ShaderCode{shaders::scene_frag_single_target_spv,
-                                                     shaders::scene_frag_single_target_spv_size}
-                                        : ShaderCode{shaders::scene_frag_spv, shaders::scene_frag_spv_size};
+    state.fragmentShader =
+        singleTarget ? ShaderCode{shaders::scene_frag_single_target_spv, shaders::scene_frag_single_target_spv_size}
+                     : ShaderCode{shaders::scene_frag_spv, shaders::scene_frag_spv_size};
     specialize(state, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, kSpecializationEntries, &values,
                sizeof values);
     sceneVertexInput(state, false);
@@ -172,8 +173,7 @@ void InstancedPipeline::writeSets()
     const VkDescriptorImageInfo shadowMap{registry.samplers[kShadowMapSampler],
                                           engine->renderPasses[kShadowMapPassPosition]->attachments[0], shadowLayout};
     const VkDescriptorImageInfo shadowCube{registry.samplers[kShadowCubeSampler],
-                                           engine->renderPasses[kShadowCubePassPosition]->attachments[0],
-                                           shadowLayout};
+                                           engine->renderPasses[kShadowCubePassPosition]->attachments[0], shadowLayout};
     // The whole fixed array of materials the shader declares.
     const VkDescriptorBufferInfo materials{scene.materialBuffer.buffer, 0, scene.materialBuffer.size};
 
@@ -241,7 +241,8 @@ bool InstancedPipeline::record(VkCommandBuffer commandBuffer, uint32_t)
                                     &materialSets[material], 0, nullptr);
             boundMaterial = material;
         }
-        const float threshold = primitive.flags.has(PrimitiveFlag::PushedValue) ? scene.glowThreshold : kNoGlowThreshold;
+        const float threshold =
+            primitive.flags.has(PrimitiveFlag::PushedValue) ? scene.glowThreshold : kNoGlowThreshold;
         vkCmdPushConstants(commandBuffer, pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof threshold,
                            &threshold);
         vkCmdDrawIndexed(commandBuffer, primitive.indexCount, primitive.instanceCount, primitive.firstIndex,

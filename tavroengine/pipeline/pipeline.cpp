@@ -90,9 +90,8 @@ void GraphicsPipeline::buildPipeline(const PipelineState& state)
         fragmentModule = createShaderModule(state.fragmentShader);
 
     const bool pushes = plan.pushConstants.size != 0;
-    VkPipelineLayoutCreateInfo layoutInfo =
-        vkinit::pipelineLayoutInfo(setLayouts.empty() ? nullptr : setLayouts.data(),
-                                   pushes ? &plan.pushConstants : nullptr);
+    VkPipelineLayoutCreateInfo layoutInfo = vkinit::pipelineLayoutInfo(setLayouts.empty() ? nullptr : setLayouts.data(),
+                                                                       pushes ? &plan.pushConstants : nullptr);
     layoutInfo.setLayoutCount = uint32_t(setLayouts.size());
     checkVk(vkCreatePipelineLayout(device, &layoutInfo, nullptr, &pipelineLayout), *plan.sites.layout);
     PipelineState flagged = state;

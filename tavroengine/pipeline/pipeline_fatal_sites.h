@@ -27,7 +27,8 @@ inline constexpr const char* kSetsFailed = "%s failed to allocate descriptor set
 inline constexpr const char* kLayoutFailed = "%s failed to create pipeline layout!\n";
 inline constexpr const char* kPipelineFailed = "%s failed to create graphics pipeline!\n";
 
-inline constexpr FatalSite kCreateShaderModule{"tavroengine/pipeline/pipeline", 24, "tavro::IPipeline::createShaderModule",
+inline constexpr FatalSite kCreateShaderModule{"tavroengine/pipeline/pipeline", 24,
+                                               "tavro::IPipeline::createShaderModule",
                                                "%s failed to create shader module!\n"};
 
 inline constexpr const char* kSkyboxFile = "tavroengine/pipeline/skybox_pipeline";
@@ -40,7 +41,7 @@ inline constexpr FatalSite kSkyboxLayout{kSkyboxFile, 323, "tavro::SkyboxPipelin
 inline constexpr FatalSite kSkyboxPipeline{kSkyboxFile, 345, "tavro::SkyboxPipeline::createGraphicsPipeline",
                                            kPipelineFailed};
 inline constexpr PipelineSites kSkyboxSites{&kSkyboxSetLayout, &kSkyboxPool, &kSkyboxSets, &kSkyboxLayout,
-                                         &kSkyboxPipeline};
+                                            &kSkyboxPipeline};
 
 inline constexpr const char* kInstancedFile = "tavroengine/pipeline/instanced_pipeline";
 // Both of its set layouts (per frame and per material) report the same site.
@@ -56,7 +57,7 @@ inline constexpr FatalSite kInstancedLayout{kInstancedFile, 333, "tavro::Instanc
 inline constexpr FatalSite kInstancedPipeline{kInstancedFile, 355, "tavro::InstancedPipeline::createGraphicsPipeline",
                                               kPipelineFailed};
 inline constexpr PipelineSites kInstancedSites{&kInstancedSetLayout, &kInstancedPool, &kInstancedSets,
-                                            &kInstancedLayout, &kInstancedPipeline};
+                                               &kInstancedLayout, &kInstancedPipeline};
 
 inline constexpr const char* kShadowmapFile = "tavroengine/pipeline/shadowmap_pipeline";
 inline constexpr FatalSite kShadowmapLayout{kShadowmapFile, 148, "tavro::ShadowmapPipeline::createGraphicsPipeline",
@@ -67,7 +68,8 @@ inline constexpr PipelineSites kShadowmapSites{nullptr, nullptr, nullptr, &kShad
 
 inline constexpr const char* kShadowCubeFile = "tavroengine/pipeline/shadowcube_pipeline";
 inline constexpr FatalSite kShadowCubeSetLayout{kShadowCubeFile, 120,
-                                                "tavro::ShadowCubePipeline::createDescriptorSetLayout", kSetLayoutFailed};
+                                                "tavro::ShadowCubePipeline::createDescriptorSetLayout",
+                                                kSetLayoutFailed};
 inline constexpr FatalSite kShadowCubePool{kShadowCubeFile, 87, "tavro::ShadowCubePipeline::createDescriptorPool",
                                            kPoolFailed};
 inline constexpr FatalSite kShadowCubeSets{kShadowCubeFile, 136, "tavro::ShadowCubePipeline::createDescriptorSets",
@@ -77,7 +79,7 @@ inline constexpr FatalSite kShadowCubeLayout{kShadowCubeFile, 276, "tavro::Shado
 inline constexpr FatalSite kShadowCubePipeline{kShadowCubeFile, 298,
                                                "tavro::ShadowCubePipeline::createGraphicsPipeline", kPipelineFailed};
 inline constexpr PipelineSites kShadowCubeSites{&kShadowCubeSetLayout, &kShadowCubePool, &kShadowCubeSets,
-                                             &kShadowCubeLayout, &kShadowCubePipeline};
+                                                &kShadowCubeLayout, &kShadowCubePipeline};
 
 inline constexpr const char* kPostFile = "tavroengine/pipeline/post_pipeline";
 inline constexpr FatalSite kPostSetLayout{kPostFile, 80, "tavro::PostPipeline::createDescriptorSetLayout",
@@ -97,13 +99,11 @@ inline constexpr FatalSite kTextPipeline{kTextFile, 160, "tavro::TextPipeline::c
 inline constexpr PipelineSites kTextSites{nullptr, nullptr, nullptr, &kTextLayout, &kTextPipeline};
 
 inline constexpr const FatalSite* kPipelineSites[] = {
-    &kCreateShaderModule,
-    &kSkyboxSetLayout,    &kSkyboxPool,     &kSkyboxSets,     &kSkyboxLayout,     &kSkyboxPipeline,
-    &kInstancedSetLayout, &kInstancedPool,  &kInstancedSets,  &kInstancedLayout,  &kInstancedPipeline,
-    &kShadowmapLayout,    &kShadowmapPipeline,
-    &kShadowCubeSetLayout, &kShadowCubePool, &kShadowCubeSets, &kShadowCubeLayout, &kShadowCubePipeline,
-    &kPostSetLayout,      &kPostPool,       &kPostSets,       &kPostLayout,       &kPostPipeline,
-    &kTextLayout,         &kTextPipeline,
+    &kCreateShaderModule, &kSkyboxSetLayout,    &kSkyboxPool,         &kSkyboxSets,          &kSkyboxLayout,
+    &kSkyboxPipeline,     &kInstancedSetLayout, &kInstancedPool,      &kInstancedSets,       &kInstancedLayout,
+    &kInstancedPipeline,  &kShadowmapLayout,    &kShadowmapPipeline,  &kShadowCubeSetLayout, &kShadowCubePool,
+    &kShadowCubeSets,     &kShadowCubeLayout,   &kShadowCubePipeline, &kPostSetLayout,       &kPostPool,
+    &kPostSets,           &kPostLayout,         &kPostPipeline,       &kTextLayout,          &kTextPipeline,
 };
 
 } // namespace tavro::fatal_sites

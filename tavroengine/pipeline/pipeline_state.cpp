@@ -26,14 +26,13 @@ void sceneVertexInput(PipelineState& state, bool positionOnly)
     state.vertexAttributes = {{0, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(SceneVertex, position)}};
     if (positionOnly)
         return;
-    state.vertexAttributes.insert(
-        state.vertexAttributes.end(),
-        {{1, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(SceneVertex, normal)},
-         {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(SceneVertex, color)},
-         {3, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(SceneVertex, uv)},
-         {4, 0, VK_FORMAT_R32_SINT, offsetof(SceneVertex, materialIndex)},
-         {5, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(SceneVertex, tangent)},
-         {6, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(SceneVertex, bitangent)}});
+    state.vertexAttributes.insert(state.vertexAttributes.end(),
+                                  {{1, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(SceneVertex, normal)},
+                                   {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(SceneVertex, color)},
+                                   {3, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(SceneVertex, uv)},
+                                   {4, 0, VK_FORMAT_R32_SINT, offsetof(SceneVertex, materialIndex)},
+                                   {5, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(SceneVertex, tangent)},
+                                   {6, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(SceneVertex, bitangent)}});
 }
 
 PipelineState shadowCasterState(ShaderCode vertexShader, ShaderCode fragmentShader)
@@ -59,8 +58,8 @@ void specialize(PipelineState& state, VkShaderStageFlags stages, std::span<const
 }
 
 VkResult createGraphicsPipelineObject(VkDevice device, const PipelineState& state, VkShaderModule vertexModule,
-                                      VkShaderModule fragmentModule, VkPipelineLayout layout,
-                                      VkRenderPass renderPass, VkPipeline* pipeline)
+                                      VkShaderModule fragmentModule, VkPipelineLayout layout, VkRenderPass renderPass,
+                                      VkPipeline* pipeline)
 {
     const VkSpecializationInfo specialization{uint32_t(state.specializationEntries.size()),
                                               state.specializationEntries.data(), state.specializationData.size(),
@@ -86,8 +85,7 @@ VkResult createGraphicsPipelineObject(VkDevice device, const PipelineState& stat
     vertexInput.vertexAttributeDescriptionCount = uint32_t(state.vertexAttributes.size());
     vertexInput.pVertexAttributeDescriptions = state.vertexAttributes.data();
 
-    VkPipelineInputAssemblyStateCreateInfo inputAssembly{
-        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
+    VkPipelineInputAssemblyStateCreateInfo inputAssembly{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
     inputAssembly.topology = state.topology;
     inputAssembly.primitiveRestartEnable = VK_FALSE;
 

@@ -36,7 +36,7 @@ struct PipelineState {
     bool depthTest = false;
     bool depthWrite = false;
     VkCompareOp depthCompare = VK_COMPARE_OP_LESS;
-    bool depthBias = false; // its values then come from vkCmdSetDepthBias
+    bool depthBias = false;                                       // its values then come from vkCmdSetDepthBias
     std::vector<VkPipelineColorBlendAttachmentState> colorBlends; // one per colour attachment
     std::vector<VkDynamicState> dynamicStates{VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
     // Such as CAPTURE_STATISTICS for a tool that reads the driver's shader
@@ -67,7 +67,7 @@ void specialize(PipelineState& state, VkShaderStageFlags stages, std::span<const
 // Creates the pipeline for subpass 0 of renderPass from modules made of the
 // state's shader code.
 VkResult createGraphicsPipelineObject(VkDevice device, const PipelineState& state, VkShaderModule vertexModule,
-                                      VkShaderModule fragmentModule, VkPipelineLayout layout,
-                                      VkRenderPass renderPass, VkPipeline* pipeline);
+                                      VkShaderModule fragmentModule, VkPipelineLayout layout, VkRenderPass renderPass,
+                                      VkPipeline* pipeline);
 
 } // namespace tavro

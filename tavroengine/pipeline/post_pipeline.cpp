@@ -46,9 +46,9 @@ void PostPipeline::writeSets()
         {registry.samplers[kBrightSampler], glowSource, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
     };
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
-        const auto writes = wholeSetWrites<kPostSet>(
-            imageWrite<kPostSet, kSceneColorBinding>(descriptorSets[f], &images[0]),
-            imageWrite<kPostSet, kGlowSourceBinding>(descriptorSets[f], &images[1]));
+        const auto writes =
+            wholeSetWrites<kPostSet>(imageWrite<kPostSet, kSceneColorBinding>(descriptorSets[f], &images[0]),
+                                     imageWrite<kPostSet, kGlowSourceBinding>(descriptorSets[f], &images[1]));
         updateSets(writes);
     }
 }

@@ -40,8 +40,7 @@ bool shadowCentre(const Scene& scene, const CubeFaceCode& code, glm::vec3& centr
         if (light >= scene.quadLights.size())
             return false;
         const glm::vec4* corners = scene.quadLights[light].corners;
-        centre = (glm::vec3(corners[0]) + glm::vec3(corners[1]) + glm::vec3(corners[2]) + glm::vec3(corners[3])) /
-                 4.0f;
+        centre = (glm::vec3(corners[0]) + glm::vec3(corners[1]) + glm::vec3(corners[2]) + glm::vec3(corners[3])) / 4.0f;
     } else {
         if (light >= scene.pointLights.size())
             return false;
@@ -65,9 +64,10 @@ void ShadowCubePipeline::writeSets()
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo matrices{scene.nodeMatrixBuffer[f].buffer, 0, kNodeMatrixBytes};
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
-        const auto writes = wholeSetWrites<kShadowCubeSet>(
-            bufferWrite<kShadowCubeSet, kNodeMatricesBinding>(descriptorSets[f], &matrices),
-            bufferWrite<kShadowCubeSet, kUniformsBinding>(descriptorSets[f], &uniforms));
+        const auto writes =
+            wholeSetWrites<kShadowCubeSet>(bufferWrite<kShadowCubeSet, kNodeMatricesBinding>(descriptorSets[f],
+                                                                                             &matrices),
+                                           bufferWrite<kShadowCubeSet, kUniformsBinding>(descriptorSets[f], &uniforms));
         updateSets(writes);
     }
 }

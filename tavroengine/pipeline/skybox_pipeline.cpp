@@ -48,9 +48,9 @@ void SkyboxPipeline::writeSets()
     sky.imageLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
     for (int f = 0; f < MAX_FRAMES_IN_FLIGHT; f++) {
         const VkDescriptorBufferInfo uniforms{scene.sceneUniformBuffer[f].buffer, 0, kSceneUniformsBytes};
-        const auto writes = wholeSetWrites<kSkyboxSet>(
-            imageWrite<kSkyboxSet, kSkyBinding>(descriptorSets[f], &sky),
-            bufferWrite<kSkyboxSet, kUniformsBinding>(descriptorSets[f], &uniforms));
+        const auto writes =
+            wholeSetWrites<kSkyboxSet>(imageWrite<kSkyboxSet, kSkyBinding>(descriptorSets[f], &sky),
+                                       bufferWrite<kSkyboxSet, kUniformsBinding>(descriptorSets[f], &uniforms));
         updateSets(writes);
     }
 }

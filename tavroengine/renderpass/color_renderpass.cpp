@@ -87,8 +87,7 @@ bool ColorRenderpass::createRenderPass()
 void ColorRenderpass::createColorResources()
 {
     const VkSampleCountFlagBits samples = VkSampleCountFlagBits(engine->msaaSamples);
-    const VkImageUsageFlags transient =
-        VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT;
+    const VkImageUsageFlags transient = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT;
     const VkImageUsageFlags resolved = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
     attachments.resize(4);
     attachments[2] = createPassImage(colorMultisampled, kHdrFormat, samples, transient, VK_IMAGE_ASPECT_COLOR_BIT);

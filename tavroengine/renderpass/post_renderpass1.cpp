@@ -48,9 +48,9 @@ void PostRenderpass1::createColorResources()
     attachments[1] = createPassImage(multisampled, format, VkSampleCountFlagBits(engine->msaaSamples),
                                      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT,
                                      VK_IMAGE_ASPECT_COLOR_BIT);
-    attachments[0] = createPassImage(resolved, format, VK_SAMPLE_COUNT_1_BIT,
-                                     VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
-                                     VK_IMAGE_ASPECT_COLOR_BIT);
+    attachments[0] =
+        createPassImage(resolved, format, VK_SAMPLE_COUNT_1_BIT,
+                        VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, VK_IMAGE_ASPECT_COLOR_BIT);
 }
 
 void PostRenderpass1::createFramebuffer()

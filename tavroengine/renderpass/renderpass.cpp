@@ -12,8 +12,8 @@ namespace tavro {
 
 VkSubpassDependency incomingDependency(VkPipelineStageFlags stages, VkAccessFlags access)
 {
-    return vkinit::dependency(VK_SUBPASS_EXTERNAL, 0, stages | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, stages,
-                              access, access);
+    return vkinit::dependency(VK_SUBPASS_EXTERNAL, 0, stages | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, stages, access,
+                              access);
 }
 
 VkSubpassDependency outgoingToSampling()
@@ -51,8 +51,8 @@ bool PlainRenderPass::createFrameBuffers(const VkImageView* views, uint32_t coun
     return true;
 }
 
-bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* clearValues,
-                            uint32_t clearValueCount, uint32_t framebufferIndex, uint32_t pipelineIndex)
+bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* clearValues, uint32_t clearValueCount,
+                            uint32_t framebufferIndex, uint32_t pipelineIndex)
 {
     const VkExtent2D extent = targetExtent();
     VkRenderPassBeginInfo beginInfo{VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO};
@@ -66,8 +66,12 @@ bool PlainRenderPass::begin(VkCommandBuffer commandBuffer, const VkClearValue* c
 
     const VkRect2D target{{0, 0}, extent};
     const VkRect2D drawn = drawsOnSwapchain ? engine->pictureRect : target;
-    VkViewport viewport{float(drawn.offset.x), float(drawn.offset.y), float(drawn.extent.width),
-                        float(drawn.extent.height), 0.0f, 1.0f};
+    VkViewport viewport{float(drawn.offset.x),
+                        float(drawn.offset.y),
+                        float(drawn.extent.width),
+                        float(drawn.extent.height),
+                        0.0f,
+                        1.0f};
     vkCmdSetViewport(commandBuffer, 0, 1, &viewport);
     vkCmdSetScissor(commandBuffer, 0, 1, &drawn);
 
@@ -118,8 +122,8 @@ void PlainRenderPass::createPostRenderPass(VkImageLayout resolvedLayout, const V
         // is read afterwards.
         vkinit::attachment(format, VkSampleCountFlagBits(engine->msaaSamples), VK_ATTACHMENT_LOAD_OP_DONT_CARE,
                            VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
-        vkinit::attachment(format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                           VK_ATTACHMENT_STORE_OP_STORE, resolvedLayout),
+        vkinit::attachment(format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_ATTACHMENT_STORE_OP_STORE,
+                           resolvedLayout),
     };
     const VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
     const VkAttachmentReference resolve{1, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
@@ -139,9 +143,8 @@ VkImageView PlainRenderPass::createPassImage(PassImage& target, VkFormat format,
 {
     DeviceContext& context = engine->deviceContext;
     const VkExtent2D extent = targetExtent();
-    createImage(context, extent.width, extent.height, 1, 1, samples, format,
-                VK_IMAGE_TILING_OPTIMAL, usage, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, target.image, target.memory,
-                nullptr, 0);
+    createImage(context, extent.width, extent.height, 1, 1, samples, format, VK_IMAGE_TILING_OPTIMAL, usage,
+                VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, target.image, target.memory, nullptr, 0);
     return createImageView(context, target.image, format, VK_IMAGE_VIEW_TYPE_2D, aspect, 0, 1, 1);
 }
 

@@ -84,8 +84,7 @@ protected:
     // multisampled in the swapchain's format and resolved into the image the
     // next step reads, which the pass leaves in resolvedLayout; `outgoing`
     // orders the resolve before that read.
-    void createPostRenderPass(VkImageLayout resolvedLayout, const VkSubpassDependency& outgoing,
-                              const FatalSite& site);
+    void createPostRenderPass(VkImageLayout resolvedLayout, const VkSubpassDependency& outgoing, const FatalSite& site);
 
     // One image the pass renders into, at targetExtent, with its
     // dedicated memory and a view of the given aspect.

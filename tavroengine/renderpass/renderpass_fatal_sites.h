@@ -38,9 +38,8 @@ inline constexpr FatalSite kShadowCubeFramebuffer{"tavroengine/renderpass/shadow
                                                   "%s failed to create offscreen framebuffer!\n"};
 
 inline constexpr const FatalSite* kRenderPassSites[] = {
-    &kPlainFramebuffer,    &kColorRenderPass,      &kPost1RenderPass,     &kPost2RenderPass,
-    &kPost2Framebuffer,    &kShadowMapRenderPass,  &kShadowMapFramebuffer, &kShadowCubeRenderPass,
-    &kShadowCubeFramebuffer,
+    &kPlainFramebuffer,    &kColorRenderPass,      &kPost1RenderPass,      &kPost2RenderPass,       &kPost2Framebuffer,
+    &kShadowMapRenderPass, &kShadowMapFramebuffer, &kShadowCubeRenderPass, &kShadowCubeFramebuffer,
 };
 
 } // namespace tavro::fatal_sites

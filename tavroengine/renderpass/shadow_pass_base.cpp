@@ -41,8 +41,7 @@ VkRenderPass createShadowVkRenderPass(VkDevice device, const FatalSite& site)
         // clear, and a layer may be drawn again after an invalidation.
         vkinit::dependency(VK_SUBPASS_EXTERNAL, 0, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | depthStages, depthStages,
                            VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                           VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
-                               VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT),
+                           VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT),
         // The colour pass samples the result.
         vkinit::dependency(0, VK_SUBPASS_EXTERNAL, depthStages, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
                            VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT),
@@ -118,7 +117,7 @@ void ShadowPassBase::initLayers()
 }
 
 void ShadowPassBase::createLayers(VkImageViewType sampledViewType, VkImageCreateFlags imageFlags,
-                                    const FatalSite& framebufferSite)
+                                  const FatalSite& framebufferSite)
 {
     DeviceContext& context = engine->deviceContext;
     const uint32_t layers = uint32_t(framebuffers.size());
@@ -130,8 +129,8 @@ void ShadowPassBase::createLayers(VkImageViewType sampledViewType, VkImageCreate
                 VK_IMAGE_TILING_OPTIMAL, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
                 VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, depthImage, depthImageMemory, nullptr, imageFlags);
 
-    attachments[0] = createImageView(context, depthImage, kShadowFormat, sampledViewType, VK_IMAGE_ASPECT_DEPTH_BIT,
-                                     0, layers, 1);
+    attachments[0] =
+        createImageView(context, depthImage, kShadowFormat, sampledViewType, VK_IMAGE_ASPECT_DEPTH_BIT, 0, layers, 1);
     for (uint32_t i = 0; i < layers; i++) {
         attachments[i + 1] = createImageView(context, depthImage, kShadowFormat, VK_IMAGE_VIEW_TYPE_2D,
                                              VK_IMAGE_ASPECT_DEPTH_BIT, i, 1, 1);

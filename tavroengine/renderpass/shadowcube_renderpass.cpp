@@ -68,8 +68,7 @@ void ShadowCubeRenderpass::record(VkCommandBuffer commandBuffer, uint32_t)
     clearUntouchedTargets(commandBuffer);
 }
 
-void ShadowCubeRenderpass::recordCube(VkCommandBuffer commandBuffer, uint32_t base, CubeLightKind kind,
-                                      uint32_t light)
+void ShadowCubeRenderpass::recordCube(VkCommandBuffer commandBuffer, uint32_t base, CubeLightKind kind, uint32_t light)
 {
     if (base + 6 > framebuffers.size())
         return;

@@ -114,18 +114,15 @@ protected:
     platform::Clock clock{FirstFrameGate::counter, FirstFrameGate::frequency, FirstFrameGate::sleep, &gate};
 
     void SetUp() override { platform::setClock(&clock); }
-    void TearDown() override
-    {
-        platform::setClock(nullptr);
-    }
+    void TearDown() override { platform::setClock(nullptr); }
 };
 
 TEST_F(PlaybackTest, PlaysTheSongsFirstFramesOnceAfterTheFirstFrame)
 {
     // A note whose very first frame is loud, so the song's start is visible.
-    constexpr std::array<Instrument, 1> voices = {Instrument{
-        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
-        oscillator({.wave = Wave::Pulse, .gain = 64}), multiply(), pan(40), masterOut(128)}};
+    constexpr std::array<Instrument, 1> voices = {
+        Instrument{envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
+                   oscillator({.wave = Wave::Pulse, .gain = 64}), multiply(), pan(40), masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     const Song song = tiny.song();
     constexpr uint64_t kFrames = 13230; // 0.3 s
@@ -226,8 +223,7 @@ TEST(PlaybackWithoutDevice, TheShowGoesOnSilently)
     ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-driver"};
     std::atomic<bool> firstFrameSubmitted{false};
     testing::internal::CaptureStderr();
-    audio::Playback* playback =
-        audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &firstFrameSubmitted);
+    audio::Playback* playback = audio::startPlayback(synth::builtInSong(), synth::kSongFrames, &firstFrameSubmitted);
     ASSERT_NE(playback, nullptr);
     // Returns although the first frame never comes: there is nothing to play.
     audio::waitForPlayback(playback);

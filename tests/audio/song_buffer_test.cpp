@@ -97,9 +97,9 @@ TEST_F(SongBufferTest, SilenceAfterTheEndIsNotAnUnderrun)
 lorvane::test::TinySong sawNote()
 {
     using namespace lorvane::test;
-    constexpr std::array<Instrument, 1> voices = {Instrument{
-        envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
-        oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};
+    constexpr std::array<Instrument, 1> voices = {
+        Instrument{envelope({.attack = 0, .decay = 80, .sustain = 64, .release = 64, .gain = 128}),
+                   oscillator({.wave = Wave::Saw, .gain = 64}), multiply(), pan(40), masterOut(128)}};
     return tinySong(voices, {kNoteA3});
 }
 
@@ -181,7 +181,8 @@ TEST(SongRenderer, WritesAHeadStartThenWaitsForTheFirstFrame)
         };
         auto synth = std::make_unique<Synth>();
         audio::renderIntoBuffer(buffer, *synth, music, [&] {
-            return audio::holdForFirstFrame(buffer, firstFrame, [&] { return stop; }, pause);
+            return audio::holdForFirstFrame(
+                buffer, firstFrame, [&] { return stop; }, pause);
         });
         EXPECT_EQ(pauses, c.pauses);
         for (uint64_t written : writtenAtPause)

@@ -74,7 +74,7 @@ TEST_F(ShowLogic, AJumpLandsOnThePathAtItsTime)
     expectNear(camera.target, kConePlace);
     EXPECT_FLOAT_EQ(camera.speed, 0.07f);
     EXPECT_EQ(camera.followInstance, int32_t(1)); // the cone, not the knob
-    frameAt(30000.0f); // time never goes back, and neither do shots
+    frameAt(30000.0f);                            // time never goes back, and neither do shots
     EXPECT_EQ(camera.lastShot, 3);
 }
 
@@ -91,8 +91,8 @@ struct CameraState {
 std::ostream& operator<<(std::ostream& out, const CameraState& c)
 {
     return out << "shot " << c.lastShot << " at (" << c.position.x << ", " << c.position.y << ", " << c.position.z
-               << ") looking at (" << c.target.x << ", " << c.target.y << ", " << c.target.z << "), speed "
-               << c.speed << ", orbit " << c.orbitAngle;
+               << ") looking at (" << c.target.x << ", " << c.target.y << ", " << c.target.z << "), speed " << c.speed
+               << ", orbit " << c.orbitAngle;
 }
 
 // The camera at a show time is the same at any frame rate and after any

@@ -59,7 +59,7 @@ TEST_F(ShowLogic, SectionFiveSunSetsAndIsGoneBeforeSectionSix)
     demo->animate(63929.0f, 10.0f);
     ASSERT_EQ(scene().directionalLights.size(), 1u);
     EXPECT_NEAR(scene().directionalLights[0].direction.z, 0.2f - 199 * 0.003f, 1e-5f); // the last at 63900
-    demo->animate(63930.0f, 1.0f); // 70 ms before the section ends
+    demo->animate(63930.0f, 1.0f);                                                     // 70 ms before the section ends
     EXPECT_TRUE(scene().directionalLights.empty());
     EXPECT_EQ(scene().uniforms.directionalLightCount, 0);
 }
@@ -112,8 +112,11 @@ TEST_F(ShowLogic, EffectsAtAShowTimeDoNotDependOnTheFrameRate)
         double frameMs;
         double gapMs;
     } cases[] = {
-        {"10 fps", 100.0, 0.0},          {"60 fps", 1000.0 / 60.0, 0.0}, {"144 fps", 1000.0 / 144.0, 0.0},
-        {"60 fps, 0.1 s stall", 1000.0 / 60.0, 100.0}, {"60 fps, 1 s stall", 1000.0 / 60.0, 1000.0},
+        {"10 fps", 100.0, 0.0},
+        {"60 fps", 1000.0 / 60.0, 0.0},
+        {"144 fps", 1000.0 / 144.0, 0.0},
+        {"60 fps, 0.1 s stall", 1000.0 / 60.0, 100.0},
+        {"60 fps, 1 s stall", 1000.0 / 60.0, 1000.0},
         {"144 fps, 10 s stall", 1000.0 / 144.0, 10000.0},
     };
     // Inside the colour cycle, and inside the sunset.

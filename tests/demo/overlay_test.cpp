@@ -14,8 +14,7 @@ TEST(DebugOverlay, TextShowsSecondsFpsAndCamera)
 {
     char text[tavro::kOverlayTextBytes];
     tavro::formatOverlayText(text, 12345.6f, 57, {1.0f, 2.0f, 3.0f}, {1.5f, 2.0f, 2.0f});
-    EXPECT_EQ(std::string(text),
-              "/// ETA 12.345 ms 57 FPS /// x,y,z=1.00,2.00,3.00 /// direction=0.50,0.00,-1.00");
+    EXPECT_EQ(std::string(text), "/// ETA 12.345 ms 57 FPS /// x,y,z=1.00,2.00,3.00 /// direction=0.50,0.00,-1.00");
     // Far-off values stay within the buffer.
     const size_t length = tavro::formatOverlayText(text, 3.0e38f, 2147483647, glm::vec3(-3.0e38f), glm::vec3(3.0e38f));
     EXPECT_EQ(length, std::strlen(text));

@@ -54,11 +54,9 @@ public:
         writeValidationSettings(dir, validationLog());
         pid = spawn({kBuildDir + "/" + program},
                     {"DISPLAY=" + screen.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + music(),
-                     "LORVANE_TIMINGS=1",
-                     "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",
+                     "LORVANE_TIMINGS=1", "VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation:VK_LAYER_MESA_overlay",
                      "VK_LAYER_SETTINGS_PATH=" + dir,
-                     "VK_LAYER_MESA_OVERLAY_CONFIG=no_display=1,output_file=" + stats() +
-                         ",fps_sampling_period=100"},
+                     "VK_LAYER_MESA_OVERLAY_CONFIG=no_display=1,output_file=" + stats() + ",fps_sampling_period=100"},
                     // Started from another folder, as a shortcut or a console
                     // elsewhere does: the content is found beside the program.
                     dir, dir + "/output.txt");
@@ -118,8 +116,7 @@ public:
         std::string line;
         while (std::getline(lines, line)) {
             const bool known = line.rfind("Loading assets/scene/lorvane.gltf", 0) == 0 ||
-                               line.rfind("startup: ", 0) == 0 ||
-                               line.rfind("CRITICAL: ", 0) == 0 ||
+                               line.rfind("startup: ", 0) == 0 || line.rfind("CRITICAL: ", 0) == 0 ||
                                (line.rfind("assets/video/lorvane/1.jpg: ", 0) == 0 &&
                                 line.find("(and 868 more frames)") != std::string::npos);
             EXPECT_TRUE(known) << line;
@@ -145,7 +142,10 @@ struct ProgramCase {
     double frames;
 };
 
-void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
+void PrintTo(const ProgramCase& c, std::ostream* os)
+{
+    *os << c.program;
+}
 
 class ProgramOnScreen : public ::testing::TestWithParam<ProgramCase> {};
 
@@ -158,8 +158,7 @@ TEST_P(ProgramOnScreen, PresentsFramesEndsOnEscapeAndStaysValidationClean)
 
     const std::string geometry = program.xdo("search --name '^Lorvane$' getwindowgeometry");
     EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Geometry: " + std::to_string(c.width) + "x" + std::to_string(c.height)),
-              std::string::npos)
+    EXPECT_NE(geometry.find("Geometry: " + std::to_string(c.width) + "x" + std::to_string(c.height)), std::string::npos)
         << geometry;
 
     ExitResult result = program.escape();

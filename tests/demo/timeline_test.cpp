@@ -26,8 +26,7 @@ TEST_F(ShowLogic, ContentHasTheSectionsOfTheShow)
     for (const tavro::TimelineEntry& entry : demo->timeline)
         showStarts.push_back(double(entry.start) / 1000.0);
     showStarts.push_back(double(timelineEnd) / 1000.0);
-    EXPECT_EQ(showStarts,
-              std::vector<double>(song_tool::kSectionStarts.begin(), song_tool::kSectionStarts.end()));
+    EXPECT_EQ(showStarts, std::vector<double>(song_tool::kSectionStarts.begin(), song_tool::kSectionStarts.end()));
     ASSERT_EQ(scene().cameraShots.size(), 15u);
     float shotSum = 0.0f;
     for (const tavro::CameraShot& shot : scene().cameraShots)
@@ -61,15 +60,14 @@ TEST_P(TimelineSwitch, FollowsTheDemoTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TimelineSwitch,
-    testing::Values(
-        // Strictly after the end of a section: 10000 still belongs to entry 0.
-        SwitchCase{"exactEnd", {0.0f, 9990.0f, 10000.0f, 10000.5f}, {0, 0, 0, 1}},
-        // A long frame (a stall) makes every switch it missed at once.
-        SwitchCase{"jumpOverAnEntry", {9990.0f, 25000.0f, 25010.0f, 34000.0f}, {0, 2, 2, 2}},
-        SwitchCase{"lastSection", {148990.0f, 149010.0f}, {11, 12}}),
-    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TimelineSwitch,
+                         testing::Values(
+                             // Strictly after the end of a section: 10000 still belongs to entry 0.
+                             SwitchCase{"exactEnd", {0.0f, 9990.0f, 10000.0f, 10000.5f}, {0, 0, 0, 1}},
+                             // A long frame (a stall) makes every switch it missed at once.
+                             SwitchCase{"jumpOverAnEntry", {9990.0f, 25000.0f, 25010.0f, 34000.0f}, {0, 2, 2, 2}},
+                             SwitchCase{"lastSection", {148990.0f, 149010.0f}, {11, 12}}),
+                         [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShowLogic, SwitchAppliesTheEntryToTheScene)
 {
@@ -111,8 +109,8 @@ TEST_P(FrameRateCap, FollowsTheEntryAndTheMeasuredRate)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameRateCap,
                          testing::Values(CapCase{5, 120, 0, 100}, CapCase{5, 100, 0, 0}, CapCase{8, 101, 0, 100},
-                                         CapCase{10, 60, 100, 100}, CapCase{12, 500, 0, 100},
-                                         CapCase{6, 120, 100, 0}, CapCase{3, 30, 100, 0}, CapCase{0, 500, 100, 0}));
+                                         CapCase{10, 60, 100, 100}, CapCase{12, 500, 0, 100}, CapCase{6, 120, 100, 0},
+                                         CapCase{3, 30, 100, 0}, CapCase{0, 500, 100, 0}));
 
 // Each section carries its own look (fog, gamma, exposure, sun), frame-rate
 // cap, video start and effect: what the show looks like, and the schedule
@@ -214,9 +212,8 @@ TEST_F(ShowLogic, VideoStartsWithTheDaylightSeeksAndLoopsInTheFinale)
 
 TEST_F(ShowLogic, FadesRampEverySection)
 {
-    const std::pair<float, float> expected[] = {{0.0f, 0.0f},   {1000.0f, 0.5f}, {5000.0f, 1.0f},
-                                                {9000.0f, 0.5f}, {10000.0f, 0.0f}, {11000.0f, 0.5f},
-                                                {17000.0f, 1.0f}, {23000.0f, 0.5f}};
+    const std::pair<float, float> expected[] = {{0.0f, 0.0f},     {1000.0f, 0.5f},  {5000.0f, 1.0f},  {9000.0f, 0.5f},
+                                                {10000.0f, 0.0f}, {11000.0f, 0.5f}, {17000.0f, 1.0f}, {23000.0f, 0.5f}};
     for (const auto& [t, brightness] : expected) {
         tavro::evaluateFades(scene(), t);
         EXPECT_FLOAT_EQ(scene().brightness, brightness) << "at " << t;

@@ -34,13 +34,13 @@ VkWriteDescriptorSet writeSet(VkDescriptorSet set, const VkDescriptorImageInfo* 
     const auto writes = wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image),
                                              imageWrite<kSet, kUniformBinding>(set, image));
 #elif MISUSE == 3 // a binding the set does not have
-    const auto writes = wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image),
-                                             bufferWrite<kSet, 2>(set, buffer));
+    const auto writes =
+        wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image), bufferWrite<kSet, 2>(set, buffer));
 #elif MISUSE == 4 // a binding left unwritten
     const auto writes = wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image));
 #elif MISUSE == 5 // one binding written twice, the other left unwritten: the count agrees
-    const auto writes = wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image),
-                                             imageWrite<kSet, kImageBinding>(set, image));
+    const auto writes =
+        wholeSetWrites<kSet>(imageWrite<kSet, kImageBinding>(set, image), imageWrite<kSet, kImageBinding>(set, image));
 #elif MISUSE == 6 // a table that names one binding twice
     const auto writes = wholeSetWrites<kTwice>(imageWrite<kTwice, kImageBinding>(set, image),
                                                imageWrite<kTwice, kImageBinding>(set, image));

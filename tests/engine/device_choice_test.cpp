@@ -174,7 +174,6 @@ TEST(SwapchainChoice, ImageCountIsOneAboveMinimumWithinMaximum)
     }
 }
 
-
 // What two drivers answered to the engine's requirement table
 // (queryRequirementAnswers), copied from Mesa 22.3.6: the AMD driver's null
 // device (the same answers as polaris10, navi21 and gfx1100) and the CPU
@@ -198,7 +197,7 @@ RequirementAnswers amdNullDevice()
         {{{0xdd83, true, 0xf}}},
         {{{0xdd83, true, 0xf}}},
         {{{0x1de03, true, 0xf}, {0x1d601, true, 0xf}, {0x0, false, 0x0}}}, // no D24S8 on AMD
-        {{{0x1de03, true, 0x1}}},                                           // D16 filters linearly
+        {{{0x1de03, true, 0x1}}},                                          // D16 filters linearly
         {{{0xdd81, true, 0x1}}},
         {{{0xdd81, true, 0xf}}},
         {{{0xdd81, true, 0xf}}},
@@ -236,30 +235,40 @@ TEST(DeviceRequirements, DevicesArePassedOverNamingWhatTheyLack)
         {"AMD's null device", amdNullDevice(), {}, VK_FORMAT_D32_SFLOAT},
         {"lavapipe", lavapipe(), {}, VK_FORMAT_D32_SFLOAT},
         {"no blending of RGBA16F targets",
-         without(amdNullDevice(), [](auto& a) { a.formats[0][0].features &= ~VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT; }),
+         without(amdNullDevice(),
+                 [](auto& a) { a.formats[0][0].features &= ~VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT; }),
          {"format R16G16B16A16_SFLOAT for HDR colour and bright targets (multisampled, blended): COLOR_ATTACHMENT_BLEND"},
          VK_FORMAT_D32_SFLOAT},
         {"no linear filtering of RGBA16F",
-         without(lavapipe(), [](auto& a) { a.formats[1][0].features &= ~VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT; }),
+         without(lavapipe(),
+                 [](auto& a) { a.formats[1][0].features &= ~VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT; }),
          {"format R16G16B16A16_SFLOAT for HDR resolved targets (sampled with filtering by post-processing): "
           "SAMPLED_IMAGE_FILTER_LINEAR"},
          VK_FORMAT_D32_SFLOAT},
-        {"RGBA16F without 4 samples", without(lavapipe(), [](auto& a) { a.formats[0][0].sampleCounts = 0x1; }),
+        {"RGBA16F without 4 samples",
+         without(lavapipe(), [](auto& a) { a.formats[0][0].sampleCounts = 0x1; }),
          {"format R16G16B16A16_SFLOAT for HDR colour and bright targets (multisampled, blended): 4 samples"},
          VK_FORMAT_D32_SFLOAT},
-        {"no cube arrays", without(amdNullDevice(), [](auto& a) { a.features.imageCubeArray = VK_FALSE; }),
-         {"feature imageCubeArray"}, VK_FORMAT_D32_SFLOAT},
+        {"no cube arrays",
+         without(amdNullDevice(), [](auto& a) { a.features.imageCubeArray = VK_FALSE; }),
+         {"feature imageCubeArray"},
+         VK_FORMAT_D32_SFLOAT},
         {"two features missing",
          without(lavapipe(),
                  [](auto& a) {
                      a.features.samplerAnisotropy = VK_FALSE;
                      a.features.independentBlend = VK_FALSE;
                  }),
-         {"feature samplerAnisotropy", "feature independentBlend"}, VK_FORMAT_D32_SFLOAT},
-        {"no non-solid fill: optional", without(lavapipe(), [](auto& a) { a.features.fillModeNonSolid = VK_FALSE; }),
-         {}, VK_FORMAT_D32_SFLOAT},
+         {"feature samplerAnisotropy", "feature independentBlend"},
+         VK_FORMAT_D32_SFLOAT},
+        {"no non-solid fill: optional",
+         without(lavapipe(), [](auto& a) { a.features.fillModeNonSolid = VK_FALSE; }),
+         {},
+         VK_FORMAT_D32_SFLOAT},
         {"D32 not multisampled: the next depth candidate",
-         without(amdNullDevice(), [](auto& a) { a.formats[2][0].sampleCounts = 0x1; }), {}, VK_FORMAT_D32_SFLOAT_S8_UINT},
+         without(amdNullDevice(), [](auto& a) { a.formats[2][0].sampleCounts = 0x1; }),
+         {},
+         VK_FORMAT_D32_SFLOAT_S8_UINT},
         {"no depth candidate at all",
          without(amdNullDevice(), [](auto& a) { a.formats[2] = {}; }),
          {"format D32_SFLOAT for scene depth (multisampled): DEPTH_STENCIL_ATTACHMENT, no such image"},

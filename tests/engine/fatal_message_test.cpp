@@ -31,11 +31,9 @@ TEST(FatalMessage, FirstLineFromFormatThenFileAndLine)
     const FatalCase cases[] = {
         {sites::kCreateLogicalDevice,
          "tavro::Engine::createLogicalDevice failed to create logical device!\n\ntavroengine/engine:950"},
-        {sites::kFindMemoryType,
-         "tavro::findMemoryType failed to find suitable memory type!\n\ntavroengine/vkutil:21"},
-        {sites::kPost2Framebuffer,
-         "tavro::PostRenderpass2::createFramebuffers failed to create framebuffer!\n\n"
-         "tavroengine/renderpass/post_renderpass2:38"},
+        {sites::kFindMemoryType, "tavro::findMemoryType failed to find suitable memory type!\n\ntavroengine/vkutil:21"},
+        {sites::kPost2Framebuffer, "tavro::PostRenderpass2::createFramebuffers failed to create framebuffer!\n\n"
+                                   "tavroengine/renderpass/post_renderpass2:38"},
     };
     for (const FatalCase& c : cases)
         EXPECT_EQ(tavro::formatFatalMessage(c.site), c.expected) << c.site.name;
@@ -61,9 +59,11 @@ std::vector<const FatalSite*> allSites()
 {
     std::vector<const FatalSite*> all;
     for (std::span<const FatalSite* const> table :
-         {std::span<const FatalSite* const>(sites::kEngineSites), std::span<const FatalSite* const>(sites::kResourceSites),
+         {std::span<const FatalSite* const>(sites::kEngineSites),
+          std::span<const FatalSite* const>(sites::kResourceSites),
           std::span<const FatalSite* const>(sites::kPipelineSites),
-          std::span<const FatalSite* const>(sites::kRenderPassSites), std::span<const FatalSite* const>(sites::kDemoSites),
+          std::span<const FatalSite* const>(sites::kRenderPassSites),
+          std::span<const FatalSite* const>(sites::kDemoSites),
           std::span<const FatalSite* const>(lorvane::fatal_sites::kSnapshotSites)})
         all.insert(all.end(), table.begin(), table.end());
     return all;
@@ -161,8 +161,8 @@ TEST_F(FatalDeathTest, ReportsOnStandardErrorAndAborts)
             unsetenv("DISPLAY");
             tavro::fatalError(sites::kCreateCommandPool);
         },
-                 "tavro::Engine::createCommandPool failed to create graphics command pool!\n\n"
-                 "tavroengine/engine:1084");
+        "tavro::Engine::createCommandPool failed to create graphics command pool!\n\n"
+        "tavroengine/engine:1084");
 }
 
 } // namespace

@@ -99,11 +99,11 @@ TEST_F(FrameLoop, CapSleepsTheRestOfTheFramePeriodInWholeMilliseconds)
         std::vector<uint32_t> sleeps;
         float thirdDemoTime;
     } cases[] = {
-        {100, 3.7, 0.0, {6, 6, 6}, 13.4f},  // 10 ms period: 6.3, 6.6, 6.9 ms left
-        {100, 3.7, 2.5, {6, 4, 3}, 15.9f},  // each sleep 2.5 ms late: the next is shorter
-        {100, 9.5, 0.0, {0, 1, 0}, 19.0f},  // half a millisecond left, twice: one
-        {100, 14.0, 0.0, {}, 28.0f},        // the frame took longer than the period
-        {0, 3.7, 0.0, {}, 7.4f},            // no cap
+        {100, 3.7, 0.0, {6, 6, 6}, 13.4f}, // 10 ms period: 6.3, 6.6, 6.9 ms left
+        {100, 3.7, 2.5, {6, 4, 3}, 15.9f}, // each sleep 2.5 ms late: the next is shorter
+        {100, 9.5, 0.0, {0, 1, 0}, 19.0f}, // half a millisecond left, twice: one
+        {100, 14.0, 0.0, {}, 28.0f},       // the frame took longer than the period
+        {0, 3.7, 0.0, {}, 7.4f},           // no cap
     };
     for (const Case& c : cases) {
         FakeClock clock;

@@ -64,8 +64,8 @@ TEST_F(GpuResources, UnsupportedLayoutTransitionIsFatal)
     EXPECT_DEATH(
         {
             unsetenv("DISPLAY");
-            transitionImageLayout(context, texture.image, VK_FORMAT_R8G8B8A8_SRGB,
-                                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, 1, 1);
+            transitionImageLayout(context, texture.image, VK_FORMAT_R8G8B8A8_SRGB, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                  VK_IMAGE_LAYOUT_GENERAL, 1, 1);
         },
         "tavro::transitionImageLayout unsupported layout transition!\n\ntavroengine/vkutil:135");
     texture.destroy(context);
@@ -171,11 +171,12 @@ TEST_F(GpuResources, RegistryOnTheDevice)
 TEST_F(GpuResources, HostFedTexturesTakeTheirFramesThroughAStagingBufferPerFrameInFlight)
 {
     VkImageFormatProperties properties{};
-    const bool srgbR8 = vkGetPhysicalDeviceImageFormatProperties(
-                            context.physicalDevice, VK_FORMAT_R8_SRGB, VK_IMAGE_TYPE_2D, VK_IMAGE_TILING_OPTIMAL,
-                            VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-                                VK_IMAGE_USAGE_SAMPLED_BIT,
-                            0, &properties) == VK_SUCCESS;
+    const bool srgbR8 =
+        vkGetPhysicalDeviceImageFormatProperties(context.physicalDevice, VK_FORMAT_R8_SRGB, VK_IMAGE_TYPE_2D,
+                                                 VK_IMAGE_TILING_OPTIMAL,
+                                                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                                                     VK_IMAGE_USAGE_SAMPLED_BIT,
+                                                 0, &properties) == VK_SUCCESS;
     struct Case {
         const char* what;
         uint16_t channels;
@@ -195,10 +196,11 @@ TEST_F(GpuResources, HostFedTexturesTakeTheirFramesThroughAStagingBufferPerFrame
         Texturizer registry;
         const std::vector<uint8_t> frame(size_t(8 * 8 * c.channels), 9);
         testing::internal::CaptureStderr();
-        const uint32_t index = registry.createTextureLayers(
-            context, std::vector<const void*>(size_t(c.layers), c.pixels ? frame.data() : nullptr),
-            std::vector<size_t>(size_t(c.layers), c.pixels ? frame.size() : 0), 8, 8, c.channels, c.mipLevels,
-            true);
+        const uint32_t index =
+            registry.createTextureLayers(context,
+                                         std::vector<const void*>(size_t(c.layers), c.pixels ? frame.data() : nullptr),
+                                         std::vector<size_t>(size_t(c.layers), c.pixels ? frame.size() : 0), 8, 8,
+                                         c.channels, c.mipLevels, true);
         const std::string printed = testing::internal::GetCapturedStderr();
         ASSERT_NE(index, NoTexture);
         ASSERT_EQ(registry.mappedTextures.size(), 1u);

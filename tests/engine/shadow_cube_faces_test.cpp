@@ -18,12 +18,9 @@ struct FaceCodeCase {
 TEST(ShadowCubeFaceCode, ThePipelineReadsBackWhatThePassPacked)
 {
     const FaceCodeCase cases[] = {
-        {{CubeLightKind::Point, 0, 0}, 0x00000000u},
-        {{CubeLightKind::Point, 3, 5}, 0x00000305u},
-        {{CubeLightKind::Tube, 0, 0}, 0x80000000u},
-        {{CubeLightKind::Tube, 2, 4}, 0x80000204u},
-        {{CubeLightKind::Quad, 0, 1}, 0x40000001u},
-        {{CubeLightKind::Quad, 0x3fffff, 5}, 0x7fffff05u},
+        {{CubeLightKind::Point, 0, 0}, 0x00000000u}, {{CubeLightKind::Point, 3, 5}, 0x00000305u},
+        {{CubeLightKind::Tube, 0, 0}, 0x80000000u},  {{CubeLightKind::Tube, 2, 4}, 0x80000204u},
+        {{CubeLightKind::Quad, 0, 1}, 0x40000001u},  {{CubeLightKind::Quad, 0x3fffff, 5}, 0x7fffff05u},
     };
     for (const FaceCodeCase& c : cases) {
         EXPECT_EQ(tavro::packCubeFaceCode(c.face), c.code) << std::hex << c.code;

@@ -70,9 +70,8 @@ TEST_F(HeadlessRegistry, RequestsThatCannotMakeAnImageAreRefused)
     EXPECT_EQ(registry.createTextureLayers(context, {}, {}, 4, 4, 4, 1, true), NoTexture);
     EXPECT_EQ(registry.createTextureLayers(context, {pixels.data(), pixels.data()}, {64}, 4, 4, 4, 1, false),
               NoTexture);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Texture request with 0 blocks and 0 sizes refused\n"
-              "Texture request with 2 blocks and 1 sizes refused\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Texture request with 0 blocks and 0 sizes refused\n"
+                                                      "Texture request with 2 blocks and 1 sizes refused\n");
     EXPECT_TRUE(registry.requests.empty());
     EXPECT_EQ(add2D(), 0u); // nothing was handed out
 }
@@ -104,8 +103,8 @@ TEST(MipLevels, FullChainFromTheLargerSide)
     struct Case {
         int32_t width, height, levels;
     };
-    for (const Case& c : {Case{4096, 4096, 13}, Case{1024, 512, 11}, Case{300, 200, 9}, Case{1, 1, 1},
-                          Case{64, 64, 7}, Case{1, 3, 2}}) {
+    for (const Case& c : {Case{4096, 4096, 13}, Case{1024, 512, 11}, Case{300, 200, 9}, Case{1, 1, 1}, Case{64, 64, 7},
+                          Case{1, 3, 2}}) {
         EXPECT_EQ(fullMipLevels(c.width, c.height), c.levels) << c.width << " x " << c.height;
     }
 }

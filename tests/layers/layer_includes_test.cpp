@@ -40,9 +40,8 @@ const std::vector<Layer> kLayers = {
     {"audio", {"audio/"}, {"synth", "platform"}},
     {"shaders", {"shaders/"}, {}},
     {"gpu",
-     {"tavroengine/fatal.", "tavroengine/buffer.", "tavroengine/vkutil.", "tavroengine/vkinit.",
-      "tavroengine/texture.", "tavroengine/texturizer.", "tavroengine/device_choice.",
-      "tavroengine/device_requirements.",
+     {"tavroengine/fatal.", "tavroengine/buffer.", "tavroengine/vkutil.", "tavroengine/vkinit.", "tavroengine/texture.",
+      "tavroengine/texturizer.", "tavroengine/device_choice.", "tavroengine/device_requirements.",
       "tavroengine/frame_capture.", "tavroengine/texture_slots.", "tavroengine/shader_limits.",
       "tavroengine/resource_fatal_sites."},
      {"platform"}},
@@ -168,17 +167,14 @@ TEST(LayerIncludes, ReportsIncludesThatPointUpOrEscape)
     const fs::path& root = folder.path;
     fs::create_directories(root / "scene");
     fs::create_directories(root / "tavroengine");
-    lorvane::test::writeFile(root / "scene/scene.cpp",
-                           "#include \"scene/scene.h\"\n"
-                           "#include \"tavroengine/buffer.h\"\n"
-                           "#include <vector>\n"
-                           "  #  include \"tavroengine/engine.h\"\n");
-    lorvane::test::writeFile(root / "tavroengine/buffer.cpp",
-                           "#include \"scene/scene.h\"\n"
-                           "#include \"buffer.h\"\n");
-    lorvane::test::writeFile(root / "tavroengine/engine.cpp",
-                           "#include \"scene/scene.h\"\n"
-                           "#include \"tests/support/process.h\"\n");
+    lorvane::test::writeFile(root / "scene/scene.cpp", "#include \"scene/scene.h\"\n"
+                                                       "#include \"tavroengine/buffer.h\"\n"
+                                                       "#include <vector>\n"
+                                                       "  #  include \"tavroengine/engine.h\"\n");
+    lorvane::test::writeFile(root / "tavroengine/buffer.cpp", "#include \"scene/scene.h\"\n"
+                                                              "#include \"buffer.h\"\n");
+    lorvane::test::writeFile(root / "tavroengine/engine.cpp", "#include \"scene/scene.h\"\n"
+                                                              "#include \"tests/support/process.h\"\n");
 
     std::vector<std::string> found = upwardIncludes(root);
     std::sort(found.begin(), found.end());

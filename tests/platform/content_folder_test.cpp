@@ -19,9 +19,9 @@ TEST(ContentFolder, WorkingFolderFirstThenTheProgramsOwn)
         ContentFolder chosen;
     };
     const Case cases[] = {
-        {true, true, ContentFolder::Working},  // started in its folder, as always
-        {true, false, ContentFolder::Working}, // a copied program, content where it was started
-        {false, true, ContentFolder::Program}, // a shortcut whose "Start in" is elsewhere
+        {true, true, ContentFolder::Working},   // started in its folder, as always
+        {true, false, ContentFolder::Working},  // a copied program, content where it was started
+        {false, true, ContentFolder::Program},  // a shortcut whose "Start in" is elsewhere
         {false, false, ContentFolder::Missing}, // only the program, out of the zip
     };
     for (const Case& c : cases)
@@ -35,7 +35,10 @@ struct FolderCase {
     std::wstring folder;
 };
 
-void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FolderCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class FolderOfProgram : public testing::TestWithParam<FolderCase> {};
 
@@ -46,18 +49,18 @@ TEST_P(FolderOfProgram, IsThePathWithoutTheFileName)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FolderOfProgram,
-    testing::Values(
-        FolderCase{"a plain folder", L"C:\\Games\\Lorvane\\lorvane-800x600.exe", L"C:\\Games\\Lorvane"},
-        FolderCase{"accents", L"C:\\Users\\Zo\u00eb\\T\u00e9l\u00e9chargements\\lorvane.exe",
-                   L"C:\\Users\\Zo\u00eb\\T\u00e9l\u00e9chargements"},
-        FolderCase{"CJK", L"D:\\\u30c7\u30e2\\\u6f14\u793a\\lorvane.exe", L"D:\\\u30c7\u30e2\\\u6f14\u793a"},
-        FolderCase{"outside the basic plane", L"E:\\\U0001F3B5\\lorvane.exe", L"E:\\\U0001F3B5"},
-        // "C:" alone would be the drive's current folder, not its root.
-        FolderCase{"a drive's root", L"C:\\lorvane.exe", L"C:\\"},
-        FolderCase{"a network share", L"\\\\nas\\shows\\lorvane.exe", L"\\\\nas\\shows"},
-        FolderCase{"a long path", L"\\\\?\\C:\\very\\deep\\lorvane.exe", L"\\\\?\\C:\\very\\deep"},
-        FolderCase{"forward slashes", L"C:/Games/lorvane.exe", L"C:/Games"},
-        FolderCase{"no folder at all", L"lorvane.exe", L""}));
+    testing::Values(FolderCase{"a plain folder", L"C:\\Games\\Lorvane\\lorvane-800x600.exe", L"C:\\Games\\Lorvane"},
+                    FolderCase{"accents", L"C:\\Users\\Zo\u00eb\\T\u00e9l\u00e9chargements\\lorvane.exe",
+                               L"C:\\Users\\Zo\u00eb\\T\u00e9l\u00e9chargements"},
+                    FolderCase{"CJK", L"D:\\\u30c7\u30e2\\\u6f14\u793a\\lorvane.exe",
+                               L"D:\\\u30c7\u30e2\\\u6f14\u793a"},
+                    FolderCase{"outside the basic plane", L"E:\\\U0001F3B5\\lorvane.exe", L"E:\\\U0001F3B5"},
+                    // "C:" alone would be the drive's current folder, not its root.
+                    FolderCase{"a drive's root", L"C:\\lorvane.exe", L"C:\\"},
+                    FolderCase{"a network share", L"\\\\nas\\shows\\lorvane.exe", L"\\\\nas\\shows"},
+                    FolderCase{"a long path", L"\\\\?\\C:\\very\\deep\\lorvane.exe", L"\\\\?\\C:\\very\\deep"},
+                    FolderCase{"forward slashes", L"C:/Games/lorvane.exe", L"C:/Games"},
+                    FolderCase{"no folder at all", L"lorvane.exe", L""}));
 
 TEST(ContentFolder, MarkerJoinsWithWindowsSeparators)
 {

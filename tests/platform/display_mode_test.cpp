@@ -20,7 +20,10 @@ struct ModeCase {
     bool switches;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const ModeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class DisplayModeSwitch : public testing::TestWithParam<ModeCase> {};
 
@@ -47,7 +50,10 @@ using platform::DisplayModeOffer;
 
 // What a typical monitor offers: its own size and the common smaller ones,
 // each at 60 Hz and at the monitor's higher rates.
-std::vector<DisplayModeOffer> offers(std::initializer_list<DisplayModeOffer> modes) { return modes; }
+std::vector<DisplayModeOffer> offers(std::initializer_list<DisplayModeOffer> modes)
+{
+    return modes;
+}
 
 struct PlanCase {
     const char* what;
@@ -61,7 +67,10 @@ struct PlanCase {
     platform::PictureArea picture;
 };
 
-void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const PlanCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ScreenPlan : public testing::TestWithParam<PlanCase> {};
 
@@ -92,36 +101,154 @@ const DisplayModeOffer k600At75{800, 600, 32, 75};
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenPlan,
     testing::Values(
-        PlanCase{"the show's size already: nothing switches", 1920, 1080, 144, offers({k1080At60, k1080At144}),
-                 1920, 1080, false, 0, 1920, 1080, {0, 0, 1920, 1080}},
-        PlanCase{"1920 x 1200 laptop offering 1920 x 1080: switches, at the desktop's rate", 1920, 1200, 60,
-                 offers({k1200At60, k1080At60}), 1920, 1080, true, 60, 1920, 1080, {0, 0, 1920, 1080}},
-        PlanCase{"144 Hz desktop whose 1920 x 1080 offers 144 Hz: kept at 144", 2560, 1440, 144,
-                 offers({{2560, 1440, 32, 144}, k1080At60, k1080At144}), 1920, 1080, true, 144, 1920, 1080,
+        PlanCase{"the show's size already: nothing switches",
+                 1920,
+                 1080,
+                 144,
+                 offers({k1080At60, k1080At144}),
+                 1920,
+                 1080,
+                 false,
+                 0,
+                 1920,
+                 1080,
                  {0, 0, 1920, 1080}},
-        PlanCase{"desktop's 165 Hz not offered at 800 x 600: the highest it has", 2560, 1440, 165,
-                 offers({{2560, 1440, 32, 165}, k600At60, k600At75}), 800, 600, true, 75, 800, 600, {0, 0, 800, 600}},
-        PlanCase{"only a default rate offered: left to the hardware", 1280, 1024, 60, offers({{800, 600, 32, 1}}),
-                 800, 600, true, 0, 800, 600, {0, 0, 800, 600}},
+        PlanCase{"1920 x 1200 laptop offering 1920 x 1080: switches, at the desktop's rate",
+                 1920,
+                 1200,
+                 60,
+                 offers({k1200At60, k1080At60}),
+                 1920,
+                 1080,
+                 true,
+                 60,
+                 1920,
+                 1080,
+                 {0, 0, 1920, 1080}},
+        PlanCase{"144 Hz desktop whose 1920 x 1080 offers 144 Hz: kept at 144",
+                 2560,
+                 1440,
+                 144,
+                 offers({{2560, 1440, 32, 144}, k1080At60, k1080At144}),
+                 1920,
+                 1080,
+                 true,
+                 144,
+                 1920,
+                 1080,
+                 {0, 0, 1920, 1080}},
+        PlanCase{"desktop's 165 Hz not offered at 800 x 600: the highest it has",
+                 2560,
+                 1440,
+                 165,
+                 offers({{2560, 1440, 32, 165}, k600At60, k600At75}),
+                 800,
+                 600,
+                 true,
+                 75,
+                 800,
+                 600,
+                 {0, 0, 800, 600}},
+        PlanCase{"only a default rate offered: left to the hardware",
+                 1280,
+                 1024,
+                 60,
+                 offers({{800, 600, 32, 1}}),
+                 800,
+                 600,
+                 true,
+                 0,
+                 800,
+                 600,
+                 {0, 0, 800, 600}},
         // No mode of the show's size: the desktop stays, the picture is centred on black.
-        PlanCase{"1920 x 1200 without a 1920 x 1080 mode: bars above and below", 1920, 1200, 60,
-                 offers({k1200At60}), 1920, 1080, false, 0, 1920, 1200, {0, 60, 1920, 1080}},
-        PlanCase{"2560 x 1080 ultrawide without the mode: bars left and right", 2560, 1080, 60,
-                 offers({{2560, 1080, 32, 60}}), 1920, 1080, false, 0, 2560, 1080, {320, 0, 1920, 1080}},
-        PlanCase{"800 x 600 only at 16 bits: not the show's depth", 1024, 768, 60,
-                 offers({{1024, 768, 32, 60}, {800, 600, 16, 60}}), 800, 600, false, 0, 1024, 768,
+        PlanCase{"1920 x 1200 without a 1920 x 1080 mode: bars above and below",
+                 1920,
+                 1200,
+                 60,
+                 offers({k1200At60}),
+                 1920,
+                 1080,
+                 false,
+                 0,
+                 1920,
+                 1200,
+                 {0, 60, 1920, 1080}},
+        PlanCase{"2560 x 1080 ultrawide without the mode: bars left and right",
+                 2560,
+                 1080,
+                 60,
+                 offers({{2560, 1080, 32, 60}}),
+                 1920,
+                 1080,
+                 false,
+                 0,
+                 2560,
+                 1080,
+                 {320, 0, 1920, 1080}},
+        PlanCase{"800 x 600 only at 16 bits: not the show's depth",
+                 1024,
+                 768,
+                 60,
+                 offers({{1024, 768, 32, 60}, {800, 600, 16, 60}}),
+                 800,
+                 600,
+                 false,
+                 0,
+                 1024,
+                 768,
                  {112, 84, 800, 600}},
-        PlanCase{"the mode list could not be read", 1024, 768, 60, {}, 800, 600, false, 0, 1024, 768,
-                 {112, 84, 800, 600}},
+        PlanCase{
+            "the mode list could not be read", 1024, 768, 60, {}, 800, 600, false, 0, 1024, 768, {112, 84, 800, 600}},
         // A smaller screen: the full HD program plays letterboxed, scaled down.
-        PlanCase{"full HD program on a 1366 x 768 laptop", 1366, 768, 60, offers({{1366, 768, 32, 60}, k600At60}),
-                 1920, 1080, false, 0, 1366, 768, {0, 0, 1365, 768}},
-        PlanCase{"full HD program on a 1600 x 900 screen", 1600, 900, 60, offers({{1600, 900, 32, 60}}), 1920,
-                 1080, false, 0, 1600, 900, {0, 0, 1600, 900}},
-        PlanCase{"full HD program on a 1280 x 1024 screen: bars above and below", 1280, 1024, 60,
-                 offers({{1280, 1024, 32, 60}}), 1920, 1080, false, 0, 1280, 1024, {0, 152, 1280, 720}},
-        PlanCase{"800 x 600 program on a 1024 x 600 netbook", 1024, 600, 60, offers({{1024, 600, 32, 60}}), 800,
-                 600, false, 0, 1024, 600, {112, 0, 800, 600}}));
+        PlanCase{"full HD program on a 1366 x 768 laptop",
+                 1366,
+                 768,
+                 60,
+                 offers({{1366, 768, 32, 60}, k600At60}),
+                 1920,
+                 1080,
+                 false,
+                 0,
+                 1366,
+                 768,
+                 {0, 0, 1365, 768}},
+        PlanCase{"full HD program on a 1600 x 900 screen",
+                 1600,
+                 900,
+                 60,
+                 offers({{1600, 900, 32, 60}}),
+                 1920,
+                 1080,
+                 false,
+                 0,
+                 1600,
+                 900,
+                 {0, 0, 1600, 900}},
+        PlanCase{"full HD program on a 1280 x 1024 screen: bars above and below",
+                 1280,
+                 1024,
+                 60,
+                 offers({{1280, 1024, 32, 60}}),
+                 1920,
+                 1080,
+                 false,
+                 0,
+                 1280,
+                 1024,
+                 {0, 152, 1280, 720}},
+        PlanCase{"800 x 600 program on a 1024 x 600 netbook",
+                 1024,
+                 600,
+                 60,
+                 offers({{1024, 600, 32, 60}}),
+                 800,
+                 600,
+                 false,
+                 0,
+                 1024,
+                 600,
+                 {112, 0, 800, 600}}));
 
 // On a scaled desktop Windows tells a program that is not DPI aware the
 // screen's size in logical pixels (physical * 96 / DPI), and the decision
@@ -135,7 +262,10 @@ struct ScaledDesktopCase {
     bool switchesOnPhysical, switchesOnLogical;
 };
 
-void PrintTo(const ScaledDesktopCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const ScaledDesktopCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ScaledDesktop : public testing::TestWithParam<ScaledDesktopCase> {};
 
@@ -145,40 +275,38 @@ TEST_P(ScaledDesktop, SamePanelInPhysicalAndLogicalPixels)
     EXPECT_EQ(platform::needsDisplayModeSwitch(c.physicalWidth, c.physicalHeight, c.width, c.height),
               c.switchesOnPhysical)
         << "told the panel's physical " << c.physicalWidth << " x " << c.physicalHeight;
-    EXPECT_EQ(platform::needsDisplayModeSwitch(c.logicalWidth, c.logicalHeight, c.width, c.height),
-              c.switchesOnLogical)
+    EXPECT_EQ(platform::needsDisplayModeSwitch(c.logicalWidth, c.logicalHeight, c.width, c.height), c.switchesOnLogical)
         << "told the logical " << c.logicalWidth << " x " << c.logicalHeight;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panels, ScaledDesktop,
-    testing::Values(
-        // The desktop already is the show's size; unaware, the show would
-        // switch it for nothing, and the system would scale its window up
-        // past the screen's edges.
-        ScaledDesktopCase{"full HD build, 1920 x 1080 panel at 125 % (1536 x 864 unaware)",
-                          1920, 1080, 1920, 1080, 1536, 864, false, true},
-        ScaledDesktopCase{"full HD build, 1920 x 1080 panel at 150 % (1280 x 720 unaware)",
-                          1920, 1080, 1920, 1080, 1280, 720, false, true},
-        ScaledDesktopCase{"full HD build, 1920 x 1080 panel at 175 % (1097 x 617 unaware)",
-                          1920, 1080, 1920, 1080, 1097, 617, false, true},
-        ScaledDesktopCase{"800 x 600 build, 800 x 600 panel at 125 % (640 x 480 unaware)",
-                          800, 600, 800, 600, 640, 480, false, true},
-        ScaledDesktopCase{"800 x 600 build, 800 x 600 panel at 150 % (533 x 400 unaware)",
-                          800, 600, 800, 600, 533, 400, false, true},
-        ScaledDesktopCase{"800 x 600 build, 800 x 600 panel at 175 % (457 x 343 unaware)",
-                          800, 600, 800, 600, 457, 343, false, true},
-        // A larger panel whose logical size is the show's: unaware, the show
-        // keeps the desktop's mode and the system stretches its picture,
-        // blurred, over the panel.
-        ScaledDesktopCase{"full HD build, 2400 x 1350 panel at 125 % (1920 x 1080 unaware)",
-                          1920, 1080, 2400, 1350, 1920, 1080, true, false},
-        ScaledDesktopCase{"full HD build, 2880 x 1620 panel at 150 % (1920 x 1080 unaware)",
-                          1920, 1080, 2880, 1620, 1920, 1080, true, false},
-        ScaledDesktopCase{"800 x 600 build, 1400 x 1050 panel at 175 % (800 x 600 unaware)",
-                          800, 600, 1400, 1050, 800, 600, true, false},
-        // Scaling changes nothing when the panel needs a switch either way.
-        ScaledDesktopCase{"800 x 600 build, 1920 x 1080 panel at 150 % (1280 x 720 unaware)",
-                          800, 600, 1920, 1080, 1280, 720, true, true}));
+INSTANTIATE_TEST_SUITE_P(Panels, ScaledDesktop,
+                         testing::Values(
+                             // The desktop already is the show's size; unaware, the show would
+                             // switch it for nothing, and the system would scale its window up
+                             // past the screen's edges.
+                             ScaledDesktopCase{"full HD build, 1920 x 1080 panel at 125 % (1536 x 864 unaware)", 1920,
+                                               1080, 1920, 1080, 1536, 864, false, true},
+                             ScaledDesktopCase{"full HD build, 1920 x 1080 panel at 150 % (1280 x 720 unaware)", 1920,
+                                               1080, 1920, 1080, 1280, 720, false, true},
+                             ScaledDesktopCase{"full HD build, 1920 x 1080 panel at 175 % (1097 x 617 unaware)", 1920,
+                                               1080, 1920, 1080, 1097, 617, false, true},
+                             ScaledDesktopCase{"800 x 600 build, 800 x 600 panel at 125 % (640 x 480 unaware)", 800,
+                                               600, 800, 600, 640, 480, false, true},
+                             ScaledDesktopCase{"800 x 600 build, 800 x 600 panel at 150 % (533 x 400 unaware)", 800,
+                                               600, 800, 600, 533, 400, false, true},
+                             ScaledDesktopCase{"800 x 600 build, 800 x 600 panel at 175 % (457 x 343 unaware)", 800,
+                                               600, 800, 600, 457, 343, false, true},
+                             // A larger panel whose logical size is the show's: unaware, the show
+                             // keeps the desktop's mode and the system stretches its picture,
+                             // blurred, over the panel.
+                             ScaledDesktopCase{"full HD build, 2400 x 1350 panel at 125 % (1920 x 1080 unaware)", 1920,
+                                               1080, 2400, 1350, 1920, 1080, true, false},
+                             ScaledDesktopCase{"full HD build, 2880 x 1620 panel at 150 % (1920 x 1080 unaware)", 1920,
+                                               1080, 2880, 1620, 1920, 1080, true, false},
+                             ScaledDesktopCase{"800 x 600 build, 1400 x 1050 panel at 175 % (800 x 600 unaware)", 800,
+                                               600, 1400, 1050, 800, 600, true, false},
+                             // Scaling changes nothing when the panel needs a switch either way.
+                             ScaledDesktopCase{"800 x 600 build, 1920 x 1080 panel at 150 % (1280 x 720 unaware)", 800,
+                                               600, 1920, 1080, 1280, 720, true, true}));
 
 } // namespace

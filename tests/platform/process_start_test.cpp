@@ -17,7 +17,10 @@ struct TunableCase {
     std::optional<std::string> expected;
 };
 
-void PrintTo(const TunableCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const TunableCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class HugePageTunable : public testing::TestWithParam<TunableCase> {};
 
@@ -35,7 +38,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
                     TunableCase{"already set by the re-run", "glibc.malloc.hugetlb=1", std::nullopt},
                     TunableCase{"the user turned it off", "glibc.malloc.hugetlb=0", std::nullopt},
-                    TunableCase{"named among others", "glibc.malloc.check=3:glibc.malloc.hugetlb=2",
-                                std::nullopt}));
+                    TunableCase{"named among others", "glibc.malloc.check=3:glibc.malloc.hugetlb=2", std::nullopt}));
 
 } // namespace

@@ -39,7 +39,10 @@ struct FeedCase {
     uint64_t target;
 };
 
-void PrintTo(const FeedCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FeedCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class FeedTarget : public testing::TestWithParam<FeedCase> {};
 
@@ -49,13 +52,12 @@ TEST_P(FeedTarget, StaysTheLeadAheadOfTheCursorUpToTheEnd)
     EXPECT_EQ(platform::feedTarget(c.playCursorBytes, c.bufferFrames, c.leadFrames), c.target) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cursors, FeedTarget,
-    testing::Values(FeedCase{"before playing", 0, 10'584'000, 11025, 11025},
-                    FeedCase{"cursor at frame 1000", 8000, 10'584'000, 11025, 12025},
-                    // A cursor inside a frame counts from that frame's start.
-                    FeedCase{"cursor inside frame 1000", 8005, 10'584'000, 11025, 12025},
-                    FeedCase{"near the end", 8 * 10'580'000u, 10'584'000, 11025, 10'584'000},
-                    FeedCase{"song shorter than the lead", 0, 5000, 11025, 5000}));
+INSTANTIATE_TEST_SUITE_P(Cursors, FeedTarget,
+                         testing::Values(FeedCase{"before playing", 0, 10'584'000, 11025, 11025},
+                                         FeedCase{"cursor at frame 1000", 8000, 10'584'000, 11025, 12025},
+                                         // A cursor inside a frame counts from that frame's start.
+                                         FeedCase{"cursor inside frame 1000", 8005, 10'584'000, 11025, 12025},
+                                         FeedCase{"near the end", 8 * 10'580'000u, 10'584'000, 11025, 10'584'000},
+                                         FeedCase{"song shorter than the lead", 0, 5000, 11025, 5000}));
 
 } // namespace

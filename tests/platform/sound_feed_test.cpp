@@ -20,14 +20,26 @@ using platform::SoundRead;
 constexpr uint64_t kBufferBytes = 84'672'000;
 constexpr uint32_t kSecond = 352'800;
 
-SoundLook playingAt(uint32_t cursor) { return {SoundRead::Ok, true, cursor}; }
-SoundLook stoppedAt(uint32_t cursor) { return {SoundRead::Ok, false, cursor}; }
+SoundLook playingAt(uint32_t cursor)
+{
+    return {SoundRead::Ok, true, cursor};
+}
+SoundLook stoppedAt(uint32_t cursor)
+{
+    return {SoundRead::Ok, false, cursor};
+}
 const SoundLook kLost{SoundRead::BufferLost, false, 0};
 const SoundLook kFailed{SoundRead::Failed, false, 0};
 
-std::vector<SoundLook> repeated(const SoundLook& look, size_t count) { return std::vector<SoundLook>(count, look); }
+std::vector<SoundLook> repeated(const SoundLook& look, size_t count)
+{
+    return std::vector<SoundLook>(count, look);
+}
 
-std::vector<SoundLook> looks(std::initializer_list<SoundLook> list) { return list; }
+std::vector<SoundLook> looks(std::initializer_list<SoundLook> list)
+{
+    return list;
+}
 
 std::vector<SoundLook> operator+(std::vector<SoundLook> a, const std::vector<SoundLook>& b)
 {
@@ -43,18 +55,28 @@ struct FeedCase {
     std::vector<FeedAction> lastActions;
 };
 
-void PrintTo(const FeedCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FeedCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 const char* name(FeedAction action)
 {
     switch (action) {
-    case FeedAction::Feed: return "Feed";
-    case FeedAction::Wait: return "Wait";
-    case FeedAction::Restore: return "Restore";
-    case FeedAction::Resume: return "Resume";
-    case FeedAction::Reopen: return "Reopen";
-    case FeedAction::Finished: return "Finished";
-    case FeedAction::GiveUp: return "GiveUp";
+    case FeedAction::Feed:
+        return "Feed";
+    case FeedAction::Wait:
+        return "Wait";
+    case FeedAction::Restore:
+        return "Restore";
+    case FeedAction::Resume:
+        return "Resume";
+    case FeedAction::Reopen:
+        return "Reopen";
+    case FeedAction::Finished:
+        return "Finished";
+    case FeedAction::GiveUp:
+        return "GiveUp";
     }
     return "?";
 }
@@ -88,47 +110,59 @@ constexpr uint32_t kRounds = platform::kFailedRoundsBeforeReopen;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, FeederDecision,
-    testing::Values(
-        FeedCase{"playing on", {playingAt(0), playingAt(4096), playingAt(8192)},
-                 {FeedAction::Feed, FeedAction::Feed, FeedAction::Feed}},
-        // The end as DirectSound shows it: stopped, the cursor at the end or back at 0.
-        FeedCase{"stopped at the end, cursor back at the start", {playingAt(kNearTheEnd), stoppedAt(0)},
-                 {FeedAction::Feed, FeedAction::Finished}},
-        FeedCase{"stopped at the end, cursor at the end", {playingAt(kNearTheEnd), stoppedAt(uint32_t(kBufferBytes))},
-                 {FeedAction::Feed, FeedAction::Finished}},
-        // Upsets in the middle of the song are not its end.
-        FeedCase{"stopped mid-song: resumed", {playingAt(kMiddle), stoppedAt(kMiddle)},
-                 {FeedAction::Feed, FeedAction::Resume}},
-        FeedCase{"cursor back to the start mid-song while playing: the stream moved",
-                 {playingAt(kMiddle), playingAt(0)}, {FeedAction::Feed, FeedAction::Resume}},
-        FeedCase{"one failed look: waited for", {playingAt(kMiddle), kFailed, playingAt(kMiddle + 3528)},
-                 {FeedAction::Feed, FeedAction::Wait, FeedAction::Feed}},
-        FeedCase{"the buffer lost: restored", {playingAt(kMiddle), kLost, playingAt(kMiddle + 3528)},
-                 {FeedAction::Feed, FeedAction::Restore, FeedAction::Feed}},
-        // A device that stays away: a fresh one after half a second.
-        FeedCase{"failing for half a second: a fresh device", looks({playingAt(kMiddle)}) + repeated(kFailed, kRounds),
-                 {FeedAction::Wait, FeedAction::Reopen}},
-        FeedCase{"lost and not restorable: a fresh device", looks({playingAt(kMiddle)}) + repeated(kLost, kRounds),
-                 {FeedAction::Restore, FeedAction::Reopen}},
-        FeedCase{"a resume that does not take: a fresh device", looks({playingAt(kMiddle)}) + repeated(stoppedAt(kMiddle), kRounds),
-                 {FeedAction::Resume, FeedAction::Reopen}},
-        // Three fresh devices, the third plays: a later loss starts counting anew.
-        FeedCase{"the third fresh device plays: all forgiven",
-                 looks({playingAt(kMiddle)}) + repeated(kFailed, kRounds * 3) + looks({playingAt(kMiddle + kSecond)}) +
-                     repeated(kFailed, kRounds),
-                 {FeedAction::Wait, FeedAction::Reopen}},
-        // Only when fresh devices fail too does the show go on silent, once.
-        FeedCase{"no device to be had: silent", looks({playingAt(kMiddle)}) + repeated(kFailed, kRounds * 4),
-                 {FeedAction::Wait, FeedAction::GiveUp}},
-        FeedCase{"failing from the start (Play refused): silent", repeated(stoppedAt(0), kRounds * 4),
-                 {FeedAction::Resume, FeedAction::GiveUp}},
-        // Failures that come and go never add up to a lost device.
-        FeedCase{"failures with good looks between", [] {
-                     std::vector<SoundLook> looks;
-                     for (uint32_t i = 0; i < kRounds * 3; i++)
-                         looks.push_back(i % 2 ? kFailed : playingAt(kMiddle + i * 3528));
-                     return looks;
-                 }(),
-                 {FeedAction::Feed, FeedAction::Wait}}));
+    testing::Values(FeedCase{"playing on",
+                             {playingAt(0), playingAt(4096), playingAt(8192)},
+                             {FeedAction::Feed, FeedAction::Feed, FeedAction::Feed}},
+                    // The end as DirectSound shows it: stopped, the cursor at the end or back at 0.
+                    FeedCase{"stopped at the end, cursor back at the start",
+                             {playingAt(kNearTheEnd), stoppedAt(0)},
+                             {FeedAction::Feed, FeedAction::Finished}},
+                    FeedCase{"stopped at the end, cursor at the end",
+                             {playingAt(kNearTheEnd), stoppedAt(uint32_t(kBufferBytes))},
+                             {FeedAction::Feed, FeedAction::Finished}},
+                    // Upsets in the middle of the song are not its end.
+                    FeedCase{"stopped mid-song: resumed",
+                             {playingAt(kMiddle), stoppedAt(kMiddle)},
+                             {FeedAction::Feed, FeedAction::Resume}},
+                    FeedCase{"cursor back to the start mid-song while playing: the stream moved",
+                             {playingAt(kMiddle), playingAt(0)},
+                             {FeedAction::Feed, FeedAction::Resume}},
+                    FeedCase{"one failed look: waited for",
+                             {playingAt(kMiddle), kFailed, playingAt(kMiddle + 3528)},
+                             {FeedAction::Feed, FeedAction::Wait, FeedAction::Feed}},
+                    FeedCase{"the buffer lost: restored",
+                             {playingAt(kMiddle), kLost, playingAt(kMiddle + 3528)},
+                             {FeedAction::Feed, FeedAction::Restore, FeedAction::Feed}},
+                    // A device that stays away: a fresh one after half a second.
+                    FeedCase{"failing for half a second: a fresh device",
+                             looks({playingAt(kMiddle)}) + repeated(kFailed, kRounds),
+                             {FeedAction::Wait, FeedAction::Reopen}},
+                    FeedCase{"lost and not restorable: a fresh device",
+                             looks({playingAt(kMiddle)}) + repeated(kLost, kRounds),
+                             {FeedAction::Restore, FeedAction::Reopen}},
+                    FeedCase{"a resume that does not take: a fresh device",
+                             looks({playingAt(kMiddle)}) + repeated(stoppedAt(kMiddle), kRounds),
+                             {FeedAction::Resume, FeedAction::Reopen}},
+                    // Three fresh devices, the third plays: a later loss starts counting anew.
+                    FeedCase{"the third fresh device plays: all forgiven",
+                             looks({playingAt(kMiddle)}) + repeated(kFailed, kRounds * 3) +
+                                 looks({playingAt(kMiddle + kSecond)}) + repeated(kFailed, kRounds),
+                             {FeedAction::Wait, FeedAction::Reopen}},
+                    // Only when fresh devices fail too does the show go on silent, once.
+                    FeedCase{"no device to be had: silent",
+                             looks({playingAt(kMiddle)}) + repeated(kFailed, kRounds * 4),
+                             {FeedAction::Wait, FeedAction::GiveUp}},
+                    FeedCase{"failing from the start (Play refused): silent",
+                             repeated(stoppedAt(0), kRounds * 4),
+                             {FeedAction::Resume, FeedAction::GiveUp}},
+                    // Failures that come and go never add up to a lost device.
+                    FeedCase{"failures with good looks between",
+                             [] {
+                                 std::vector<SoundLook> looks;
+                                 for (uint32_t i = 0; i < kRounds * 3; i++)
+                                     looks.push_back(i % 2 ? kFailed : playingAt(kMiddle + i * 3528));
+                                 return looks;
+                             }(),
+                             {FeedAction::Feed, FeedAction::Wait}}));
 
 } // namespace

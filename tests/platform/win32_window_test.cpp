@@ -138,7 +138,10 @@ TEST_F(Win32Window, ClassAndWindowBelongToTheModule)
 
 // The state the thread asked for; a call without ES_CONTINUOUS changes
 // nothing lasting.
-EXECUTION_STATE executionState() { return SetThreadExecutionState(0); }
+EXECUTION_STATE executionState()
+{
+    return SetThreadExecutionState(0);
+}
 
 TEST_F(Win32Window, DisplayStaysOnOnlyWhileTheShowIsActive)
 {

@@ -21,7 +21,10 @@ struct MessageCase {
     bool passedOn;
 };
 
-void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const MessageCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class WindowMessages : public testing::TestWithParam<MessageCase> {};
 
@@ -33,13 +36,13 @@ TEST_P(WindowMessages, MapToTheirAction)
     EXPECT_EQ(platform::passesToDefaultProcedure(action), c.passedOn) << c.what;
 }
 
-constexpr uint32_t kMessageKeyUp = 0x0101;     // WM_KEYUP
+constexpr uint32_t kMessageKeyUp = 0x0101;      // WM_KEYUP
 constexpr uint32_t kMessageSysKeyDown = 0x0104; // WM_SYSKEYDOWN
-constexpr uint32_t kMessageChar = 0x0102;      // WM_CHAR
-constexpr uint32_t kMessageDestroy = 0x0002;   // WM_DESTROY
-constexpr uint32_t kMessageMouseMove = 0x0200; // WM_MOUSEMOVE
-constexpr uint64_t kCommandClose = 0xF060;     // SC_CLOSE, what Alt+F4 becomes
-constexpr uint64_t kCommandMinimize = 0xF020;  // SC_MINIMIZE
+constexpr uint32_t kMessageChar = 0x0102;       // WM_CHAR
+constexpr uint32_t kMessageDestroy = 0x0002;    // WM_DESTROY
+constexpr uint32_t kMessageMouseMove = 0x0200;  // WM_MOUSEMOVE
+constexpr uint64_t kCommandClose = 0xF060;      // SC_CLOSE, what Alt+F4 becomes
+constexpr uint64_t kCommandMinimize = 0xF020;   // SC_MINIMIZE
 constexpr uint64_t kVkF4 = 0x73;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"close command", platform::kMessageSysCommand, kCommandClose, true, MessageAction::PassOn, true},
         MessageCase{"screen saver", platform::kMessageSysCommand, platform::kCommandScreenSave, true,
                     MessageAction::Refuse, false},
-        MessageCase{"monitor power, low bits set", platform::kMessageSysCommand,
-                    platform::kCommandMonitorPower | 0x2, true, MessageAction::Refuse, false},
+        MessageCase{"monitor power, low bits set", platform::kMessageSysCommand, platform::kCommandMonitorPower | 0x2,
+                    true, MessageAction::Refuse, false},
         MessageCase{"screen saver while another application is active", platform::kMessageSysCommand,
                     platform::kCommandScreenSave, false, MessageAction::PassOn, true},
         MessageCase{"minimise command", platform::kMessageSysCommand, kCommandMinimize, true, MessageAction::PassOn,

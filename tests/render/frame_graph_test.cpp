@@ -22,32 +22,45 @@ namespace {
 class CountingPass : public tavro::IRenderPass {
 public:
     explicit CountingPass(tavro::IRenderPass& wrapped) : wrapped(wrapped) { takeFields(); }
-    void init(tavro::Engine& owner) override { forward([&] { wrapped.init(owner); }); }
+    void init(tavro::Engine& owner) override
+    {
+        forward([&] { wrapped.init(owner); });
+    }
     void record(VkCommandBuffer commandBuffer, uint32_t index) override
     {
         forward([&] { wrapped.record(commandBuffer, index); });
     }
-    void invalidate() override { forward([&] { wrapped.invalidate(); }); }
+    void invalidate() override
+    {
+        forward([&] { wrapped.invalidate(); });
+    }
     void recreate(uint32_t width, uint32_t height) override
     {
         recreated++;
         recreatedSize = {width, height};
         forward([&] { wrapped.recreate(width, height); });
     }
-    void destroy() override { forward([&] { wrapped.destroy(); }); }
+    void destroy() override
+    {
+        forward([&] { wrapped.destroy(); });
+    }
     void destroyResources() override
     {
         resourcesDestroyed++;
         forward([&] { wrapped.destroyResources(); });
     }
-    void createPassObject() override { forward([&] { wrapped.createPassObject(); }); }
+    void createPassObject() override
+    {
+        forward([&] { wrapped.createPassObject(); });
+    }
 
     int recreated = 0;
     VkExtent2D recreatedSize{0, 0};
     int resourcesDestroyed = 0;
 
 private:
-    template <class Call> void forward(Call call)
+    template <class Call>
+    void forward(Call call)
     {
         wrapped.engine = engine;
         wrapped.renderPass = renderPass;
@@ -158,7 +171,8 @@ TEST_F(FrameGraphPasses, EveryPassHasItsImagesAndFramebuffers)
     // Pipelines with nothing to draw are switched off and never created.
     EXPECT_TRUE(graph.opaquePipeline.enabled);
     EXPECT_NE(graph.opaquePipeline.pipeline, VK_NULL_HANDLE);
-    for (const tavro::InstancedPipeline* off : {&graph.blendedPipeline, &graph.reflectivePipeline, &graph.screenPipeline}) {
+    for (const tavro::InstancedPipeline* off :
+         {&graph.blendedPipeline, &graph.reflectivePipeline, &graph.screenPipeline}) {
         EXPECT_FALSE(off->enabled);
         EXPECT_EQ(off->pipeline, VK_NULL_HANDLE);
     }
@@ -223,7 +237,8 @@ namespace {
 // The window of the harness as the window system knows it.
 std::string testWindowId()
 {
-    const std::string found = lorvane::test::run("xdotool search --name '^lorvane-render-test$' 2>/dev/null | head -n1");
+    const std::string found =
+        lorvane::test::run("xdotool search --name '^lorvane-render-test$' 2>/dev/null | head -n1");
     return found.substr(0, found.find('\n'));
 }
 
@@ -244,8 +259,7 @@ TEST_F(FrameGraphPasses, EscWhileMinimisedEndsTheWaitForTheWindow)
     // queued before the Esc below.
     SDL_Event event;
     while (SDL_WaitEvent(&event) &&
-           !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
-    }
+           !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {}
     uint32_t width = 1, height = 1;
     platform::clientSize(harness.engine.window, width, height);
     ASSERT_EQ(width, 0u) << "the window did not report itself minimised";
@@ -263,7 +277,7 @@ protected:
     bool resizeWindow(const std::string& id, uint32_t width, uint32_t height)
     {
         lorvane::test::run("xdotool windowsize --sync " + id + " " + std::to_string(width) + " " +
-                         std::to_string(height));
+                           std::to_string(height));
         // Blocks until the window system's news has been taken in (a hang is
         // CTest's to end); the events stay queued for the engine.
         uint32_t w = 0, h = 0;

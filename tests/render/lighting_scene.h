@@ -113,10 +113,7 @@ protected:
 
     // The pixel a linear scene colour becomes: exposure 1, gamma 1,
     // brightness 1 and no glow leave 1 - exp(-c), then the swapchain encodes it.
-    float pixelOfLinear(float linear) const
-    {
-        return encoded(1.0f - std::exp(-std::max(linear, 0.0f)));
-    }
+    float pixelOfLinear(float linear) const { return encoded(1.0f - std::exp(-std::max(linear, 0.0f))); }
 
     // The floor at `world` shows `linear` (before tone mapping) within a
     // relative tolerance, plus two pixel steps for rounding and encoding.

@@ -86,12 +86,11 @@ const LightCase kLightCases[] = {
          h.scene.spotLights.push_back(spot);
      },
      [] {
-         return std::vector<Probe>{
-             {"on the axis", {4, 1, 0}, pointShade(kSpotAt, {4, 1, 0}), 0.03f},
-             {"inside the cone", {4.5f, 1, 0}, pointShade(kSpotAt, {4.5f, 1, 0}), 0.03f},
-             {"below the lamp, outside", {2, 1, 0}, pointShade(kSpotAt, {2, 1, 0}, 0.0f), 0.05f},
-             {"beyond the cone", {7, 1, 0}, pointShade(kSpotAt, {7, 1, 0}, 0.0f), 0.05f},
-             {"beside the cone", {4, 3.5f, 0}, pointShade(kSpotAt, {4, 3.5f, 0}, 0.0f), 0.05f}};
+         return std::vector<Probe>{{"on the axis", {4, 1, 0}, pointShade(kSpotAt, {4, 1, 0}), 0.03f},
+                                   {"inside the cone", {4.5f, 1, 0}, pointShade(kSpotAt, {4.5f, 1, 0}), 0.03f},
+                                   {"below the lamp, outside", {2, 1, 0}, pointShade(kSpotAt, {2, 1, 0}, 0.0f), 0.05f},
+                                   {"beyond the cone", {7, 1, 0}, pointShade(kSpotAt, {7, 1, 0}, 0.0f), 0.05f},
+                                   {"beside the cone", {4, 3.5f, 0}, pointShade(kSpotAt, {4, 3.5f, 0}, 0.0f), 0.05f}};
      }},
     // Catches: a tube lit like a point at its start or its middle. Under
     // either end the floor is nearly as bright as right under a lamp 2 high;
@@ -211,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Fog, WithoutLights, ::testing::Values(DarkCase{"NoFog",
 TEST_F(LightingScene, AFlattenedBoxsSlopedFaceIsLitAlongItsOwnNormal)
 {
     const uint32_t material = harness.addColorMaterial(kFloorDiffuse, kFloorAmbient);
-    const tavro::Primitive& box = harness.scene.primitives[harness.addBox({-1, -1, -1}, {1, 1, 1}, material, tavro::PrimitiveFlags{})];
+    const tavro::Primitive& box =
+        harness.scene.primitives[harness.addBox({-1, -1, -1}, {1, 1, 1}, material, tavro::PrimitiveFlags{})];
     const glm::mat3 turn(glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     for (uint32_t v = box.vertexOffset; v < box.vertexOffset + box.vertexCount; v++) {
         harness.scene.vertices[v].position = turn * harness.scene.vertices[v].position;

@@ -159,9 +159,7 @@ TEST_F(Materials, EachDrawSamplesItsOwnMaterialsTexture)
     const Picture picture = draw("own_textures");
     // Half the view's width at the quads' distance: 2 tan 30° × 4/3.
     const float halfWidth = 2.0f * std::tan(glm::radians(30.0f)) * float(SCREEN_WIDTH) / float(SCREEN_HEIGHT);
-    auto at = [&](int k) {
-        return picture.mean(cx + int(xs[k] / halfWidth * float(SCREEN_WIDTH / 2)), cy, 2);
-    };
+    auto at = [&](int k) { return picture.mean(cx + int(xs[k] / halfWidth * float(SCREEN_WIDTH / 2)), cy, 2); };
     const float full = encoded(1.0f - std::exp(-1.0f));
     EXPECT_NEAR(at(0).r, full, 3.0f);
     EXPECT_LT(at(0).g + at(0).b, 3.0f);
@@ -193,7 +191,8 @@ TEST_F(Materials, ReflectiveVariantShowsTheSkyCube)
     const glm::vec4 centre = picture.mean(cx, cy, 2);
     const glm::vec3 sky(decoded(30), decoded(200), decoded(60));
     for (int k = 0; k < 3; k++)
-        EXPECT_NEAR(centre[k], encoded(1.0f - std::exp(-sky[k])), 3.0f) << "channel " << k << " (red would be the vertex colour)";
+        EXPECT_NEAR(centre[k], encoded(1.0f - std::exp(-sky[k])), 3.0f)
+            << "channel " << k << " (red would be the vertex colour)";
 }
 
 // Screen-space primitives (the credits) are drawn in the final pass, unlit,

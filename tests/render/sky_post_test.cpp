@@ -44,8 +44,7 @@ namespace {
 // (below 1: the first post pass stores its blur in the 8-bit swapchain format).
 class Glow : public RenderTest {
 protected:
-    void build(float exposure, float brightness, float blurStrength = 1.0f, float blurSpacing = 2.0f,
-               float h = 0.1f)
+    void build(float exposure, float brightness, float blurStrength = 1.0f, float blurSpacing = 2.0f, float h = 0.1f)
     {
         harness.setFlatSky({0, 0, 0, 255});
         const uint32_t glowing = harness.addColorMaterial(glm::vec3(0.0f), glm::vec3(1.0f, 0.5f, 0.25f));

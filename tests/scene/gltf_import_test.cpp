@@ -88,9 +88,14 @@ TEST(GltfImportMaterials, CommonExtensionShininessCountsOnlyAsRealNumber)
     for (const Case& c : {Case{"50", 89.0f, true}, Case{"50.0", 50.0f, false}}) {
         SCOPED_TRACE(c.literal);
         GltfFixture fixture;
-        json material = {{"name", "lit"}, {"extensions", {{"KHR_materials_common", {{"values", {
-            {"ambient", {0.2, 0.3, 0.4}}, {"diffuse", {0.5, 0.5, 0.5}}, {"specular", {1, 0, 0}},
-            {"shininess", json::parse(c.literal)}}}}}}}};
+        json material = {{"name", "lit"},
+                         {"extensions",
+                          {{"KHR_materials_common",
+                            {{"values",
+                              {{"ambient", {0.2, 0.3, 0.4}},
+                               {"diffuse", {0.5, 0.5, 0.5}},
+                               {"specular", {1, 0, 0}},
+                               {"shininess", json::parse(c.literal)}}}}}}}};
         fixture.addMaterial(material);
         auto imported = importFixture(fixture, "common");
         ASSERT_EQ(imported->scene.materials.size(), 1u);
@@ -135,7 +140,8 @@ TEST(GltfImportGeometry, UnsupportedModeIsSkippedWithItsMessage)
 {
     GltfFixture fixture;
     fixture.addMesh("dots", {{"attributes", {{"POSITION", fixture.addFloats(kTriangle, "VEC3")}}},
-                             {"indices", fixture.addIndices16({0, 1, 2})}, {"mode", 0}});
+                             {"indices", fixture.addIndices16({0, 1, 2})},
+                             {"mode", 0}});
     fixture.addNode({{"mesh", 0}});
     auto imported = importFixture(fixture, "points");
     EXPECT_THAT(imported->log.lines, Contains("dots primitive 0: topology is not supported (0), skipping, sorry\n"));
@@ -252,8 +258,9 @@ TEST(GltfImportCamera, CameraNodeWithMeshSetsTheCamera)
     GltfFixture fixture;
     fixture.addMaterial({{"name", "m"}});
     fixture.addTriangleMesh("tri", kTriangle, {0, 1, 2}, 0);
-    fixture.doc["cameras"] = json::array(
-        {{{"type", "perspective"}, {"perspective", {{"aspectRatio", 2.0}, {"yfov", 0.5}, {"znear", 0.1}, {"zfar", 50}}}}});
+    fixture.doc["cameras"] =
+        json::array({{{"type", "perspective"},
+                      {"perspective", {{"aspectRatio", 2.0}, {"yfov", 0.5}, {"znear", 0.1}, {"zfar", 50}}}}});
     fixture.addNode({{"mesh", 0}, {"camera", 0}, {"translation", {1, 2, 3}}});
     auto imported = importFixture(fixture, "camera");
     const SceneCamera& camera = imported->scene.camera;
@@ -288,12 +295,12 @@ TEST(LightAttenuation, TableRowsEndsAndInterpolation)
         float quadratic;
     };
     const Case cases[] = {
-        {25.0, 0.09f, 0.032f},        // d = 50, exactly a row
-        {0.01, 0.7f, 1.8f},           // d = 1, below the table
-        {0.49, 0.7f, 1.8f},           // d = 7, the first row
-        {1.0, 0.525f, 1.12f},         // d = 10, half way between the first two rows
-        {1e6, 0.0014f, 0.000007f},    // d = 10000, beyond the table
-        {-1.0, 0.7f, 1.8f},           // no distance at all
+        {25.0, 0.09f, 0.032f},     // d = 50, exactly a row
+        {0.01, 0.7f, 1.8f},        // d = 1, below the table
+        {0.49, 0.7f, 1.8f},        // d = 7, the first row
+        {1.0, 0.525f, 1.12f},      // d = 10, half way between the first two rows
+        {1e6, 0.0014f, 0.000007f}, // d = 10000, beyond the table
+        {-1.0, 0.7f, 1.8f},        // no distance at all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intensity);
@@ -319,7 +326,8 @@ TEST(GltfImportLights, LightsArePlacedByTheirNodes)
         {{"type", "spot"}, {"intensity", 0.01}, {"spot", {{"innerConeAngle", 0.2}, {"outerConeAngle", 0.4}}}},
         {{"type", "area"}},
     }));
-    fixture.addNode({{"name", "bulb"}, {"translation", {1, 2, 3}}, {"extensions", {{"KHR_lights_punctual", {{"light", 0}}}}}});
+    fixture.addNode(
+        {{"name", "bulb"}, {"translation", {1, 2, 3}}, {"extensions", {{"KHR_lights_punctual", {{"light", 0}}}}}});
     fixture.addNode({{"name", "sun"}, {"extensions", {{"KHR_lights_punctual", {{"light", 1}}}}}});
     fixture.addNode({{"name", "spot"}, {"extensions", {{"KHR_lights_punctual", {{"light", 2}}}}}});
     fixture.addNode({{"name", "odd"}, {"extensions", {{"KHR_lights_punctual", {{"light", 3}}}}}});
@@ -426,7 +434,9 @@ TEST(GltfImportMalformed, BrokenPrimitivesAreSkippedAndTheImportGoesOn)
          },
          "broken primitive 0: POSITION accessor"},
         {"index not below the vertex count",
-         [](GltfFixture& f) { f.addTriangleMesh("broken", kTriangle, {0, 1, 3}, 0); },
+         [](GltfFixture& f) {
+             f.addTriangleMesh("broken", kTriangle, {0, 1, 3}, 0);
+         },
          "broken primitive 0: index 3 at 2 is not below the 3 vertices"},
         {"index accessor past the end",
          [](GltfFixture& f) {
@@ -445,9 +455,10 @@ TEST(GltfImportMalformed, BrokenPrimitivesAreSkippedAndTheImportGoesOn)
          "broken primitive 0: POSITION accessor"},
         {"normals shorter than positions",
          [](GltfFixture& f) {
-             f.addMesh("broken", {{"attributes", {{"POSITION", f.addFloats(kTriangle, "VEC3")},
-                                                  {"NORMAL", f.addFloats({0, 0, 1}, "VEC3")}}},
-                                  {"indices", f.addIndices16({0, 1, 2})}});
+             f.addMesh("broken",
+                       {{"attributes",
+                         {{"POSITION", f.addFloats(kTriangle, "VEC3")}, {"NORMAL", f.addFloats({0, 0, 1}, "VEC3")}}},
+                        {"indices", f.addIndices16({0, 1, 2})}});
          },
          "broken primitive 0: NORMAL accessor"},
         {"no indices",
@@ -487,7 +498,8 @@ TEST(GltfImportMalformed, InterleavedAttributesAreReadAtTheirStride)
     const int positions = fixture.addAccessor(view, 5126, "VEC3", 3);
     const int uvs = fixture.addAccessor(view, 5126, "VEC2", 3, 12);
     fixture.addMesh("woven", {{"attributes", {{"POSITION", positions}, {"TEXCOORD_0", uvs}}},
-                              {"indices", fixture.addIndices16({0, 1, 2})}, {"material", 0}});
+                              {"indices", fixture.addIndices16({0, 1, 2})},
+                              {"material", 0}});
     fixture.addNode({{"mesh", 0}});
     auto imported = importFixture(fixture, "interleaved");
     const std::vector<SceneVertex>& v = imported->scene.vertices;
@@ -541,8 +553,8 @@ TEST(GltfImportMalformed, UnsupportedIndexTypeStopsTheImport)
 TEST(GltfImportFile, MissingFileReportsTheLoaderError)
 {
     Imported imported;
-    imported.result = loadGltf(imported.scene, "/nonexistent/scene.gltf", glm::vec3(0.0f), glm::vec3(1.0f),
-                               &imported.log);
+    imported.result =
+        loadGltf(imported.scene, "/nonexistent/scene.gltf", glm::vec3(0.0f), glm::vec3(1.0f), &imported.log);
     EXPECT_TRUE(imported.result);
     ASSERT_GE(imported.log.lines.size(), 2u);
     EXPECT_EQ(imported.log.lines[0], "Loading /nonexistent/scene.gltf\n");
@@ -583,10 +595,10 @@ TEST(GltfImportTextures, TextureWithoutAKnownImageIsNoTexture)
     fixture.addMaterial({{"name", "past the images"},
                          {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 1}}}}},
                          {"normalTexture", {{"index", 0}}}});
-    fixture.addMaterial({{"name", "without an image"},
-                         {"pbrMetallicRoughness",
-                          {{"baseColorTexture", {{"index", 2}}}, {"baseColorFactor", {0.5, 0.5, 0.5, 1}}}},
-                         {"normalTexture", {{"index", 0}}}});
+    fixture.addMaterial(
+        {{"name", "without an image"},
+         {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 2}}}, {"baseColorFactor", {0.5, 0.5, 0.5, 1}}}},
+         {"normalTexture", {{"index", 0}}}});
     auto imported = importFixture(fixture, "unknown_source");
 
     ASSERT_EQ(imported->scene.materials.size(), 2u);

@@ -29,9 +29,8 @@ TEST(NormalMatrix, ASlopedFacesNormalStaysPerpendicularToTheTransformedFace)
     const Case cases[] = {
         {"flattened", glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, 0.25f})},
         {"stretched along one axis", glm::scale(glm::mat4(1.0f), {4.0f, 1.0f, 1.0f})},
-        {"scaled on every axis, then turned and moved",
-         glm::translate(glm::mat4(1.0f), {5.0f, -2.0f, 1.0f}) * turned *
-             glm::scale(glm::mat4(1.0f), {3.0f, 0.5f, 1.5f})},
+        {"scaled on every axis, then turned and moved", glm::translate(glm::mat4(1.0f), {5.0f, -2.0f, 1.0f}) * turned *
+                                                            glm::scale(glm::mat4(1.0f), {3.0f, 0.5f, 1.5f})},
         {"uniformly scaled", glm::scale(glm::mat4(1.0f), glm::vec3(2.0f))},
     };
     // Edges of sloped faces (none along an axis, where any scale keeps the

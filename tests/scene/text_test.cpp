@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_truetype.h>
@@ -34,10 +33,10 @@ struct Credit {
 
 // The show's credits, in the order the demo registers them.
 const Credit kCredits[] = {
-    {1000, "Mira Quendel", -0.9f, -0.5f},  {1000, "presents", -0.9f, -0.3f},
-    {6000, "Lor Vane", -0.9f, -0.5f},      {212000, "Mira Quendel", -0.75f, 0.0f},
-    {217000, "Pell Ostrin", -0.6f, 0.0f},  {222000, "Dace Lumbert", -0.65f, 0.0f},
-    {227000, "Velk", -0.26f, 0.0f},        {232000, "Lorvane", -0.5f, 0.0f},
+    {1000, "Mira Quendel", -0.9f, -0.5f}, {1000, "presents", -0.9f, -0.3f},
+    {6000, "Lor Vane", -0.9f, -0.5f},     {212000, "Mira Quendel", -0.75f, 0.0f},
+    {217000, "Pell Ostrin", -0.6f, 0.0f}, {222000, "Dace Lumbert", -0.65f, 0.0f},
+    {227000, "Velk", -0.26f, 0.0f},       {232000, "Lorvane", -0.5f, 0.0f},
 };
 
 std::vector<TextEntry> creditEntries()
@@ -279,8 +278,7 @@ TEST_F(BakedCredits, GlyphsStayApartAtTheMipLevelsTheCreditsRead)
         ASSERT_LE(a.y1, 4096 - kGap);
         for (size_t j = i + 1; j < glyphs.size(); j++) {
             const BakedChar& b = *glyphs[j];
-            const bool apart = a.x1 + kGap <= b.x0 || b.x1 + kGap <= a.x0 || a.y1 + kGap <= b.y0 ||
-                               b.y1 + kGap <= a.y0;
+            const bool apart = a.x1 + kGap <= b.x0 || b.x1 + kGap <= a.x0 || a.y1 + kGap <= b.y0 || b.y1 + kGap <= a.y0;
             ASSERT_TRUE(apart) << "glyph records " << (glyphs[i] - scene.bakedChars) << " and "
                                << (glyphs[j] - scene.bakedChars);
         }
@@ -315,27 +313,21 @@ TEST_F(BakedCredits, CreditsTimeline)
     struct Step {
         float t;
         std::set<uint32_t> shown;
-        int started;           // entry whose geometry this call built, or -1
-        uint32_t startOffset;  // its first vertex
-        size_t listSize;       // vertices (and indices) in the lists afterwards
+        int started;          // entry whose geometry this call built, or -1
+        uint32_t startOffset; // its first vertex
+        size_t listSize;      // vertices (and indices) in the lists afterwards
     };
     // "Mira Quendel" 72 slots, "presents" 48, "Lor Vane" 48, "Pell Ostrin" 66,
     // "Dace Lumbert" 72, "Velk" 24, "Lorvane" 42.
     const Step steps[] = {
-        {999.9f, {}, -1, 0, 0},
-        {1000.0f, {0}, 0, 0, 72},           // both are due; one line per call
-        {1016.0f, {0, 1}, 1, 72, 120},
-        {2000.0f, {0, 1}, -1, 0, 120},
-        {6000.5f, {2}, 2, 0, 48},           // both expired, nothing shown: lists start over
-        {11000.5f, {}, -1, 0, 48},          // expired geometry stays, drawing nothing
-        {212000.0f, {3}, 3, 0, 72},
-        {217000.0f, {3, 4}, 4, 72, 138},    // the window includes its end
-        {217016.0f, {4}, -1, 0, 138},
-        {222000.0f, {4, 5}, 5, 138, 210},
-        {227000.0f, {5, 6}, 6, 210, 234},
-        {232000.0f, {6, 7}, 7, 234, 276},
-        {232016.0f, {7}, -1, 0, 276},
-        {237000.5f, {}, -1, 0, 276},        // after the last line its vertices stay
+        {999.9f, {}, -1, 0, 0},           {1000.0f, {0}, 0, 0, 72}, // both are due; one line per call
+        {1016.0f, {0, 1}, 1, 72, 120},    {2000.0f, {0, 1}, -1, 0, 120},
+        {6000.5f, {2}, 2, 0, 48},  // both expired, nothing shown: lists start over
+        {11000.5f, {}, -1, 0, 48}, // expired geometry stays, drawing nothing
+        {212000.0f, {3}, 3, 0, 72},       {217000.0f, {3, 4}, 4, 72, 138}, // the window includes its end
+        {217016.0f, {4}, -1, 0, 138},     {222000.0f, {4, 5}, 5, 138, 210},
+        {227000.0f, {5, 6}, 6, 210, 234}, {232000.0f, {6, 7}, 7, 234, 276},
+        {232016.0f, {7}, -1, 0, 276},     {237000.5f, {}, -1, 0, 276}, // after the last line its vertices stay
         {238000.0f, {}, -1, 0, 276},
     };
     for (const Step& step : steps) {
@@ -525,8 +517,9 @@ TEST_F(BakedCredits, AFontLargerThanOneMebibyteIsReadWhole)
     moved.insert(moved.end(), font.begin() + long(directoryEnd), font.end());
     for (size_t t = 0; t < tableCount; t++) {
         unsigned char* offset = moved.data() + 12 + 16 * t + 8;
-        const uint32_t value = (uint32_t(offset[0]) << 24 | uint32_t(offset[1]) << 16 | uint32_t(offset[2]) << 8 |
-                                uint32_t(offset[3])) + shift;
+        const uint32_t value =
+            (uint32_t(offset[0]) << 24 | uint32_t(offset[1]) << 16 | uint32_t(offset[2]) << 8 | uint32_t(offset[3])) +
+            shift;
         for (int byte = 0; byte < 4; byte++)
             offset[byte] = uint8_t(value >> (24 - 8 * byte));
     }
@@ -543,7 +536,8 @@ TEST_F(BakedCredits, AFontLargerThanOneMebibyteIsReadWhole)
     for (int c : {'A', 'z', '~'}) {
         EXPECT_EQ(large.bakedChars[c - 32].xadvance, scene.bakedChars[c - 32].xadvance) << c;
         EXPECT_EQ(large.bakedChars[c - 32].y1 - large.bakedChars[c - 32].y0,
-                  scene.bakedChars[c - 32].y1 - scene.bakedChars[c - 32].y0) << c;
+                  scene.bakedChars[c - 32].y1 - scene.bakedChars[c - 32].y0)
+            << c;
     }
 }
 
@@ -577,43 +571,43 @@ TEST(CreditsFont, UnusableFontLeavesTheCreditsOut)
     // Baked where it is needed, or begun on its own thread beforehand as the
     // show does: the same line from the thread that makes the objects.
     for (const Case& c : cases)
-      for (bool background : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (background ? ", baked in the background" : ""));
-        Texturizer registry;
-        registry.headless = true;
-        DeviceContext context;
-        ImportLog log;
-        Scene scene;
-        scene.texturizer = &registry;
-        scene.deviceContext = &context;
-        scene.messageLog = &log;
-        scene.texts = creditEntries();
+        for (bool background : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (background ? ", baked in the background" : ""));
+            Texturizer registry;
+            registry.headless = true;
+            DeviceContext context;
+            ImportLog log;
+            Scene scene;
+            scene.texturizer = &registry;
+            scene.deviceContext = &context;
+            scene.messageLog = &log;
+            scene.texts = creditEntries();
 
-        testing::internal::CaptureStderr();
-        if (background)
-            scene.startFontBake(c.path.c_str());
-        scene.createTextObjects(c.path.c_str());
-        const std::string printed = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_THAT(log.lines[0], HasSubstr(c.path));
-        EXPECT_THAT(log.lines[0], HasSubstr(c.reason));
+            testing::internal::CaptureStderr();
+            if (background)
+                scene.startFontBake(c.path.c_str());
+            scene.createTextObjects(c.path.c_str());
+            const std::string printed = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_THAT(log.lines[0], HasSubstr(c.path));
+            EXPECT_THAT(log.lines[0], HasSubstr(c.reason));
 
-        EXPECT_TRUE(registry.requests.empty());
-        EXPECT_EQ(scene.fontTexture, 20);
-        EXPECT_TRUE(scene.materials.empty());
-        EXPECT_TRUE(scene.instances.empty());
-        EXPECT_TRUE(scene.primitives.empty());
-        for (const TextEntry& entry : scene.texts)
-            EXPECT_EQ(entry.primitive, -1);
+            EXPECT_TRUE(registry.requests.empty());
+            EXPECT_EQ(scene.fontTexture, 20);
+            EXPECT_TRUE(scene.materials.empty());
+            EXPECT_TRUE(scene.instances.empty());
+            EXPECT_TRUE(scene.primitives.empty());
+            for (const TextEntry& entry : scene.texts)
+                EXPECT_EQ(entry.primitive, -1);
 
-        for (float t : {1000.0f, 1016.0f, 6000.5f, 212000.0f})
-            scene.updateTexts(t);
-        EXPECT_TRUE(scene.activeTexts.empty());
-        EXPECT_TRUE(scene.vertices.empty());
-        EXPECT_EQ(scene.textGeometryVersion, 0u);
-        EXPECT_EQ(log.lines.size(), 1u);
-      }
+            for (float t : {1000.0f, 1016.0f, 6000.5f, 212000.0f})
+                scene.updateTexts(t);
+            EXPECT_TRUE(scene.activeTexts.empty());
+            EXPECT_TRUE(scene.vertices.empty());
+            EXPECT_EQ(scene.textGeometryVersion, 0u);
+            EXPECT_EQ(log.lines.size(), 1u);
+        }
 }
 
 TEST(CreditsFont, NoTextsNoFontNeeded)
@@ -735,12 +729,22 @@ TEST_F(GlyphQuads, BytesOutsideThePrintableRangeAreSkipped)
     const Case cases[] = {
         {"A\tB", 2, 13},
         {std::string("A") + char(31) + "B", 2, 13},
-        {"A\x80" "B", 2, 13},   // baked, but not drawn
-        {"A\x9f" "B", 2, 13},
-        {"A\xc3\xa9" "B", 2, 13}, // UTF-8 is not decoded
-        {"A\xff" "B", 2, 13},
-        {"A B", 3, 18},          // the space advances 5
-        {"A\x7f" "B", 3, 16},   // 127 is drawn and advances 3
+        {"A\x80"
+         "B",
+         2, 13}, // baked, but not drawn
+        {"A\x9f"
+         "B",
+         2, 13},
+        {"A\xc3\xa9"
+         "B",
+         2, 13}, // UTF-8 is not decoded
+        {"A\xff"
+         "B",
+         2, 13},
+        {"A B", 3, 18}, // the space advances 5
+        {"A\x7f"
+         "B",
+         3, 16}, // 127 is drawn and advances 3
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));

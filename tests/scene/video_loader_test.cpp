@@ -148,7 +148,10 @@ struct ScanCase {
     size_t gapLines = 0;
 };
 
-void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ScanCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::vector<std::string> joined(std::vector<std::vector<std::string>> parts)
 {
@@ -182,20 +185,19 @@ TEST_P(VideoScan, FilesTakeTheSlotsInOrderAndTheRestIsBlack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, VideoScan,
-    testing::Values(
-        // 3.jpg is missing, so 4.jpg is never tried.
-        ScanCase{"gap", {"a/1.jpg", "a/2.jpg", "a/4.jpg"}, 4, {"a/1.jpg", "a/2.jpg"}, 1},
-        ScanCase{"loose_files_ignored", {"1.jpg", "2.jpg", "a/1.jpg"}, 3, {"a/1.jpg"}},
-        ScanCase{"more_files_than_slots", numbered("a", 1, 7), 5, numbered("a", 1, 5)},
-        // Made b first: the file system's listing order must not matter.
-        ScanCase{"folders_by_name", joined({numbered("b", 1, 3), numbered("a", 1, 3)}), 5,
-                 joined({numbered("a", 1, 3), numbered("b", 1, 2)})},
-        // 1000.jpg is beyond the highest number tried; the next folder goes on.
-        ScanCase{"numbers_up_to_999", joined({numbered("a", 1, 1000), numbered("b", 1, 1)}), 1001,
-                 joined({numbered("a", 1, 999), numbered("b", 1, 1)})}),
-    [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, VideoScan,
+                         testing::Values(
+                             // 3.jpg is missing, so 4.jpg is never tried.
+                             ScanCase{"gap", {"a/1.jpg", "a/2.jpg", "a/4.jpg"}, 4, {"a/1.jpg", "a/2.jpg"}, 1},
+                             ScanCase{"loose_files_ignored", {"1.jpg", "2.jpg", "a/1.jpg"}, 3, {"a/1.jpg"}},
+                             ScanCase{"more_files_than_slots", numbered("a", 1, 7), 5, numbered("a", 1, 5)},
+                             // Made b first: the file system's listing order must not matter.
+                             ScanCase{"folders_by_name", joined({numbered("b", 1, 3), numbered("a", 1, 3)}), 5,
+                                      joined({numbered("a", 1, 3), numbered("b", 1, 2)})},
+                             // 1000.jpg is beyond the highest number tried; the next folder goes on.
+                             ScanCase{"numbers_up_to_999", joined({numbered("a", 1, 1000), numbered("b", 1, 1)}), 1001,
+                                      joined({numbered("a", 1, 999), numbered("b", 1, 1)})}),
+                         [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
 // The first missing number ends a folder: silently where the folder ends,
 // with one line where frames with higher numbers are left out by it.
@@ -252,8 +254,7 @@ TEST(VideoLoader, WarningsOfTheImageLoaderArePrintedOnceWithTheNumberOfFurtherFr
     EXPECT_THAT(video.messages,
                 ElementsAre(first + ": channel number is 3 (and 2 more frames)",
                             first + ": width 8 is not equal to height 6 (and 3 more frames)",
-                            first + ": assuming alpha channel (and 2 more frames)",
-                            grey + ": channel number is 1",
+                            first + ": assuming alpha channel (and 2 more frames)", grey + ": channel number is 1",
                             grey + ": 8 x 6 with 1 channels instead of 8 x 6 RGBA; frame 3 stays black"));
 }
 

@@ -70,13 +70,16 @@ struct StepCase {
     int64_t next;
     int64_t now;
     uint64_t offsetFrames;
-    int shown;            // frame copied, -1 none
+    int shown; // frame copied, -1 none
     bool stepped;
     uint64_t offsetAfter; // in frames
     int64_t nextAfter;
 };
 
-void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StepCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Step : public Playback, public testing::WithParamInterface<StepCase> {};
 
@@ -97,19 +100,18 @@ TEST_P(Step, CopiesTheDueFrameAndSchedulesTheNext)
     EXPECT_EQ(stream.lastFrameTime, c.stepped ? c.now : 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, Step,
-    testing::Values(
-        StepCase{"paused", 0, 0, 5000 * kMs, 3, -1, false, 3, 0},
-        StepCase{"not_yet_due", 25, 100 * kMs, 100 * kMs - 1, 3, -1, false, 3, 100 * kMs},
-        StepCase{"due", 25, 100 * kMs, 100 * kMs, 3, 3, true, 4, 140 * kMs},
-        StepCase{"late", 25, 100 * kMs, 170 * kMs, 3, 3, true, 4, 210 * kMs},
-        StepCase{"last_frame_wraps", 25, 0, 0, 9, 9, true, 0, 40 * kMs},
-        // 1000 / 3 in whole milliseconds.
-        StepCase{"three_per_second", 3, 0, 0, 0, 0, true, 1, 333 * kMs},
-        // A seek beyond the loop starts it again instead of reading past it.
-        StepCase{"offset_past_the_loop", 25, 0, 0, 12, 0, true, 1, 40 * kMs}),
-    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, Step,
+                         testing::Values(StepCase{"paused", 0, 0, 5000 * kMs, 3, -1, false, 3, 0},
+                                         StepCase{"not_yet_due", 25, 100 * kMs, 100 * kMs - 1, 3, -1, false, 3,
+                                                  100 * kMs},
+                                         StepCase{"due", 25, 100 * kMs, 100 * kMs, 3, 3, true, 4, 140 * kMs},
+                                         StepCase{"late", 25, 100 * kMs, 170 * kMs, 3, 3, true, 4, 210 * kMs},
+                                         StepCase{"last_frame_wraps", 25, 0, 0, 9, 9, true, 0, 40 * kMs},
+                                         // 1000 / 3 in whole milliseconds.
+                                         StepCase{"three_per_second", 3, 0, 0, 0, 0, true, 1, 333 * kMs},
+                                         // A seek beyond the loop starts it again instead of reading past it.
+                                         StepCase{"offset_past_the_loop", 25, 0, 0, 12, 0, true, 1, 40 * kMs}),
+                         [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Playback, TheFinaleStreamLoopsOverItsPartOfTheBlockOncePerSecond)
 {
@@ -135,13 +137,16 @@ TEST_F(Playback, TheFinaleStreamLoopsOverItsPartOfTheBlockOncePerSecond)
 // timing) but copy nothing they cannot read whole.
 struct OutsideCase {
     const char* name;
-    uint64_t framesAt;    // in frames from the block's start
+    uint64_t framesAt; // in frames from the block's start
     uint64_t totalFrames;
     uint64_t offsetFrames;
     bool copied;
 };
 
-void PrintTo(const OutsideCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OutsideCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Outside : public Playback, public testing::WithParamInterface<OutsideCase> {};
 
@@ -158,13 +163,12 @@ TEST_P(Outside, NeverReadsPastTheBlock)
     EXPECT_EQ(stream.offset, (c.offsetFrames + 1) % c.totalFrames * kFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, Outside,
-    testing::Values(OutsideCase{"last_frame_of_the_block", 0, 10, 9, true},
-                    OutsideCase{"loop_longer_than_the_block", 0, 14, 10, false},
-                    OutsideCase{"moved_part_past_the_end", 8, 4, 2, false},
-                    OutsideCase{"moved_part_at_the_end", 8, 2, 1, true}),
-    [](const testing::TestParamInfo<OutsideCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, Outside,
+                         testing::Values(OutsideCase{"last_frame_of_the_block", 0, 10, 9, true},
+                                         OutsideCase{"loop_longer_than_the_block", 0, 14, 10, false},
+                                         OutsideCase{"moved_part_past_the_end", 8, 4, 2, false},
+                                         OutsideCase{"moved_part_at_the_end", 8, 2, 1, true}),
+                         [](const testing::TestParamInfo<OutsideCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Playback, StreamsWithoutFramesOrTextureCopyNothing)
 {

@@ -63,9 +63,9 @@ const std::vector<Member> kSpotLight = {
     {13, "outerCone", offsetof(SpotLight, outerCone)},
 };
 const std::vector<Member> kTubeLight = {
-    {0, "start", offsetof(TubeLight, start)},          {1, "axis", offsetof(TubeLight, axis)},
-    {2, "color", offsetof(TubeLight, color)},          {3, "constant", offsetof(TubeLight, constant)},
-    {4, "linear", offsetof(TubeLight, linear)},        {5, "quadratic", offsetof(TubeLight, quadratic)},
+    {0, "start", offsetof(TubeLight, start)},           {1, "axis", offsetof(TubeLight, axis)},
+    {2, "color", offsetof(TubeLight, color)},           {3, "constant", offsetof(TubeLight, constant)},
+    {4, "linear", offsetof(TubeLight, linear)},         {5, "quadratic", offsetof(TubeLight, quadratic)},
     {7, "scatterMax", offsetof(TubeLight, scatterMax)}, {8, "shadowSlot", offsetof(TubeLight, shadowSlot)},
 };
 const std::vector<Member> kQuadLight = {
@@ -94,8 +94,8 @@ const std::vector<Member> kSceneUniforms = {
     {11, "view", offsetof(SceneUniforms, view)},
     {12, "projection", offsetof(SceneUniforms, projection)},
     {13, "cameraPosition", offsetof(SceneUniforms, cameraPosition)},
-    {15, "directionalLights", offsetof(SceneUniforms, directionalLights), kMaxDirectionalLights,
-     kDirectionalBlockBytes, &kDirectionalLight},
+    {15, "directionalLights", offsetof(SceneUniforms, directionalLights), kMaxDirectionalLights, kDirectionalBlockBytes,
+     &kDirectionalLight},
     {16, "pointLights", offsetof(SceneUniforms, pointLights), kMaxPointLights, kPointBlockBytes, &kPointLight},
     {17, "spotLights", offsetof(SceneUniforms, spotLights), kMaxSpotLights, kSpotBlockBytes, &kSpotLight},
     {18, "tubeLights", offsetof(SceneUniforms, tubeLights), kMaxTubeLights, kTubeBlockBytes, &kTubeLight},
@@ -210,7 +210,8 @@ std::optional<json> blockOf(const json& reflection, const BlockCase& block)
     if (!reflection.contains(list))
         return std::nullopt;
     for (const json& entry : reflection[list])
-        if (block.kind == Kind::Push || (entry.value("set", -1) == 0 && entry.value("binding", -1) == int(block.binding)))
+        if (block.kind == Kind::Push ||
+            (entry.value("set", -1) == 0 && entry.value("binding", -1) == int(block.binding)))
             return entry;
     return std::nullopt;
 }
@@ -237,9 +238,9 @@ TEST(ShaderLayout, BlocksMatchTheCppRecords)
         {"post.frag", MODULE(post_frag), Kind::Push, 0, sizeof(PostParams), &kPostParams},
     };
     for (const BlockCase& block : cases) {
-        const std::string where = std::string(block.shader) +
-                                  (block.kind == Kind::Push ? " push constants"
-                                                            : " binding " + std::to_string(block.binding));
+        const std::string where =
+            std::string(block.shader) +
+            (block.kind == Kind::Push ? " push constants" : " binding " + std::to_string(block.binding));
         const json reflection = reflect(block.words, block.byteSize);
         ASSERT_TRUE(reflection.is_object()) << where << ": no reflection";
         const std::optional<json> found = blockOf(reflection, block);

@@ -22,15 +22,14 @@ struct FakeClock {
 
     void advanceMs(double ms) { ticks += uint64_t(ms * kFrequency / 1000.0 + 0.5); }
 
-    platform::Clock clock{
-        [](void* self) { return static_cast<FakeClock*>(self)->ticks; },
-        [](void*) { return kFrequency; },
-        [](void* self, uint32_t ms) {
-            auto* fake = static_cast<FakeClock*>(self);
-            fake->sleeps.push_back(ms);
-            fake->advanceMs(ms + fake->overshootMs);
-        },
-        this};
+    platform::Clock clock{[](void* self) { return static_cast<FakeClock*>(self)->ticks; },
+                          [](void*) { return kFrequency; },
+                          [](void* self, uint32_t ms) {
+                              auto* fake = static_cast<FakeClock*>(self);
+                              fake->sleeps.push_back(ms);
+                              fake->advanceMs(ms + fake->overshootMs);
+                          },
+                          this};
 };
 
 // Stands in for the window and the device: each drawn frame takes frameMs of

@@ -29,7 +29,9 @@ int GltfFixture::addView(const void* data, size_t bytes, size_t stride)
 
 int GltfFixture::addAccessor(int view, int componentType, const char* type, size_t count, size_t byteOffset)
 {
-    nlohmann::json accessor = {{"bufferView", view}, {"componentType", componentType}, {"type", type},
+    nlohmann::json accessor = {{"bufferView", view},
+                               {"componentType", componentType},
+                               {"type", type},
                                {"count", count}};
     if (byteOffset)
         accessor["byteOffset"] = byteOffset;
@@ -39,9 +41,10 @@ int GltfFixture::addAccessor(int view, int componentType, const char* type, size
 
 int GltfFixture::addFloats(const std::vector<float>& values, const char* type)
 {
-    const size_t components = std::strcmp(type, "VEC2") == 0 ? 2 : std::strcmp(type, "VEC3") == 0 ? 3
-                              : std::strcmp(type, "VEC4") == 0                                 ? 4
-                                                                                               : 1;
+    const size_t components = std::strcmp(type, "VEC2") == 0   ? 2
+                              : std::strcmp(type, "VEC3") == 0 ? 3
+                              : std::strcmp(type, "VEC4") == 0 ? 4
+                                                               : 1;
     const int view = addView(values.data(), values.size() * sizeof(float));
     return addAccessor(view, 5126, type, values.size() / components);
 }

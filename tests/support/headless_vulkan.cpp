@@ -139,8 +139,9 @@ void GpuTest::TearDown()
     destroyValidationMessenger(instance, messenger);
     if (instance)
         vkDestroyInstance(instance, nullptr);
-    EXPECT_TRUE(validationMessages.empty()) << validationMessages.size() << " validation message(s), first: "
-                                            << (validationMessages.empty() ? "" : validationMessages[0]);
+    EXPECT_TRUE(validationMessages.empty())
+        << validationMessages.size()
+        << " validation message(s), first: " << (validationMessages.empty() ? "" : validationMessages[0]);
 }
 
 std::vector<uint8_t> GpuTest::readBack(VkBuffer buffer, VkDeviceSize size)

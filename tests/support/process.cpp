@@ -21,8 +21,8 @@
 
 namespace lorvane::test {
 
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& cwd, const std::string& outputPath)
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd,
+            const std::string& outputPath)
 {
     pid_t pid = fork();
     if (pid != 0)
@@ -98,8 +98,7 @@ bool waitForReadable(int fd, pid_t child)
     // linkage.
     const int end = int(syscall(SYS_pidfd_open, child, 0));
     pollfd fds[2] = {{fd, POLLIN, 0}, {end, POLLIN, 0}};
-    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
-    }
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {}
     if (end >= 0)
         close(end);
     return fds[0].revents != 0;
@@ -179,8 +178,8 @@ VirtualScreen::VirtualScreen(int width, int height)
         // -noreset: by default the server resets when its last client
         // leaves, and drops a client that connects meanwhile; tests open and
         // close a window per case, one right after the other.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

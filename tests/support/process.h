@@ -13,17 +13,17 @@ namespace lorvane::test {
 // runner's timeout, which ends the test and the children with it.
 
 struct ExitResult {
-    bool finished = false;   // the child was collected (false only when waiting failed)
-    bool exited = false;     // ended through exit() rather than a signal
-    int code = -1;           // exit code, or the signal number
+    bool finished = false; // the child was collected (false only when waiting failed)
+    bool exited = false;   // ended through exit() rather than a signal
+    int code = -1;         // exit code, or the signal number
 };
 
 // Starts argv[0] (looked up in PATH when it has no slash) in cwd with the
 // current environment plus env ("NAME=value" entries; "NAME=" removes a
 // variable's value). stdout and stderr go to outputPath. Core dumps are off in
 // the child.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& cwd, const std::string& outputPath);
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd,
+            const std::string& outputPath);
 
 // Blocks until the child ends and collects it.
 ExitResult waitForExit(pid_t pid);

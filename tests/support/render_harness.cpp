@@ -289,8 +289,8 @@ void RenderHarness::setFlatSky(glm::u8vec4 color)
     }
     std::vector<const void*> blocks(6, face.data());
     std::vector<size_t> sizes(6, face.size());
-    scene.skyboxTexture = int32_t(engine.texturizer.createTextureLayers(engine.deviceContext, blocks, sizes, size,
-                                                                         size, 4, 1, false));
+    scene.skyboxTexture =
+        int32_t(engine.texturizer.createTextureLayers(engine.deviceContext, blocks, sizes, size, size, 4, 1, false));
 }
 
 // A floor, nine boxes, a sun with its shadow map, a point light with its
@@ -312,7 +312,8 @@ void buildEveryPipelineScene(RenderHarness& harness)
     mirror.samplerIndex = 2;
     mirror.colorTexture = harness.scene.skyboxTexture;
     harness.addQuad({1.5f, -0.5f, 0.1f}, {1.5f, 0.5f, 0.1f}, {1.5f, 0.5f, 1.0f}, {1.5f, -0.5f, 1.0f},
-                    harness.scene.addMaterial(mirror), glm::vec4(1.0f), tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Reflective);
+                    harness.scene.addMaterial(mirror), glm::vec4(1.0f),
+                    tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Reflective);
     tavro::DirectionalLight sun;
     sun.direction = glm::normalize(glm::vec3(-0.5f, 0.3f, -1.0f));
     harness.scene.directionalLights.push_back(sun);

@@ -58,8 +58,8 @@ public:
     void finish();
 
     // Scene building helpers. A material from a colour (no textures).
-    uint32_t addColorMaterial(glm::vec3 diffuse, glm::vec3 ambient = glm::vec3(0.0f), glm::vec3 specular = glm::vec3(0.0f),
-                              float shininess = 1.0f);
+    uint32_t addColorMaterial(glm::vec3 diffuse, glm::vec3 ambient = glm::vec3(0.0f),
+                              glm::vec3 specular = glm::vec3(0.0f), float shininess = 1.0f);
     // A box from lo to hi (outward faces, one instance); returns the primitive.
     uint32_t addBox(glm::vec3 lo, glm::vec3 hi, uint32_t material,
                     tavro::PrimitiveFlags flags = tavro::PrimitiveFlag::Solid);

@@ -75,8 +75,8 @@ TEST_F(BuiltInSong, RendersCleanLevelsThroughout)
         SCOPED_TRACE(testing::Message() << "block " << i * 10 << "-" << (i + 1) * 10 << " s");
         EXPECT_TRUE(b.finite);
         EXPECT_LT(b.peak, 1.0);
-        EXPECT_GT(b.rms, 0.01);                // not silent: above -40 dBFS
-        EXPECT_LT(std::abs(b.mean), 0.001);    // no DC offset
+        EXPECT_GT(b.rms, 0.01);             // not silent: above -40 dBFS
+        EXPECT_LT(std::abs(b.mean), 0.001); // no DC offset
     }
 }
 
@@ -128,9 +128,9 @@ TEST_F(BuiltInSong, BodyIsLoudBrightAndWideButClean)
     const song_tool::Figures& body = report->body;
     EXPECT_GE(body.rmsDb2, -16.0);
     EXPECT_LE(body.rmsDb2, -12.0);
-    EXPECT_GE(body.highShare, 0.05);    // energy at or above 4 kHz
-    EXPECT_LE(body.lowShare, 0.60);     // energy below 250 Hz
-    EXPECT_GE(body.correlation, 0.5);   // left against right
+    EXPECT_GE(body.highShare, 0.05);  // energy at or above 4 kHz
+    EXPECT_LE(body.lowShare, 0.60);   // energy below 250 Hz
+    EXPECT_GE(body.correlation, 0.5); // left against right
     EXPECT_LE(body.correlation, 0.85);
 
     const song_tool::Cleanliness& clean = report->clean;

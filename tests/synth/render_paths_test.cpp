@@ -107,21 +107,16 @@ constexpr Instrument kCrossVoiceModulation = {
 
 // Ten pushes into eight entries and pops from an empty stack.
 constexpr Instrument kOverflow = {
-    noise(64, 20), noise(64, 20), noise(64, 20), noise(64, 20), noise(64, 20),
-    noise(64, 20), noise(64, 20), noise(64, 20), noise(64, 20), noise(64, 20),
-    add(), add(), add(), add(), add(), add(), add(), add(), add(), add(),
-    masterOut(128), masterOut(128),
+    noise(64, 20), noise(64, 20), noise(64, 20),  noise(64, 20),  noise(64, 20), noise(64, 20),
+    noise(64, 20), noise(64, 20), noise(64, 20),  noise(64, 20),  add(),         add(),
+    add(),         add(),         add(),          add(),          add(),         add(),
+    add(),         add(),         masterOut(128), masterOut(128),
 };
 
 // Reads the aux bus before the next voice writes to it: what it hears was
 // sent one sample earlier.
 constexpr Instrument kAuxReadEarly = {
-    envelope(kPluck),
-    oscillator({.wave = Wave::Saw}),
-    multiply(),
-    pan(64),
-    busOut(100, 100),
-    busIn(2, false),
+    envelope(kPluck), oscillator({.wave = Wave::Saw}), multiply(), pan(64), busOut(100, 100), busIn(2, false),
     masterOut(1),
 };
 
@@ -183,7 +178,10 @@ struct PathCase {
     uint64_t hash;
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Every track plays the melody, then the beats, so each voice gets notes,
 // holds and note-offs on row boundaries.
@@ -248,24 +246,34 @@ TEST(RenderPaths, TheBuiltInSongIsRenderedInBlocks)
 
 INSTANTIATE_TEST_SUITE_P(
     Synth, RenderPaths,
-    testing::Values(
-        PathCase{"ForwardModulationsDelaysAndReverb",
-                 {kFilteredSaw, kNoiseHat, kNoiseDrum, kStereoSend, kFilteredSaw, kNoiseHat, kReverb}, true,
-                 0x5e33ec09df7dabbbull},
-        PathCase{"NoiseInEveryVoice", {kNoiseHat, kNoiseDrum, kNoiseHat, kNoiseDrum, kNoiseHat, kNoiseDrum, kReverb},
-                 true, 0x776cbe3783b830abull},
-        PathCase{"BackwardModulation", {kBackwardModulation, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kReverb},
-                 false, 0xebe4cef5e037d69aull},
-        PathCase{"CrossVoiceModulation",
-                 {kCrossVoiceModulation, kNoiseHat, kSilent, kSilent, kSilent, kSilent, kReverb}, true,
-                 0x9249db68e800cc8cull},
-        PathCase{"StackOverflowAndUnderflow", {kOverflow, kFilteredSaw, kSilent, kSilent, kSilent, kSilent, kReverb},
-                 false, 0x65bb5121c1d84a1cull},
-        PathCase{"FilterAndOscillatorPairs",
-                 {kFilterPair, kFilterReached, kOscillatorPairs, kSilent, kSilent, kSilent, kReverb}, true,
-                 0x4ca58041dab1794cull},
-        PathCase{"AuxBusReadBeforeWritten", {kAuxReadEarly, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kSilent},
-                 false, 0x0f8c9ec3c798a084ull}),
+    testing::Values(PathCase{"ForwardModulationsDelaysAndReverb",
+                             {kFilteredSaw, kNoiseHat, kNoiseDrum, kStereoSend, kFilteredSaw, kNoiseHat, kReverb},
+                             true,
+                             0x5e33ec09df7dabbbull},
+                    PathCase{"NoiseInEveryVoice",
+                             {kNoiseHat, kNoiseDrum, kNoiseHat, kNoiseDrum, kNoiseHat, kNoiseDrum, kReverb},
+                             true,
+                             0x776cbe3783b830abull},
+                    PathCase{"BackwardModulation",
+                             {kBackwardModulation, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kReverb},
+                             false,
+                             0xebe4cef5e037d69aull},
+                    PathCase{"CrossVoiceModulation",
+                             {kCrossVoiceModulation, kNoiseHat, kSilent, kSilent, kSilent, kSilent, kReverb},
+                             true,
+                             0x9249db68e800cc8cull},
+                    PathCase{"StackOverflowAndUnderflow",
+                             {kOverflow, kFilteredSaw, kSilent, kSilent, kSilent, kSilent, kReverb},
+                             false,
+                             0x65bb5121c1d84a1cull},
+                    PathCase{"FilterAndOscillatorPairs",
+                             {kFilterPair, kFilterReached, kOscillatorPairs, kSilent, kSilent, kSilent, kReverb},
+                             true,
+                             0x4ca58041dab1794cull},
+                    PathCase{"AuxBusReadBeforeWritten",
+                             {kAuxReadEarly, kNoiseDrum, kSilent, kSilent, kSilent, kSilent, kSilent},
+                             false,
+                             0x0f8c9ec3c798a084ull}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 } // namespace

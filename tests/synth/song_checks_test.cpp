@@ -17,7 +17,10 @@ struct CheckCase {
     bool paramsInRange;
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 constexpr Unit kNote = oscillator({.wave = Wave::Saw});
 
@@ -44,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     Synth, SongChecks,
     testing::Values(
         CheckCase{"Balanced", {envelope({0, 64, 64, 64, 128}), kNote, multiply(), pan(64), busOut(128, 0)}, true, true},
-        CheckCase{"EightValuesFit", pushes(8), true, true},
-        CheckCase{"NineOverflow", pushes(9), false, true},
+        CheckCase{"EightValuesFit", pushes(8), true, true}, CheckCase{"NineOverflow", pushes(9), false, true},
         CheckCase{"PopsAnEmptyStack", {kNote, add(), pan(64), busOut(128, 0)}, false, true},
         CheckCase{"BusOutOfOneValue", {kNote, busOut(128, 0)}, false, true},
         CheckCase{"SwapNeedsTwo", {kNote, swap()}, false, true},
@@ -55,28 +57,38 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ModulateCopyLeavesTheValue",
                   {kNote, modulate({.amount = 80, .unit = 3, .param = 0, .pop = false}), kNote, add(), pan(64),
                    busOut(9, 9)},
-                  true, true},
+                  true,
+                  true},
         CheckCase{"ModulatePopTakesTheValue",
                   {kNote, modulate({.amount = 80, .unit = 3, .param = 0}), kNote, add(), pan(64), busOut(9, 9)},
-                  false, true},
-        CheckCase{"StereoModulateNeedsTwo", {kNote, modulate({.amount = 80, .unit = 1, .param = 0, .stereo = true})},
-                  false, true},
-        CheckCase{"StereoDelayNeedsTwo",
-                  {kNote, delay({.inputGain = 9, .dry = 9, .feedback = 9, .damping = 9, .firstTime = 0, .count = 1,
-                                 .stereo = true})},
-                  false, true},
+                  false,
+                  true},
+        CheckCase{"StereoModulateNeedsTwo",
+                  {kNote, modulate({.amount = 80, .unit = 1, .param = 0, .stereo = true})},
+                  false,
+                  true},
+        CheckCase{
+            "StereoDelayNeedsTwo",
+            {kNote,
+             delay(
+                 {.inputGain = 9, .dry = 9, .feedback = 9, .damping = 9, .firstTime = 0, .count = 1, .stereo = true})},
+            false,
+            true},
         CheckCase{"StereoBusIn", {busIn(2, true), masterOut(128)}, true, true},
         // Parameter bytes: fractions stop at 128, pitch offsets use the byte.
-        CheckCase{"FilterFrequency200", {kNote, filter({.frequency = 200, .resonance = 64, .outputs = kFilterLow})},
-                  true, false},
+        CheckCase{"FilterFrequency200",
+                  {kNote, filter({.frequency = 200, .resonance = 64, .outputs = kFilterLow})},
+                  true,
+                  false},
         CheckCase{"DelayFeedback200",
                   {kNote, delay({.inputGain = 9, .dry = 9, .feedback = 200, .damping = 9, .firstTime = 2, .count = 1})},
-                  true, false},
+                  true,
+                  false},
         CheckCase{"ShapeOf129", {kNote, distort(129)}, true, false},
         CheckCase{"EnvelopeGain200", {envelope({0, 64, 64, 64, 200})}, true, false},
         CheckCase{"OscillatorGainAt128", {oscillator({.wave = Wave::Sine, .gain = 128})}, true, true},
-        CheckCase{"TransposeAndDetune200", {oscillator({.wave = Wave::Sine, .transpose = 200, .detune = 200})}, true,
-                  true}),
+        CheckCase{
+            "TransposeAndDetune200", {oscillator({.wave = Wave::Sine, .transpose = 200, .detune = 200})}, true, true}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(SongChecks, EveryInstrumentMustPass)

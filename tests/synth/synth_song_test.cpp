@@ -17,12 +17,13 @@ namespace {
 // clear and delay memory that it must not.
 class SynthRows : public testing::Test {
 protected:
-    static constexpr std::array<Instrument, 1> kVoices = {Instrument{
-        envelope({.attack = 0, .decay = 128, .sustain = 128, .release = 96, .gain = 128}),
-        oscillator({.wave = Wave::Saw}), multiply(),
-        delay({.inputGain = 128, .dry = 128, .feedback = 64, .damping = 0, .firstTime = 2, .count = 1}),
-        pan(64), busOut(128, 0)}};
-    const TinySong tiny = tinySong(kVoices, {pattern("A#3 ... === C-4 ... ... ... ... ... ... ... ... ... ... ... ...")});
+    static constexpr std::array<Instrument, 1> kVoices = {
+        Instrument{envelope({.attack = 0, .decay = 128, .sustain = 128, .release = 96, .gain = 128}),
+                   oscillator({.wave = Wave::Saw}), multiply(),
+                   delay({.inputGain = 128, .dry = 128, .feedback = 64, .damping = 0, .firstTime = 2, .count = 1}),
+                   pan(64), busOut(128, 0)}};
+    const TinySong tiny =
+        tinySong(kVoices, {pattern("A#3 ... === C-4 ... ... ... ... ... ... ... ... ... ... ... ...")});
     Player player{tiny};
 
     float phase() { return player.unit(0, 2).state[0]; }
@@ -70,7 +71,7 @@ TEST_F(SynthRows, HoldNoteOffAndRetrigger)
     player.render(1);
     EXPECT_EQ(player.voice(0).triggerNote, 72);
     EXPECT_EQ(player.voice(0).currentNote, 72);
-    EXPECT_EQ(stage(), 1);          // attack byte 0: at the top after one sample
+    EXPECT_EQ(stage(), 1); // attack byte 0: at the top after one sample
     EXPECT_FLOAT_EQ(level(), 1.0f);
     const float c4 = 220.0f * std::exp2(3.0f / 12.0f) / kSampleRate;
     EXPECT_NEAR(phase(), c4, 1e-6); // phase restarted from 0
@@ -106,9 +107,9 @@ TEST(SynthLength, FrameKBelongsToRowKDividedBy6615)
     // A note on row 1 only (envelope with instant attack times a constant):
     // silent through frame 6614, sounding from frame 6615; rows past the end
     // of the order list trigger nothing new.
-    constexpr std::array<Instrument, 1> voices = {Instrument{
-        envelope({.attack = 0, .decay = 128, .sustain = 128, .release = 0, .gain = 128}), constant(128), multiply(),
-        pan(0), masterOut(128)}};
+    constexpr std::array<Instrument, 1> voices = {
+        Instrument{envelope({.attack = 0, .decay = 128, .sustain = 128, .release = 0, .gain = 128}), constant(128),
+                   multiply(), pan(0), masterOut(128)}};
     const TinySong tiny =
         tinySong(voices, {pattern("... A-3 === ... ... ... ... ... ... ... ... ... ... ... ... ...")});
     Player player(tiny);
@@ -197,10 +198,21 @@ TEST(SongFormat, StoreLateShiftsRowsAcrossBarLinesAndSharesEqualPatterns)
 TEST(SongFormat, UnitsAssembleToOpcodesParametersAndExtraBytes)
 {
     constexpr std::array<Instrument, 2> voices = {
-        Instrument{oscillator({.wave = Wave::Sine, .transpose = 1, .detune = 2, .phase = 3, .color = 4, .shape = 5,
-                               .gain = 6, .lowFrequency = true}),
+        Instrument{oscillator({.wave = Wave::Sine,
+                               .transpose = 1,
+                               .detune = 2,
+                               .phase = 3,
+                               .color = 4,
+                               .shape = 5,
+                               .gain = 6,
+                               .lowFrequency = true}),
                    modulate({.amount = 7, .unit = 12, .param = 0, .pop = false, .stereo = true})},
-        Instrument{delay({.inputGain = 40, .dry = 128, .feedback = 125, .damping = 64, .firstTime = 2, .count = 15,
+        Instrument{delay({.inputGain = 40,
+                          .dry = 128,
+                          .feedback = 125,
+                          .damping = 64,
+                          .firstTime = 2,
+                          .count = 15,
                           .stereo = true})}};
     constexpr Streams s = assemble(voices);
     const std::vector<uint8_t> program(s.program.begin(), s.program.begin() + s.programSize);

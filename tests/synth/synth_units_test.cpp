@@ -12,8 +12,14 @@ namespace lorvane::test {
 namespace {
 
 // Left and right of frame k.
-float left(const std::vector<float>& out, size_t k) { return out[2 * k]; }
-float right(const std::vector<float>& out, size_t k) { return out[2 * k + 1]; }
+float left(const std::vector<float>& out, size_t k)
+{
+    return out[2 * k];
+}
+float right(const std::vector<float>& out, size_t k)
+{
+    return out[2 * k + 1];
+}
 
 // --- Envelope ---------------------------------------------------------------
 
@@ -57,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"SlowDecayReached", {0, 128, 64, 0, 128}, kNoteA3, (1u << 23) + 1, 2, 0.5f},
         // Release after a note-off: byte 0 falls at once and parks in stage 4.
         EnvelopeCase{"ReleaseToZero", {0, 128, 64, 0, 128}, kNoteThenOff, kSamplesPerRow + 1, 4, 0.0f},
-        EnvelopeCase{"ReleaseRate", {0, 128, 128, 64, 128}, kNoteThenOff, kSamplesPerRow + 100, 3,
-                     1.0f - 100.0f / 4096.0f}),
+        EnvelopeCase{
+            "ReleaseRate", {0, 128, 128, 64, 128}, kNoteThenOff, kSamplesPerRow + 100, 3, 1.0f - 100.0f / 4096.0f}),
     [](const testing::TestParamInfo<EnvelopeCase>& info) { return std::string(info.param.name); });
 
 // --- Oscillator -----------------------------------------------------------
@@ -83,11 +89,11 @@ TEST(SynthOscillator, Note69RunsAt220Hz)
 
 TEST(SynthOscillator, TransposeDetuneAndLowFrequencyMode)
 {
-    const std::array<Instrument, 1> voices = {Instrument{
-        oscillator({.wave = Wave::Sine, .transpose = 76}),            // +12 semitones
-        oscillator({.wave = Wave::Sine, .detune = 128}),              // +1 semitone
-        oscillator({.wave = Wave::Sine, .lowFrequency = true}),       // ignores the note
-        masterOut(0), masterOut(0)}};
+    const std::array<Instrument, 1> voices = {
+        Instrument{oscillator({.wave = Wave::Sine, .transpose = 76}),      // +12 semitones
+                   oscillator({.wave = Wave::Sine, .detune = 128}),        // +1 semitone
+                   oscillator({.wave = Wave::Sine, .lowFrequency = true}), // ignores the note
+                   masterOut(0), masterOut(0)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
     player.render(1);
@@ -112,24 +118,23 @@ TEST_P(SynthWaves, ValueAtPhase)
 {
     const WaveCase& c = GetParam();
     const std::array<Instrument, 1> voices = {Instrument{
-        oscillator({.wave = c.wave, .transpose = 0, .phase = c.phase, .color = c.color, .lowFrequency = true}),
-        pan(0), masterOut(128)}};
+        oscillator({.wave = c.wave, .transpose = 0, .phase = c.phase, .color = c.color, .lowFrequency = true}), pan(0),
+        masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
     const auto out = player.render(1);
     EXPECT_NEAR(left(out, 0), c.expected, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Synth, SynthWaves,
-    testing::Values(WaveCase{"SineQuarter", Wave::Sine, 16, 64, 1.0f},      // sin(2pi 0.125 / 0.5)
-                    WaveCase{"SineSilentPastColor", Wave::Sine, 96, 64, 0.0f},
-                    WaveCase{"TriangleRising", Wave::Saw, 16, 64, -0.5f},   // 2p/c - 1
-                    WaveCase{"TriangleFalling", Wave::Saw, 112, 64, -0.5f}, // 2(1-p)/(1-c) - 1
-                    WaveCase{"SawColorZero", Wave::Saw, 32, 0, 0.5f},
-                    WaveCase{"PulseHigh", Wave::Pulse, 16, 32, 1.0f},
-                    WaveCase{"PulseLow", Wave::Pulse, 64, 32, -1.0f}),
-    [](const testing::TestParamInfo<WaveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Synth, SynthWaves,
+                         testing::Values(WaveCase{"SineQuarter", Wave::Sine, 16, 64, 1.0f}, // sin(2pi 0.125 / 0.5)
+                                         WaveCase{"SineSilentPastColor", Wave::Sine, 96, 64, 0.0f},
+                                         WaveCase{"TriangleRising", Wave::Saw, 16, 64, -0.5f},   // 2p/c - 1
+                                         WaveCase{"TriangleFalling", Wave::Saw, 112, 64, -0.5f}, // 2(1-p)/(1-c) - 1
+                                         WaveCase{"SawColorZero", Wave::Saw, 32, 0, 0.5f},
+                                         WaveCase{"PulseHigh", Wave::Pulse, 16, 32, 1.0f},
+                                         WaveCase{"PulseLow", Wave::Pulse, 64, 32, -1.0f}),
+                         [](const testing::TestParamInfo<WaveCase>& info) { return std::string(info.param.name); });
 
 TEST(SynthShape, HalfLeavesValuesAndEndsAreFinite)
 {
@@ -147,7 +152,7 @@ TEST(SynthShape, HalfLeavesValuesAndEndsAreFinite)
 struct FilterCase {
     const char* name;
     uint8_t outputs;
-    float first;  // output at the first sample of a step of 1
+    float first;   // output at the first sample of a step of 1
     float settled; // after a second
 };
 
@@ -193,8 +198,8 @@ struct ModulateCase {
     const char* name;
     bool stereo;
     bool pop;
-    float left, right;   // what MasterOut finds on the stack afterwards
-    float mod0, mod1;    // modulation left on unit 1, parameters 0 and 1
+    float left, right; // what MasterOut finds on the stack afterwards
+    float mod0, mod1;  // modulation left on unit 1, parameters 0 and 1
 };
 
 class SynthModulate : public testing::TestWithParam<ModulateCase> {};
@@ -206,8 +211,7 @@ TEST_P(SynthModulate, StackAndTargets)
     const ModulateCase& c = GetParam();
     const std::array<Instrument, 1> voices = {
         Instrument{constant(32), constant(64),
-                   modulate({.amount = 128, .unit = 1, .param = 0, .pop = c.pop, .stereo = c.stereo}),
-                   masterOut(128)}};
+                   modulate({.amount = 128, .unit = 1, .param = 0, .pop = c.pop, .stereo = c.stereo}), masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
     const auto out = player.render(1);
@@ -231,8 +235,8 @@ TEST(SynthModulateTiming, LaterUnitSameSampleEarlierUnitNextSample)
 {
     constexpr EnvelopeParams kImpulse = {0, 0, 0, 0, 128};
     const std::array<Instrument, 2> voices = {
-        Instrument{envelope(kImpulse), modulate({.amount = 96, .unit = 4, .param = param::position}),
-                   constant(128), pan(0), masterOut(128)},
+        Instrument{envelope(kImpulse), modulate({.amount = 96, .unit = 4, .param = param::position}), constant(128),
+                   pan(0), masterOut(128)},
         Instrument{constant(128), pan(0), masterOut(128), envelope(kImpulse),
                    modulate({.amount = 96, .unit = 2, .param = param::position})}};
     TinySong tiny = tinySong(voices, {kNoteA3});
@@ -253,7 +257,12 @@ TEST(SynthModulateFaults, TargetsPastTheVoicesAreIgnored)
     // From the effect voice, slot 127 lies past the last voice block: the
     // value must not land in the delay memory that follows the state.
     const std::array<Instrument, 7> voices = {
-        Instrument{}, Instrument{}, Instrument{}, Instrument{}, Instrument{}, Instrument{},
+        Instrument{},
+        Instrument{},
+        Instrument{},
+        Instrument{},
+        Instrument{},
+        Instrument{},
         Instrument{constant(128), modulate({.amount = 255, .unit = 127, .param = 7, .pop = false}),
                    modulate({.amount = 255, .unit = 0xFF, .param = 0, .pop = false})}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
@@ -304,11 +313,15 @@ class SynthDelayLines : public testing::TestWithParam<DelayLinesCase> {};
 TEST_P(SynthDelayLines, ProcessesLinesPerChannel)
 {
     const DelayLinesCase& c = GetParam();
-    const std::array<Instrument, 1> voices = {Instrument{
-        constant(128), constant(128),
-        delay({.inputGain = 128, .dry = 0, .feedback = 0, .damping = 0, .firstTime = 2, .count = c.count,
-               .stereo = c.stereo}),
-        masterOut(128)}};
+    const std::array<Instrument, 1> voices = {Instrument{constant(128), constant(128),
+                                                         delay({.inputGain = 128,
+                                                                .dry = 0,
+                                                                .feedback = 0,
+                                                                .damping = 0,
+                                                                .firstTime = 2,
+                                                                .count = c.count,
+                                                                .stereo = c.stereo}),
+                                                         masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
     player.render(1);
@@ -319,24 +332,25 @@ TEST_P(SynthDelayLines, ProcessesLinesPerChannel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Synth, SynthDelayLines,
-                         testing::Values(DelayLinesCase{"Count0", 0, false, 1},
-                                         DelayLinesCase{"Count1", 1, false, 1},
+                         testing::Values(DelayLinesCase{"Count0", 0, false, 1}, DelayLinesCase{"Count1", 1, false, 1},
                                          DelayLinesCase{"Count15", 15, false, 8},
                                          DelayLinesCase{"Count1Stereo", 1, true, 2},
                                          DelayLinesCase{"Count15Stereo", 15, true, 16},
                                          // Would need 64 lines of 23: ignored.
                                          DelayLinesCase{"PastTheMemory", 127, false, 0}),
-                         [](const testing::TestParamInfo<DelayLinesCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DelayLinesCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(SynthDelay, EchoAfterTheTableTimeAndDcBlocker)
 {
     // Impulse in, no dry: the echo returns after kDelayTimes[2] samples, scaled
     // by input gain^2 (0.25), through the DC blocker.
     constexpr EnvelopeParams kImpulse = {0, 0, 0, 0, 128};
-    const std::array<Instrument, 1> voices = {Instrument{
-        envelope(kImpulse),
-        delay({.inputGain = 64, .dry = 0, .feedback = 0, .damping = 0, .firstTime = 2, .count = 1}),
-        pan(0), masterOut(128)}};
+    const std::array<Instrument, 1> voices = {
+        Instrument{envelope(kImpulse),
+                   delay({.inputGain = 64, .dry = 0, .feedback = 0, .damping = 0, .firstTime = 2, .count = 1}), pan(0),
+                   masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
     const uint32_t d = kDelayTimes[2];
@@ -353,10 +367,10 @@ TEST(SynthDelay, EchoAfterTheTableTimeAndDcBlocker)
 TEST(SynthDelay, PassThroughWhenTheTableRunsOut)
 {
     // Table index 17 with two lines would read past the 18 delay times.
-    const std::array<Instrument, 1> voices = {Instrument{
-        constant(64),
-        delay({.inputGain = 128, .dry = 0, .feedback = 0, .damping = 0, .firstTime = 17, .count = 3}),
-        pan(0), masterOut(128)}};
+    const std::array<Instrument, 1> voices = {
+        Instrument{constant(64),
+                   delay({.inputGain = 128, .dry = 0, .feedback = 0, .damping = 0, .firstTime = 17, .count = 3}),
+                   pan(0), masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
     EXPECT_FLOAT_EQ(left(player.render(1), 0), 0.5f);
@@ -372,7 +386,10 @@ struct RunawayCase {
     Instrument voice;
 };
 
-void PrintTo(const RunawayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunawayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SynthRunaway : public testing::TestWithParam<RunawayCase> {};
 
@@ -404,17 +421,17 @@ INSTANTIATE_TEST_SUITE_P(
     Synth, SynthRunaway,
     testing::Values(
         // A parameter byte above 128: feedback of almost 2.
-        RunawayCase{"DelayFeedbackAbove128",
-                    Instrument{constant(64),
-                               delay({.inputGain = 128, .dry = 0, .feedback = 255, .damping = 0, .firstTime = 2,
-                                      .count = 1}),
-                               pan(64), masterOut(128)}},
+        RunawayCase{
+            "DelayFeedbackAbove128",
+            Instrument{constant(64),
+                       delay({.inputGain = 128, .dry = 0, .feedback = 255, .damping = 0, .firstTime = 2, .count = 1}),
+                       pan(64), masterOut(128)}},
         // Damping above 1 makes the damping state itself grow.
-        RunawayCase{"DelayDampingAbove128",
-                    Instrument{constant(64),
-                               delay({.inputGain = 128, .dry = 0, .feedback = 128, .damping = 255, .firstTime = 2,
-                                      .count = 1}),
-                               pan(64), masterOut(128)}},
+        RunawayCase{
+            "DelayDampingAbove128",
+            Instrument{constant(64),
+                       delay({.inputGain = 128, .dry = 0, .feedback = 128, .damping = 255, .firstTime = 2, .count = 1}),
+                       pan(64), masterOut(128)}},
         // A frequency byte above 128 drives the filter past its stable range.
         RunawayCase{"FilterFrequencyAbove128",
                     Instrument{constant(64), filter({.frequency = 255, .resonance = 128, .outputs = kFilterLow}),
@@ -432,10 +449,13 @@ TEST(SynthBus, AuxSendReachesTheEffectVoiceAndIsCleared)
 {
     // Voice 0 sends left 0.75 / right 0.25 to the aux bus only; the effect
     // voice reads slots 2 and 3 and plays them.
-    const std::array<Instrument, 7> voices = {
-        Instrument{constant(128), pan(32), busOut(0, 128)},
-        Instrument{}, Instrument{}, Instrument{}, Instrument{}, Instrument{},
-        Instrument{busIn(2, true), masterOut(128)}};
+    const std::array<Instrument, 7> voices = {Instrument{constant(128), pan(32), busOut(0, 128)},
+                                              Instrument{},
+                                              Instrument{},
+                                              Instrument{},
+                                              Instrument{},
+                                              Instrument{},
+                                              Instrument{busIn(2, true), masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
     const auto out = player.render(2);
@@ -447,8 +467,8 @@ TEST(SynthBus, AuxSendReachesTheEffectVoiceAndIsCleared)
 
 TEST(SynthBus, BusInPastTheSlotsPushesSilence)
 {
-    const std::array<Instrument, 1> voices = {Instrument{constant(128), busIn(200, true), masterOut(128), pan(0),
-                                                         masterOut(128)}};
+    const std::array<Instrument, 1> voices = {
+        Instrument{constant(128), busIn(200, true), masterOut(128), pan(0), masterOut(128)}};
     const TinySong tiny = tinySong(voices, {kNoteA3});
     Player player(tiny);
     const auto out = player.render(1);

@@ -21,9 +21,10 @@ struct TinySong {
 
     Song song() const
     {
-        return {streams.program.data(), uint32_t(streams.programSize), streams.params.data(),
-                uint32_t(streams.paramsSize), patternBytes.data(), uint32_t(patternBytes.size() / kRowsPerPattern),
-                orderBytes.data(), orderLength};
+        return {streams.program.data(), uint32_t(streams.programSize),
+                streams.params.data(),  uint32_t(streams.paramsSize),
+                patternBytes.data(),    uint32_t(patternBytes.size() / kRowsPerPattern),
+                orderBytes.data(),      orderLength};
     }
 };
 

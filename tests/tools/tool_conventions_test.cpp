@@ -27,8 +27,8 @@ struct Answer {
 // there is seen.
 Answer ask(const std::string& tool, const std::string& arguments, const std::string& folder)
 {
-    const std::string command = "cd '" + folder + "' && '" LORVANE_BUILD_DIR "/" + tool + "' " + arguments +
-                                " >.out 2>.err; echo $?";
+    const std::string command =
+        "cd '" + folder + "' && '" LORVANE_BUILD_DIR "/" + tool + "' " + arguments + " >.out 2>.err; echo $?";
     Answer answer;
     answer.code = std::stoi(run(command));
     answer.out = readFile(folder + "/.out");
@@ -38,7 +38,10 @@ Answer ask(const std::string& tool, const std::string& arguments, const std::str
     return answer;
 }
 
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string firstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
 
 TEST(ToolConventions, HelpAndRefusalsOfEveryTool)
 {
@@ -47,7 +50,7 @@ TEST(ToolConventions, HelpAndRefusalsOfEveryTool)
         const char* tool;
         const char* arguments;
         int code;
-        Stream stream;        // where the answer goes; the other stream stays empty
+        Stream stream;         // where the answer goes; the other stream stays empty
         const char* firstLine; // of that stream
     } cases[] = {
         {"lorvane-song", "--help", 0, Out, "usage: lorvane-song OUT.wav [SECONDS]"},
@@ -72,8 +75,10 @@ TEST(ToolConventions, HelpAndRefusalsOfEveryTool)
         {"lorvane-snapshot", "--out --at 1000", 2, Err, "lorvane-snapshot: --out: needs a value"},
         {"lorvane-snapshot", "--at 1000,x", 2, Err,
          "lorvane-snapshot: --at: needs demo times in milliseconds, 0 or more, separated by commas, not \"1000,x\""},
-        {"lorvane-capture", "--help", 0, Out, "usage: lorvane-capture [--fps N] [--from SECONDS] [--to SECONDS] [--out FILE.mp4]"},
-        {"lorvane-capture", "-h", 0, Out, "usage: lorvane-capture [--fps N] [--from SECONDS] [--to SECONDS] [--out FILE.mp4]"},
+        {"lorvane-capture", "--help", 0, Out,
+         "usage: lorvane-capture [--fps N] [--from SECONDS] [--to SECONDS] [--out FILE.mp4]"},
+        {"lorvane-capture", "-h", 0, Out,
+         "usage: lorvane-capture [--fps N] [--from SECONDS] [--to SECONDS] [--out FILE.mp4]"},
         {"lorvane-capture", "--size 1920x1080", 2, Err, "lorvane-capture: --size: unknown option"},
         {"lorvane-capture", "--fps 30 --out", 2, Err, "lorvane-capture: --out: needs a value"},
         {"lorvane-capture", "--out --fps 30", 2, Err, "lorvane-capture: --out: needs a value"},

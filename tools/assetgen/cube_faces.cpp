@@ -15,19 +15,29 @@ namespace assetgen {
 //   front.png  (+Z) looks along world -y, back.png   (-Z) along +y;
 // on the four side faces the first row is the upper edge, so the horizon is
 // the middle row and runs level across each of them.
-glm::vec3 cubeTextureDirection(int layer, float s, float t) {
+glm::vec3 cubeTextureDirection(int layer, float s, float t)
+{
     float a = 2.0f * s - 1.0f;
     float b = 2.0f * t - 1.0f;
     switch (layer) {
-    case 0: return {1.0f, -b, -a};
-    case 1: return {-1.0f, -b, a};
-    case 2: return {a, 1.0f, b};
-    case 3: return {a, -1.0f, -b};
-    case 4: return {a, -b, 1.0f};
-    default: return {-a, -b, -1.0f};
+    case 0:
+        return {1.0f, -b, -a};
+    case 1:
+        return {-1.0f, -b, a};
+    case 2:
+        return {a, 1.0f, b};
+    case 3:
+        return {a, -1.0f, -b};
+    case 4:
+        return {a, -b, 1.0f};
+    default:
+        return {-a, -b, -1.0f};
     }
 }
 
-glm::vec3 cubeToWorld(glm::vec3 d) { return {d.x, -d.z, d.y}; }
+glm::vec3 cubeToWorld(glm::vec3 d)
+{
+    return {d.x, -d.z, d.y};
+}
 
 } // namespace assetgen

@@ -7,8 +7,8 @@ namespace assetgen {
 // The show builds its sky cube from the six files loaded in the order right,
 // left, top, bottom, front, back, which become the cube layers +X, -X, +Y, -Y,
 // +Z, -Z. This table lists the files in that layer order.
-inline constexpr std::array<const char*, 6> kSkyFilesByLayer = {
-    "right.png", "left.png", "top.png", "bottom.png", "front.png", "back.png"};
+inline constexpr std::array<const char*, 6> kSkyFilesByLayer = {"right.png",  "left.png",  "top.png",
+                                                                "bottom.png", "front.png", "back.png"};
 
 // Direction (not normalised) in cube-texture space through the point (s, t)
 // of a layer, s and t in [0, 1] with (0, 0) the first pixel of the file's

@@ -28,14 +28,16 @@ constexpr float kPi = 3.14159265358979f;
 
 // Floats written with seven significant digits: enough for a float, and the
 // file stays readable (a float widened to double would print 17 digits).
-double tidy(float value) {
+double tidy(float value)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", double(value));
     double tidied = std::strtod(text, nullptr);
-    return tidied == 0.0 ? 0.0 : tidied;  // no "-0.0" in the file
+    return tidied == 0.0 ? 0.0 : tidied; // no "-0.0" in the file
 }
 
-json exact(glm::vec3 c) {
+json exact(glm::vec3 c)
+{
     auto nine = [](float v) {
         char text[32];
         std::snprintf(text, sizeof text, "%.9g", double(v));
@@ -44,22 +46,37 @@ json exact(glm::vec3 c) {
     return json::array({nine(c.x), nine(c.y), nine(c.z)});
 }
 
-json rgb(glm::vec3 c) { return json::array({tidy(c.r), tidy(c.g), tidy(c.b)}); }
-json rgba(glm::vec3 c) { return json::array({tidy(c.r), tidy(c.g), tidy(c.b), 1.0}); }
-json rgba(glm::vec4 c) { return json::array({tidy(c.r), tidy(c.g), tidy(c.b), tidy(c.a)}); }
+json rgb(glm::vec3 c)
+{
+    return json::array({tidy(c.r), tidy(c.g), tidy(c.b)});
+}
+json rgba(glm::vec3 c)
+{
+    return json::array({tidy(c.r), tidy(c.g), tidy(c.b), 1.0});
+}
+json rgba(glm::vec4 c)
+{
+    return json::array({tidy(c.r), tidy(c.g), tidy(c.b), tidy(c.a)});
+}
 
-const char* alphaModeText(AlphaMode mode) {
+const char* alphaModeText(AlphaMode mode)
+{
     switch (mode) {
-    case AlphaMode::Blend: return "BLEND";
-    case AlphaMode::Mask: return "MASK";
-    default: return "OPAQUE";
+    case AlphaMode::Blend:
+        return "BLEND";
+    case AlphaMode::Mask:
+        return "MASK";
+    default:
+        return "OPAQUE";
     }
 }
 
 // Appends raw bytes to the binary buffer, padded to 4 bytes as glTF requires
 // for float and 32-bit index data.
-size_t appendBytes(std::vector<uint8_t>& bin, const void* data, size_t size) {
-    while (bin.size() % 4 != 0) bin.push_back(0);
+size_t appendBytes(std::vector<uint8_t>& bin, const void* data, size_t size)
+{
+    while (bin.size() % 4 != 0)
+        bin.push_back(0);
     size_t offset = bin.size();
     bin.resize(offset + size);
     std::memcpy(bin.data() + offset, data, size);
@@ -71,17 +88,17 @@ struct BufferWriter {
     json bufferViews = json::array();
     json accessors = json::array();
 
-    int addView(const void* data, size_t size, int target) {
+    int addView(const void* data, size_t size, int target)
+    {
         size_t offset = appendBytes(bin, data, size);
-        bufferViews.push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", size},
-                               {"target", target}});
+        bufferViews.push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", size}, {"target", target}});
         return int(bufferViews.size() - 1);
     }
 
-    int addVec3(const std::vector<glm::vec3>& values, bool withBounds) {
+    int addVec3(const std::vector<glm::vec3>& values, bool withBounds)
+    {
         int view = addView(values.data(), values.size() * sizeof(glm::vec3), kArrayBuffer);
-        json accessor = {{"bufferView", view}, {"componentType", kFloat},
-                         {"count", values.size()}, {"type", "VEC3"}};
+        json accessor = {{"bufferView", view}, {"componentType", kFloat}, {"count", values.size()}, {"type", "VEC3"}};
         if (withBounds) {
             glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
             for (const glm::vec3& v : values) {
@@ -97,43 +114,49 @@ struct BufferWriter {
         return int(accessors.size() - 1);
     }
 
-    int addVec2(const std::vector<glm::vec2>& values) {
+    int addVec2(const std::vector<glm::vec2>& values)
+    {
         int view = addView(values.data(), values.size() * sizeof(glm::vec2), kArrayBuffer);
-        accessors.push_back({{"bufferView", view}, {"componentType", kFloat},
-                             {"count", values.size()}, {"type", "VEC2"}});
+        accessors.push_back(
+            {{"bufferView", view}, {"componentType", kFloat}, {"count", values.size()}, {"type", "VEC2"}});
         return int(accessors.size() - 1);
     }
 
-    int addIndices(const std::vector<uint32_t>& values) {
+    int addIndices(const std::vector<uint32_t>& values)
+    {
         int view = addView(values.data(), values.size() * sizeof(uint32_t), kElementArrayBuffer);
-        accessors.push_back({{"bufferView", view}, {"componentType", kUnsignedInt},
-                             {"count", values.size()}, {"type", "SCALAR"}});
+        accessors.push_back(
+            {{"bufferView", view}, {"componentType", kUnsignedInt}, {"count", values.size()}, {"type", "SCALAR"}});
         return int(accessors.size() - 1);
     }
 };
 
-json materialJson(const MaterialSpec& m) {
-    json pbr = {{"baseColorFactor", rgba(m.baseColor)},
-                {"metallicFactor", 0.0f},
-                {"roughnessFactor", 0.8f}};
-    if (m.colorTexture >= 0) pbr["baseColorTexture"] = {{"index", m.colorTexture}};
+json materialJson(const MaterialSpec& m)
+{
+    json pbr = {{"baseColorFactor", rgba(m.baseColor)}, {"metallicFactor", 0.0f}, {"roughnessFactor", 0.8f}};
+    if (m.colorTexture >= 0)
+        pbr["baseColorTexture"] = {{"index", m.colorTexture}};
     // The show reads its specular map from the metallic-roughness slot.
-    if (m.specularTexture >= 0) pbr["metallicRoughnessTexture"] = {{"index", m.specularTexture}};
-    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr},
-                {"alphaMode", alphaModeText(m.alphaMode)}};
-    if (m.alphaMode == AlphaMode::Mask) out["alphaCutoff"] = tidy(m.alphaCutoff);
+    if (m.specularTexture >= 0)
+        pbr["metallicRoughnessTexture"] = {{"index", m.specularTexture}};
+    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"alphaMode", alphaModeText(m.alphaMode)}};
+    if (m.alphaMode == AlphaMode::Mask)
+        out["alphaCutoff"] = tidy(m.alphaCutoff);
     // The shininess must stay a real number in the file: an integer literal is
     // not taken by the import. nlohmann writes a double with a fraction.
-    out["extensions"]["KHR_materials_common"] = {
-        {"technique", "BLINN"},
-        {"values", {{"ambient", rgba(m.ambient)}, {"diffuse", rgba(m.diffuse)},
-                    {"specular", rgba(m.specular)}, {"shininess", tidy(m.shininess)}}}};
+    out["extensions"]["KHR_materials_common"] = {{"technique", "BLINN"},
+                                                 {"values",
+                                                  {{"ambient", rgba(m.ambient)},
+                                                   {"diffuse", rgba(m.diffuse)},
+                                                   {"specular", rgba(m.specular)},
+                                                   {"shininess", tidy(m.shininess)}}}};
     return out;
 }
 
 // Indented JSON with short arrays of numbers or strings on one line: the
 // library's own indentation would give every number a line of its own.
-void writeReadable(std::ostream& out, const json& value, int depth) {
+void writeReadable(std::ostream& out, const json& value, int depth)
+{
     const std::string indent(size_t(depth) * 2, ' '), inner(size_t(depth + 1) * 2, ' ');
     if (value.is_object() && !value.empty()) {
         out << "{\n";
@@ -162,34 +185,46 @@ void writeReadable(std::ostream& out, const json& value, int depth) {
 
 } // namespace
 
-glm::vec3 sceneToFile(glm::vec3 p) { return {p.x, p.z, -p.y}; }
+glm::vec3 sceneToFile(glm::vec3 p)
+{
+    return {p.x, p.z, -p.y};
+}
 
-int GltfDocument::addTexture(const std::string& uri) {
+int GltfDocument::addTexture(const std::string& uri)
+{
     textureUris_.push_back(uri);
     return int(textureUris_.size() - 1);
 }
 
-int GltfDocument::addMaterial(const MaterialSpec& material) {
+int GltfDocument::addMaterial(const MaterialSpec& material)
+{
     materials_.push_back(material);
     return int(materials_.size() - 1);
 }
 
-int GltfDocument::addMesh(const std::string& name, MeshData data, int material) {
+int GltfDocument::addMesh(const std::string& name, MeshData data, int material)
+{
     meshes_.push_back({name, std::move(data), material});
     return int(meshes_.size() - 1);
 }
 
-void GltfDocument::addNode(const NodeSpec& node) { nodes_.push_back(node); }
+void GltfDocument::addNode(const NodeSpec& node)
+{
+    nodes_.push_back(node);
+}
 
-void GltfDocument::write(const std::filesystem::path& folder, const std::string& baseName) const {
+void GltfDocument::write(const std::filesystem::path& folder, const std::string& baseName) const
+{
     makeFolder(folder);
     BufferWriter buffers;
 
     json meshes = json::array();
     for (const MeshEntry& mesh : meshes_) {
         std::vector<glm::vec3> positions, normals;
-        for (const glm::vec3& p : mesh.data.positions) positions.push_back(sceneToFile(p));
-        for (const glm::vec3& n : mesh.data.normals) normals.push_back(sceneToFile(n));
+        for (const glm::vec3& p : mesh.data.positions)
+            positions.push_back(sceneToFile(p));
+        for (const glm::vec3& n : mesh.data.normals)
+            normals.push_back(sceneToFile(n));
         json attributes = {{"POSITION", buffers.addVec3(positions, true)},
                            {"NORMAL", buffers.addVec3(normals, false)},
                            {"TEXCOORD_0", buffers.addVec2(mesh.data.uvs)}};
@@ -204,8 +239,7 @@ void GltfDocument::write(const std::filesystem::path& folder, const std::string&
     json rootNodes = json::array();
     for (const NodeSpec& node : nodes_) {
         glm::vec3 t = sceneToFile(node.translation);
-        json n = {{"name", node.name}, {"mesh", node.mesh},
-                  {"translation", rgb(t)}};
+        json n = {{"name", node.name}, {"mesh", node.mesh}, {"translation", rgb(t)}};
         if (node.turnDegrees != 0.0f) {
             // A turn about scene +z is a turn about file +y by the same angle
             // (the axis conversion is a rotation, not a mirror).
@@ -220,7 +254,8 @@ void GltfDocument::write(const std::filesystem::path& folder, const std::string&
     }
 
     json materials = json::array();
-    for (const MaterialSpec& m : materials_) materials.push_back(materialJson(m));
+    for (const MaterialSpec& m : materials_)
+        materials.push_back(materialJson(m));
 
     json images = json::array(), textures = json::array();
     for (size_t i = 0; i < textureUris_.size(); ++i) {
@@ -240,8 +275,7 @@ void GltfDocument::write(const std::filesystem::path& folder, const std::string&
         {"textures", textures},
         {"images", images},
         // Linear filtering with mipmaps, repeating: the floor textures tile.
-        {"samplers", json::array({{{"magFilter", 9729}, {"minFilter", 9987},
-                                   {"wrapS", 10497}, {"wrapT", 10497}}})},
+        {"samplers", json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}}})},
         {"accessors", buffers.accessors},
         {"bufferViews", buffers.bufferViews},
         {"buffers", json::array({{{"uri", binName}, {"byteLength", buffers.bin.size()}}})},

@@ -21,8 +21,8 @@ enum class AlphaMode { Opaque, Blend, Mask };
 struct MaterialSpec {
     std::string name;
     glm::vec4 baseColor{1.0f};
-    int colorTexture = -1;        // index returned by addTexture, -1 = none
-    int specularTexture = -1;     // specular colour map, -1 = the constant below
+    int colorTexture = -1;    // index returned by addTexture, -1 = none
+    int specularTexture = -1; // specular colour map, -1 = the constant below
     AlphaMode alphaMode = AlphaMode::Opaque;
     float alphaCutoff = 0.5f;
     glm::vec3 ambient{0.3f};
@@ -36,7 +36,7 @@ struct NodeSpec {
     std::string name;
     int mesh = -1;
     glm::vec3 translation{0.0f};
-    float turnDegrees = 0.0f;     // about scene +z
+    float turnDegrees = 0.0f; // about scene +z
     glm::vec3 scale{1.0f};
 };
 

@@ -14,7 +14,8 @@
 
 namespace assetgen {
 
-uint8_t linearToSrgb8(float linear) {
+uint8_t linearToSrgb8(float linear)
+{
     float c = linear <= 0.0f ? 0.0f : (linear >= 1.0f ? 1.0f : linear);
     float s = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
     return uint8_t(std::lround(s * 255.0f));
@@ -25,14 +26,16 @@ namespace {
 // stb's own file writers ignore a failed write or close (a full disk leaves
 // a cut file and success), so the images are encoded into memory and
 // written by writeFile, which checks.
-void appendTo(void* context, void* data, int size) {
+void appendTo(void* context, void* data, int size)
+{
     auto* bytes = static_cast<std::vector<uint8_t>*>(context);
     bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
 
 } // namespace
 
-void writeFile(const std::filesystem::path& path, const void* data, size_t size) {
+void writeFile(const std::filesystem::path& path, const void* data, size_t size)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
@@ -46,17 +49,17 @@ void writeFile(const std::filesystem::path& path, const void* data, size_t size)
     }
 }
 
-void writePng(const std::filesystem::path& path, const RgbaImage& image) {
+void writePng(const std::filesystem::path& path, const RgbaImage& image)
+{
     std::vector<uint8_t> bytes;
-    if (!stbi_write_png_to_func(appendTo, &bytes, image.width, image.height, 4,
-                                image.pixels.data(), image.width * 4)) {
+    if (!stbi_write_png_to_func(appendTo, &bytes, image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
         throw std::runtime_error("cannot encode " + path.string());
     }
     writeFile(path, bytes.data(), bytes.size());
 }
 
-void writeJpeg(const std::filesystem::path& path, int width, int height,
-               const uint8_t* rgb, int quality) {
+void writeJpeg(const std::filesystem::path& path, int width, int height, const uint8_t* rgb, int quality)
+{
     std::vector<uint8_t> bytes;
     if (!stbi_write_jpg_to_func(appendTo, &bytes, width, height, 3, rgb, quality)) {
         throw std::runtime_error("cannot encode " + path.string());
@@ -64,7 +67,8 @@ void writeJpeg(const std::filesystem::path& path, int width, int height,
     writeFile(path, bytes.data(), bytes.size());
 }
 
-void makeFolder(const std::filesystem::path& folder) {
+void makeFolder(const std::filesystem::path& folder)
+{
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {

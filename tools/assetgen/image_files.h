@@ -28,8 +28,7 @@ void writeFile(const std::filesystem::path& path, const void* data, size_t size)
 
 // Both throw std::runtime_error when the file cannot be written.
 void writePng(const std::filesystem::path& path, const RgbaImage& image);
-void writeJpeg(const std::filesystem::path& path, int width, int height,
-               const uint8_t* rgb, int quality);
+void writeJpeg(const std::filesystem::path& path, int width, int height, const uint8_t* rgb, int quality);
 
 // Creates the folder (and its parents); throws when that fails.
 void makeFolder(const std::filesystem::path& folder);

@@ -5,7 +5,8 @@
 
 #include "tools/assetgen/asset_groups.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::cerr << "usage: assetgen <assets folder> <font file>\n";
         return 2;

@@ -21,13 +21,13 @@ uint32_t addVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal, glm::ve
 
 // Quad a-b-c-d, counter-clockwise seen from the front, with the given uv per
 // corner and the flat normal of the quad.
-void addQuad(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
-             glm::vec2 uvA, glm::vec2 uvB, glm::vec2 uvC, glm::vec2 uvD);
+void addQuad(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA, glm::vec2 uvB,
+             glm::vec2 uvC, glm::vec2 uvD);
 
 // The same quad seen from both sides (leaves, grating): culling would
 // otherwise hide it from behind.
-void addTwoSidedQuad(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
-                     glm::vec2 uvA, glm::vec2 uvB, glm::vec2 uvC, glm::vec2 uvD);
+void addTwoSidedQuad(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA, glm::vec2 uvB,
+                     glm::vec2 uvC, glm::vec2 uvD);
 
 // Axis-aligned box; each face's uv is its two in-plane coordinates divided by
 // `textureSize` (world units one texture repeat covers), so textures keep
@@ -36,8 +36,7 @@ void addBox(MeshData& mesh, glm::vec3 min, glm::vec3 max, float textureSize);
 
 // Upright cylinder from `base` up by `height`, with caps; u runs around, v up
 // (v in world units / textureSize).
-void addCylinder(MeshData& mesh, glm::vec3 base, float radius, float height,
-                 int segments, float textureSize);
+void addCylinder(MeshData& mesh, glm::vec3 base, float radius, float height, int segments, float textureSize);
 
 // Upright cone with its base disc at `base`; v runs from 0 at the tip to 1 at
 // the rim, u around.
@@ -45,8 +44,7 @@ void addCone(MeshData& mesh, glm::vec3 base, float radius, float height, int seg
 
 // Upright tapered block (a standing stone): `bottom` and `top` are the
 // half-sizes in x and y at z = 0 and z = height.
-void addTaperedBlock(MeshData& mesh, glm::vec2 bottom, glm::vec2 top, float height,
-                     float textureSize);
+void addTaperedBlock(MeshData& mesh, glm::vec2 bottom, glm::vec2 top, float height, float textureSize);
 
 void addSphere(MeshData& mesh, glm::vec3 centre, float radius, int segments, int rings);
 

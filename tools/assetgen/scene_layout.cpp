@@ -18,14 +18,14 @@ namespace {
 // The corridor: floor between the side walls, open to the sky.
 constexpr float kCorridorSouth = -0.20f;
 constexpr float kCorridorNorth = 1.60f;
-constexpr float kWallInner = 0.29f;        // inner faces at x = +-0.29
+constexpr float kWallInner = 0.29f; // inner faces at x = +-0.29
 constexpr float kWallOuter = 0.33f;
 constexpr float kWallHeight = 0.07f;
 constexpr float kFloorTop = 0.004f;
-constexpr float kTrackHalfWidth = 0.09f;   // the light tubes slide along x -0.08..0.08
+constexpr float kTrackHalfWidth = 0.09f; // the light tubes slide along x -0.08..0.08
 constexpr float kTrackTop = 0.003f;
 constexpr float kRailWidth = 0.006f;
-constexpr float kRailTop = 0.008f;         // stays below the tubes at z 0.01
+constexpr float kRailTop = 0.008f; // stays below the tubes at z 0.01
 
 // Low walls, with openings where cameras pass through or look out:
 // the west side is open north of y 0.75, the east side between 0.55 and 1.1.
@@ -88,7 +88,7 @@ constexpr std::array<ScreenPlacement, 4> kScreens = {
     ScreenPlacement{"South Screen", {0.00f, -0.30f, 0.11f}, 180.0f, 1.0f},
     ScreenPlacement{"East Screen", {0.72f, -0.25f, 0.24f}, 194.0f, 1.5f},
     ScreenPlacement{"West Screen", {-1.10f, -0.12f, 0.25f}, 150.0f, 1.2f}};
-constexpr float kScreenHalfWidth = 0.12f;   // 4:3 like the frames
+constexpr float kScreenHalfWidth = 0.12f; // 4:3 like the frames
 constexpr float kScreenHalfHeight = 0.09f;
 
 // Ragged monoliths on the plain, of varied height: a crowd of them west of
@@ -100,18 +100,17 @@ struct StonePlacement {
     float turnDegrees;
     glm::vec3 scale; // the block is 1 high before scaling
 };
-constexpr std::array<StonePlacement, 11> kStones = {
-    StonePlacement{{-1.75f, 1.55f}, 20.0f, {1.0f, 0.9f, 0.75f}},
-    StonePlacement{{-2.30f, 1.05f}, -15.0f, {1.3f, 1.1f, 1.1f}},
-    StonePlacement{{-2.40f, 1.95f}, 40.0f, {1.2f, 1.3f, 1.45f}},
-    StonePlacement{{-2.25f, 0.20f}, 5.0f, {1.1f, 1.0f, 0.6f}},
-    StonePlacement{{-2.90f, 1.20f}, 60.0f, {1.6f, 1.4f, 1.9f}},
-    StonePlacement{{-2.70f, 0.45f}, 30.0f, {1.3f, 1.2f, 0.95f}},
-    StonePlacement{{-3.40f, 2.60f}, -25.0f, {1.5f, 1.4f, 1.3f}},
-    StonePlacement{{2.6f, -2.2f}, 10.0f, {1.3f, 1.1f, 1.3f}},
-    StonePlacement{{3.3f, -0.6f}, -30.0f, {1.2f, 1.2f, 1.0f}},
-    StonePlacement{{0.9f, 3.6f}, 15.0f, {1.3f, 1.2f, 1.5f}},
-    StonePlacement{{-1.1f, 4.1f}, -30.0f, {1.4f, 1.3f, 1.2f}}};
+constexpr std::array<StonePlacement, 11> kStones = {StonePlacement{{-1.75f, 1.55f}, 20.0f, {1.0f, 0.9f, 0.75f}},
+                                                    StonePlacement{{-2.30f, 1.05f}, -15.0f, {1.3f, 1.1f, 1.1f}},
+                                                    StonePlacement{{-2.40f, 1.95f}, 40.0f, {1.2f, 1.3f, 1.45f}},
+                                                    StonePlacement{{-2.25f, 0.20f}, 5.0f, {1.1f, 1.0f, 0.6f}},
+                                                    StonePlacement{{-2.90f, 1.20f}, 60.0f, {1.6f, 1.4f, 1.9f}},
+                                                    StonePlacement{{-2.70f, 0.45f}, 30.0f, {1.3f, 1.2f, 0.95f}},
+                                                    StonePlacement{{-3.40f, 2.60f}, -25.0f, {1.5f, 1.4f, 1.3f}},
+                                                    StonePlacement{{2.6f, -2.2f}, 10.0f, {1.3f, 1.1f, 1.3f}},
+                                                    StonePlacement{{3.3f, -0.6f}, -30.0f, {1.2f, 1.2f, 1.0f}},
+                                                    StonePlacement{{0.9f, 3.6f}, 15.0f, {1.3f, 1.2f, 1.5f}},
+                                                    StonePlacement{{-1.1f, 4.1f}, -30.0f, {1.4f, 1.3f, 1.2f}}};
 
 // Bollards in a line east of the corridor, a leading line for the low shots
 // that look south-east past them at the ball.
@@ -124,24 +123,27 @@ constexpr std::array<glm::vec2, 5> kBollards = {glm::vec2(0.42f, 0.70f), glm::ve
 // cameras that look south from there.
 constexpr glm::vec3 kCableDrum{0.60f, 0.80f, 0.0f};
 
-constexpr float kGroundHalfSize = 150.0f;  // beyond that the fog has it all
+constexpr float kGroundHalfSize = 150.0f; // beyond that the fog has it all
 
 void place(GltfDocument& doc, const char* name, int mesh, glm::vec3 at, float turn = 0.0f,
-           glm::vec3 scale = glm::vec3(1.0f)) {
+           glm::vec3 scale = glm::vec3(1.0f))
+{
     doc.addNode({name, mesh, at, turn, scale});
 }
 
 // ---- Object groups, added in mesh order (mesh i is primitive i) ---------
 
-void addGround(GltfDocument& doc) {
+void addGround(GltfDocument& doc)
+{
     MeshData mesh;
     const float h = kGroundHalfSize, tile = 0.5f;
-    addQuad(mesh, {-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0},
-            {-h / tile, h / tile}, {h / tile, h / tile}, {h / tile, -h / tile}, {-h / tile, -h / tile});
+    addQuad(mesh, {-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {-h / tile, h / tile}, {h / tile, h / tile},
+            {h / tile, -h / tile}, {-h / tile, -h / tile});
     place(doc, "Ground", doc.addMesh("Ground", std::move(mesh), kGroundMaterial), {0, 0, 0});
 }
 
-void addCorridorFloor(GltfDocument& doc) {
+void addCorridorFloor(GltfDocument& doc)
+{
     MeshData floor;
     const float tile = 0.3f;
     addBox(floor, {-kWallInner, kCorridorSouth, 0}, {-kTrackHalfWidth, kCorridorNorth, kFloorTop}, tile);
@@ -153,12 +155,13 @@ void addCorridorFloor(GltfDocument& doc) {
     MeshData track;
     const float w = kTrackHalfWidth, repeat = 2.0f * kTrackHalfWidth;
     const float s = kCorridorSouth, n = kCorridorNorth;
-    addQuad(track, {-w, s, kTrackTop}, {w, s, kTrackTop}, {w, n, kTrackTop}, {-w, n, kTrackTop},
-            {0, -s / repeat}, {1, -s / repeat}, {1, -n / repeat}, {0, -n / repeat});
+    addQuad(track, {-w, s, kTrackTop}, {w, s, kTrackTop}, {w, n, kTrackTop}, {-w, n, kTrackTop}, {0, -s / repeat},
+            {1, -s / repeat}, {1, -n / repeat}, {0, -n / repeat});
     place(doc, "Track", doc.addMesh("Track", std::move(track), kTrackMaterial), {0, 0, 0});
 }
 
-void addWalls(GltfDocument& doc) {
+void addWalls(GltfDocument& doc)
+{
     MeshData walls;
     const float tile = 0.25f;
     for (glm::vec2 span : kWestWallSpans)
@@ -168,13 +171,15 @@ void addWalls(GltfDocument& doc) {
     place(doc, "Walls", doc.addMesh("Walls", std::move(walls), kStoneMaterial), {0, 0, 0});
 }
 
-void addMirrorBall(GltfDocument& doc) {
+void addMirrorBall(GltfDocument& doc)
+{
     MeshData ball;
     addSphere(ball, {0, 0, 0}, kMirrorBallRadius, 48, 24);
     place(doc, "Mirror Ball", doc.addMesh("Mirror Ball", std::move(ball), kChromeMaterial), kMirrorBall);
 }
 
-void addRails(GltfDocument& doc) {
+void addRails(GltfDocument& doc)
+{
     MeshData rails;
     for (float side : {-1.0f, 1.0f}) {
         float inner = side * (kTrackHalfWidth - kRailWidth), outer = side * kTrackHalfWidth;
@@ -184,7 +189,8 @@ void addRails(GltfDocument& doc) {
     place(doc, "Rails", doc.addMesh("Rails", std::move(rails), kChromeMaterial), {0, 0, 0});
 }
 
-void addPillarsAndBeams(GltfDocument& doc) {
+void addPillarsAndBeams(GltfDocument& doc)
+{
     // Chamfered pillars on a plinth, with a capital under the beams.
     MeshData pillar;
     const float p = kPillarHalfSize;
@@ -219,16 +225,18 @@ void addPillarsAndBeams(GltfDocument& doc) {
         for (float side : {-1.0f, 1.0f}) {
             const float inner = side * kWallInner;
             const float a = std::min(inner, inner - side * 0.05f), b = std::max(inner, inner - side * 0.05f);
-            addBevelledBox(brackets, {a, y - 0.011f, kBeamBottom + 0.0f}, {b, y + 0.011f, kBeamBottom + 0.012f},
-                           0.002f, 0.1f);
-            const glm::vec3 strut[] = {{inner, y, kBeamBottom - 0.09f}, {inner - side * 0.09f, y, kBeamBottom + 0.011f}};
+            addBevelledBox(brackets, {a, y - 0.011f, kBeamBottom + 0.0f}, {b, y + 0.011f, kBeamBottom + 0.012f}, 0.002f,
+                           0.1f);
+            const glm::vec3 strut[] = {{inner, y, kBeamBottom - 0.09f},
+                                       {inner - side * 0.09f, y, kBeamBottom + 0.011f}};
             addTube(brackets, strut, 0.004f, 8, 0.1f);
         }
     }
     place(doc, "Brackets", doc.addMesh("Brackets", std::move(brackets), kDarkMetalMaterial), {0, 0, 0});
 }
 
-void addLamps(GltfDocument& doc) {
+void addLamps(GltfDocument& doc)
+{
     // Each lamp's origin is its bulb centre, where the show's point light sits:
     // a cap above the bulb and a rod up into the side beam.
     MeshData fitting;
@@ -248,27 +256,30 @@ void addLamps(GltfDocument& doc) {
     }
 }
 
-void addCanopy(GltfDocument& doc) {
+void addCanopy(GltfDocument& doc)
+{
     MeshData glass;
     const float z = kBeamTop + 0.002f, x = kWallOuter;
     for (glm::vec2 span : kCanopySpans) {
-        addTwoSidedQuad(glass, {-x, span.x, z}, {x, span.x, z}, {x, span.y, z}, {-x, span.y, z},
-                        {0, 1}, {1, 1}, {1, 0}, {0, 0});
+        addTwoSidedQuad(glass, {-x, span.x, z}, {x, span.x, z}, {x, span.y, z}, {-x, span.y, z}, {0, 1}, {1, 1}, {1, 0},
+                        {0, 0});
     }
     place(doc, "Canopy", doc.addMesh("Canopy", std::move(glass), kCanopyGlassMaterial), {0, 0, 0});
 }
 
-void addGrating(GltfDocument& doc) {
+void addGrating(GltfDocument& doc)
+{
     // A mesh fence above the east wall's northern stretch.
     MeshData grating;
     const float x = kPillarX, y0 = kEastWallSpans[1].x + kPillarHalfSize, y1 = kPillarRows[4] - kPillarHalfSize;
     const float z0 = kWallHeight, z1 = 0.30f, tile = 0.23f;
-    addTwoSidedQuad(grating, {x, y0, z1}, {x, y0, z0}, {x, y1, z0}, {x, y1, z1},
-                    {y0 / tile, 0}, {y0 / tile, (z1 - z0) / tile}, {y1 / tile, (z1 - z0) / tile}, {y1 / tile, 0});
+    addTwoSidedQuad(grating, {x, y0, z1}, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {y0 / tile, 0},
+                    {y0 / tile, (z1 - z0) / tile}, {y1 / tile, (z1 - z0) / tile}, {y1 / tile, 0});
     place(doc, "Grating", doc.addMesh("Grating", std::move(grating), kGratingMaterial), {0, 0, 0});
 }
 
-void addCables(GltfDocument& doc) {
+void addCables(GltfDocument& doc)
+{
     // Cables hang from bracket to bracket along both beams, and across the
     // open stretches of the corridor: dark lines against the sky.
     MeshData cables;
@@ -289,9 +300,13 @@ void addCables(GltfDocument& doc) {
 
     // A line of turned bollards east of the corridor, each with an orange
     // cap, a chain sagging between them.
-    const glm::vec2 bollardProfile[] = {{0.0f, 0.0f},    {0.016f, 0.0f},   {0.016f, 0.008f}, {0.011f, 0.012f},
+    const glm::vec2 bollardProfile[] = {{0.0f, 0.0f},     {0.016f, 0.0f},   {0.016f, 0.008f}, {0.011f, 0.012f},
                                         {0.010f, 0.085f}, {0.012f, 0.088f}, {0.0f, 0.088f}};
-    const glm::vec2 capProfile[] = {{0.0f, 0.088f}, {0.013f, 0.088f}, {0.013f, 0.097f}, {0.009f, 0.103f}, {0.0f, 0.106f}};
+    const glm::vec2 capProfile[] = {{0.0f, 0.088f},
+                                    {0.013f, 0.088f},
+                                    {0.013f, 0.097f},
+                                    {0.009f, 0.103f},
+                                    {0.0f, 0.106f}};
     MeshData bollard;
     addLathe(bollard, {0, 0, 0}, bollardProfile, 20, 0.1f);
     const int bollardMesh = doc.addMesh("Bollard", std::move(bollard), kDarkMetalMaterial);
@@ -312,14 +327,15 @@ void addCables(GltfDocument& doc) {
     place(doc, "Bollard Chain", doc.addMesh("Bollard Chain", std::move(chain), kCableMaterial), {0, 0, 0});
 }
 
-void addCableDrum(GltfDocument& doc) {
+void addCableDrum(GltfDocument& doc)
+{
     const glm::vec2 flange[] = {{0.0f, 0.0f}, {0.075f, 0.0f}, {0.075f, 0.010f}, {0.0f, 0.010f}};
     MeshData flanges;
     addLathe(flanges, {0, 0, 0}, flange, 32, 0.1f);
     addLathe(flanges, {0, 0, 0.085f}, flange, 32, 0.1f);
     place(doc, "Cable Drum", doc.addMesh("Cable Drum", std::move(flanges), kDarkMetalMaterial), kCableDrum);
     // The wound cable bulges a little between the flanges.
-    const glm::vec2 wound[] = {{0.0f, 0.010f}, {0.058f, 0.010f}, {0.062f, 0.030f}, {0.063f, 0.048f},
+    const glm::vec2 wound[] = {{0.0f, 0.010f},   {0.058f, 0.010f}, {0.062f, 0.030f}, {0.063f, 0.048f},
                                {0.062f, 0.066f}, {0.058f, 0.085f}, {0.0f, 0.085f}};
     MeshData coil;
     addLathe(coil, {0, 0, 0}, wound, 32, 0.05f);
@@ -337,16 +353,18 @@ void addCableDrum(GltfDocument& doc) {
             path.push_back(p);
         }
         // The path is in world units; the drum's node sits at kCableDrum.
-        for (glm::vec3& p : path) p -= kCableDrum;
+        for (glm::vec3& p : path)
+            p -= kCableDrum;
         addTube(coil, path, 0.005f, 8, 0.05f);
     }
     place(doc, "Cable Coil", doc.addMesh("Cable Coil", std::move(coil), kCableMaterial), kCableDrum);
 }
 
-void addKnob(GltfDocument& doc) {
+void addKnob(GltfDocument& doc)
+{
     // A pale turned pedestal (foot, waist, bowl); the porcelain handle rests
     // in its bowl.
-    const glm::vec2 pedestal[] = {{0.0f, 0.0f},    {0.040f, 0.0f},   {0.040f, 0.007f}, {0.035f, 0.011f},
+    const glm::vec2 pedestal[] = {{0.0f, 0.0f},     {0.040f, 0.0f},   {0.040f, 0.007f}, {0.035f, 0.011f},
                                   {0.029f, 0.018f}, {0.027f, 0.036f}, {0.031f, 0.045f}, {0.038f, 0.051f},
                                   {0.039f, 0.056f}, {0.0f, 0.056f}};
     MeshData post;
@@ -357,18 +375,35 @@ void addKnob(GltfDocument& doc) {
     place(doc, kKnobNodeName, doc.addMesh("Knob Handle", std::move(knob), kPedestalMaterial), kKnob);
 }
 
-void addCone(GltfDocument& doc) {
+void addCone(GltfDocument& doc)
+{
     // The spire, turned from one profile: a stepped plinth, a tapering mast
     // with collars, a gallery under the beacon and a needle above it. Its
     // node is a third of the way up, where the shots aim.
     const float h = kSpireHeight;
-    const glm::vec2 profile[] = {
-        {0.0f, 0.0f},           {0.120f, 0.0f},         {0.120f, 0.030f},       {0.095f, 0.036f},
-        {0.095f, 0.060f},       {0.060f, 0.070f},       {0.048f, 0.090f},       {0.040f, 0.30f * h},
-        {0.052f, 0.30f * h},    {0.052f, 0.32f * h},    {0.034f, 0.33f * h},    {0.026f, 0.62f * h},
-        {0.040f, 0.63f * h},    {0.040f, 0.65f * h},    {0.020f, 0.66f * h},    {0.016f, 0.80f * h},
-        {0.060f, 0.81f * h},    {0.060f, 0.825f * h},   {0.014f, 0.835f * h},   {0.014f, 0.86f * h},
-        {0.0035f, 0.87f * h},   {0.0015f, h},           {0.0f, h}};
+    const glm::vec2 profile[] = {{0.0f, 0.0f},
+                                 {0.120f, 0.0f},
+                                 {0.120f, 0.030f},
+                                 {0.095f, 0.036f},
+                                 {0.095f, 0.060f},
+                                 {0.060f, 0.070f},
+                                 {0.048f, 0.090f},
+                                 {0.040f, 0.30f * h},
+                                 {0.052f, 0.30f * h},
+                                 {0.052f, 0.32f * h},
+                                 {0.034f, 0.33f * h},
+                                 {0.026f, 0.62f * h},
+                                 {0.040f, 0.63f * h},
+                                 {0.040f, 0.65f * h},
+                                 {0.020f, 0.66f * h},
+                                 {0.016f, 0.80f * h},
+                                 {0.060f, 0.81f * h},
+                                 {0.060f, 0.825f * h},
+                                 {0.014f, 0.835f * h},
+                                 {0.014f, 0.86f * h},
+                                 {0.0035f, 0.87f * h},
+                                 {0.0015f, h},
+                                 {0.0f, h}};
     MeshData spire;
     addLathe(spire, {0, 0, -kCone.z}, profile, 40, 0.25f);
     place(doc, kConeNodeName, doc.addMesh("Cone", std::move(spire), kConePaintMaterial), kCone);
@@ -383,13 +418,15 @@ void addCone(GltfDocument& doc) {
           {kCone.x, kCone.y, h + 0.004f});
 }
 
-void addSignalPanel(GltfDocument& doc) {
+void addSignalPanel(GltfDocument& doc)
+{
     MeshData panel;
     addBox(panel, kPanelMin, kPanelMax, 0.05f);
     place(doc, "Signal Panel", doc.addMesh("Signal Panel", std::move(panel), kPanelMaterial), {0, 0, 0});
 }
 
-void addScreens(GltfDocument& doc) {
+void addScreens(GltfDocument& doc)
+{
     // Built facing -y, seen from the front: the viewer's right is +x and up is
     // +z, so the frame's first row (v = 0) is the top edge and u runs to the
     // right: the picture is upright and not mirrored. Turning the node about
@@ -415,7 +452,8 @@ void addScreens(GltfDocument& doc) {
     }
 }
 
-void addStandingStones(GltfDocument& doc) {
+void addStandingStones(GltfDocument& doc)
+{
     // Every monolith is its own mesh, carved from its own noise, so no two
     // share a silhouette.
     int number = 1;
@@ -423,16 +461,17 @@ void addStandingStones(GltfDocument& doc) {
         MeshData stone;
         addRaggedMonolith(stone, {0.16f, 0.11f}, {0.09f, 0.06f}, 1.0f, 0.22f, 900U + unsigned(number), 0.6f);
         std::string name = "Standing Stone " + std::to_string(number++);
-        place(doc, name.c_str(), doc.addMesh(name, std::move(stone), kRockMaterial), {s.at.x, s.at.y, 0},
-              s.turnDegrees, s.scale);
+        place(doc, name.c_str(), doc.addMesh(name, std::move(stone), kRockMaterial), {s.at.x, s.at.y, 0}, s.turnDegrees,
+              s.scale);
     }
 }
 
-void addBallPlinth(GltfDocument& doc) {
+void addBallPlinth(GltfDocument& doc)
+{
     // A turned plinth with a cup for the ball.
-    const glm::vec2 profile[] = {{0.0f, 0.0f},   {0.110f, 0.0f},  {0.110f, 0.014f}, {0.094f, 0.021f},
-                                 {0.070f, 0.034f}, {0.062f, 0.050f}, {0.082f, 0.058f}, {0.084f, 0.064f},
-                                 {0.0f, 0.064f}};
+    const glm::vec2 profile[] = {{0.0f, 0.0f},     {0.110f, 0.0f},   {0.110f, 0.014f},
+                                 {0.094f, 0.021f}, {0.070f, 0.034f}, {0.062f, 0.050f},
+                                 {0.082f, 0.058f}, {0.084f, 0.064f}, {0.0f, 0.064f}};
     MeshData plinth;
     addLathe(plinth, {0, 0, 0}, profile, 40, 0.1f);
     place(doc, "Ball Plinth", doc.addMesh("Ball Plinth", std::move(plinth), kLacquerMaterial),
@@ -441,15 +480,17 @@ void addBallPlinth(GltfDocument& doc) {
 
 } // namespace
 
-GltfDocument buildLorvaneScene() {
+GltfDocument buildLorvaneScene()
+{
     GltfDocument doc;
     addSceneMaterials(doc);
 
-    addGround(doc);          // mesh 0
-    addCorridorFloor(doc);   // meshes 1, 2
-    addWalls(doc);           // mesh 3
-    addMirrorBall(doc);      // mesh 4: the show's mirror
-    if (int(doc.meshes().size()) != kMirrorPrimitive + 1) throw std::logic_error("mirror is not primitive 4");
+    addGround(doc);        // mesh 0
+    addCorridorFloor(doc); // meshes 1, 2
+    addWalls(doc);         // mesh 3
+    addMirrorBall(doc);    // mesh 4: the show's mirror
+    if (int(doc.meshes().size()) != kMirrorPrimitive + 1)
+        throw std::logic_error("mirror is not primitive 4");
     addRails(doc);
     addPillarsAndBeams(doc);
     addLamps(doc);
@@ -466,7 +507,8 @@ GltfDocument buildLorvaneScene() {
     return doc;
 }
 
-void generateScene(const std::filesystem::path& folder) {
+void generateScene(const std::filesystem::path& folder)
+{
     makeFolder(folder);
     writePng(folder / kGroundTextureFile, groundTexture());
     writePng(folder / kFloorTextureFile, floorTileTexture());

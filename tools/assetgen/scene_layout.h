@@ -9,8 +9,8 @@
 namespace assetgen {
 
 // What the show relies on, by index and name.
-inline constexpr int kMirrorPrimitive = 4;     // its material becomes a sky mirror
-inline constexpr int kScreenMaterial = 15;     // the material the video plays on
+inline constexpr int kMirrorPrimitive = 4; // its material becomes a sky mirror
+inline constexpr int kScreenMaterial = 15; // the material the video plays on
 inline constexpr const char* kKnobNodeName = "Knob Handle.1681";
 inline constexpr const char* kConeNodeName = "Cone";
 

@@ -6,10 +6,24 @@
 namespace assetgen {
 
 enum MaterialSlot {
-    kGroundMaterial, kFloorMaterial, kTrackMaterial, kStoneMaterial, kChromeMaterial,
-    kDarkMetalMaterial, kLampGlassMaterial, kCanopyGlassMaterial, kGratingMaterial,
-    kCableMaterial, kBrassMaterial, kConePaintMaterial, kPanelMaterial, kRockMaterial,
-    kLacquerMaterial, kScreenMaterialSlot, kPedestalMaterial, kMaterialCount
+    kGroundMaterial,
+    kFloorMaterial,
+    kTrackMaterial,
+    kStoneMaterial,
+    kChromeMaterial,
+    kDarkMetalMaterial,
+    kLampGlassMaterial,
+    kCanopyGlassMaterial,
+    kGratingMaterial,
+    kCableMaterial,
+    kBrassMaterial,
+    kConePaintMaterial,
+    kPanelMaterial,
+    kRockMaterial,
+    kLacquerMaterial,
+    kScreenMaterialSlot,
+    kPedestalMaterial,
+    kMaterialCount
 };
 
 // PNG files next to the .gltf, written by generateScene.

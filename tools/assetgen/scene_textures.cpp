@@ -13,8 +13,8 @@ namespace assetgen {
 
 namespace {
 
-
-void put(RgbaImage& image, int x, int y, glm::vec3 linear, float alpha = 1.0f) {
+void put(RgbaImage& image, int x, int y, glm::vec3 linear, float alpha = 1.0f)
+{
     uint8_t* p = image.at(x, y);
     p[0] = linearToSrgb8(linear.r);
     p[1] = linearToSrgb8(linear.g);
@@ -26,7 +26,8 @@ void put(RgbaImage& image, int x, int y, glm::vec3 linear, float alpha = 1.0f) {
 // shared out between the machine's cores (each pixel depends on its (u, v)
 // alone, so the result is the same however they are shared).
 template <typename Shade>
-RgbaImage paint(int size, Shade shade) {
+RgbaImage paint(int size, Shade shade)
+{
     RgbaImage image(size, size);
     const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     auto rows = [&](int first) {
@@ -39,17 +40,25 @@ RgbaImage paint(int size, Shade shade) {
         }
     };
     std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w) threads.emplace_back(rows, w);
+    for (int w = 1; w < workers; ++w)
+        threads.emplace_back(rows, w);
     rows(0);
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
     return image;
 }
 
-glm::vec3 grey(float v) { return glm::vec3(v); }
+glm::vec3 grey(float v)
+{
+    return glm::vec3(v);
+}
 
 // Grit: every texel a little lighter or darker than its neighbours, the
 // sand and dust the low cameras see at a few centimetres.
-float grit(int x, int y, uint32_t seed) { return 0.8f + 0.4f * latticeHash(x, y, seed); }
+float grit(int x, int y, uint32_t seed)
+{
+    return 0.8f + 0.4f * latticeHash(x, y, seed);
+}
 
 // ---- Surfaces: colour and shine of one point, shared by both maps --------
 
@@ -58,7 +67,8 @@ struct Surface {
     float shine; // specular level
 };
 
-Surface floorTile(float u, float v) {
+Surface floorTile(float u, float v)
+{
     const int tx = int(u * 4), ty = int(v * 4);
     const float fu = u * 4 - float(tx), fv = v * 4 - float(ty);
     const float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
@@ -74,7 +84,8 @@ Surface floorTile(float u, float v) {
     const CellInfo cracks = nearestCells(u * 12, v * 12, 12, 24U);
     const float crack = 1.0f - smoothstep(0.0f, 0.03f, cracks.f2 - cracks.f1);
     const bool cracked = latticeHash(tx, ty, 25U) < 0.35f;
-    if (cracked) tile *= 1.0f - 0.7f * crack;
+    if (cracked)
+        tile *= 1.0f - 0.7f * crack;
     // Occlusion: darker towards the grout, a bevel that catches light.
     const float occlusion = smoothstep(0.0f, 0.12f, edge);
     glm::vec3 colour = tile * (0.6f + 0.4f * occlusion) * (edge > 0.035f && edge < 0.05f ? 1.25f : 1.0f);
@@ -89,7 +100,8 @@ Surface floorTile(float u, float v) {
     return {colour, shine * (1.0f - dust)};
 }
 
-Surface castStone(float u, float v) {
+Surface castStone(float u, float v)
+{
     const float grain = fractalNoise(u * 32, v * 32, 5, 32, 41U);
     const float stain = fractalNoise(u * 4, v * 4, 4, 4, 42U);
     glm::vec3 stone = glm::mix(glm::vec3(0.012f, 0.11f, 0.075f), glm::vec3(0.035f, 0.21f, 0.14f), grain);
@@ -124,7 +136,8 @@ Surface castStone(float u, float v) {
     return {stone, shine};
 }
 
-Surface trackPlate(float u, float v) {
+Surface trackPlate(float u, float v)
+{
     const float brushed = valueNoise(u * 4, v * 512, 512, 31U);
     glm::vec3 plate = glm::vec3(0.018f, 0.022f, 0.03f) * (0.8f + 0.4f * brushed);
     float shine = 0.55f + 0.2f * brushed;
@@ -157,7 +170,8 @@ Surface trackPlate(float u, float v) {
 
 } // namespace
 
-RgbaImage groundTexture() {
+RgbaImage groundTexture()
+{
     return paint(2048, [](RgbaImage& img, int x, int y, float u, float v) {
         const float broad = fractalNoise(u * 4, v * 4, 6, 4, 11U);
         const float grain = fractalNoise(u * 256, v * 256, 2, 256, 12U);
@@ -172,51 +186,64 @@ RgbaImage groundTexture() {
         const float crack = 1.0f - smoothstep(0.0f, 0.035f + 0.03f * broad, plates.f2 - plates.f1);
         earth *= 1.0f - 0.8f * crack;
         // Dust on the raised middles of the plates.
-        const float dust = smoothstep(0.25f, 0.6f, plates.f2 - plates.f1) * smoothstep(0.5f, 0.8f, grain + 0.3f * broad);
+        const float dust =
+            smoothstep(0.25f, 0.6f, plates.f2 - plates.f1) * smoothstep(0.5f, 0.8f, grain + 0.3f * broad);
         earth = glm::mix(earth, glm::vec3(0.17f, 0.10f, 0.05f), dust * 0.35f);
         // Pebbles: dark stones, shaded as little domes lit from above, each
         // sitting in its own contact shadow.
         const CellInfo pebble = nearestCells(u * 48, v * 48, 48, 13U);
         const float size = 0.22f + 0.16f * latticeHash(pebble.cellX, pebble.cellY, 17U);
-        if (pebble.f1 < size * 1.35f) earth *= 0.45f + 0.55f * smoothstep(size, size * 1.35f, pebble.f1);
+        if (pebble.f1 < size * 1.35f)
+            earth *= 0.45f + 0.55f * smoothstep(size, size * 1.35f, pebble.f1);
         if (pebble.f1 < size) {
             const float dome = std::sqrt(std::max(0.0f, 1.0f - (pebble.f1 / size) * (pebble.f1 / size)));
             const float tint = latticeHash(pebble.cellX, pebble.cellY, 14U);
             glm::vec3 stone = glm::mix(glm::vec3(0.02f, 0.025f, 0.045f), glm::vec3(0.05f, 0.05f, 0.07f), tint);
-            if (tint > 0.85f) stone = glm::vec3(0.09f, 0.035f, 0.012f); // the odd rust-red one
+            if (tint > 0.85f)
+                stone = glm::vec3(0.09f, 0.035f, 0.012f); // the odd rust-red one
             earth = stone * (0.35f + 0.6f * dome);
         }
         put(img, x, y, earth * grit(x, y, 19U));
     });
 }
 
-RgbaImage floorTileTexture() {
+RgbaImage floorTileTexture()
+{
     return paint(2048, [](RgbaImage& img, int x, int y, float u, float v) {
         put(img, x, y, floorTile(u, v).colour * grit(x, y, 27U));
     });
 }
 
-RgbaImage floorShineTexture() {
-    return paint(512, [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, grey(floorTile(u, v).shine)); });
+RgbaImage floorShineTexture()
+{
+    return paint(512,
+                 [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, grey(floorTile(u, v).shine)); });
 }
 
-RgbaImage trackTexture() {
+RgbaImage trackTexture()
+{
     return paint(512, [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, trackPlate(u, v).colour); });
 }
 
-RgbaImage trackShineTexture() {
-    return paint(256, [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, grey(trackPlate(u, v).shine)); });
+RgbaImage trackShineTexture()
+{
+    return paint(256,
+                 [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, grey(trackPlate(u, v).shine)); });
 }
 
-RgbaImage stoneTexture() {
+RgbaImage stoneTexture()
+{
     return paint(2048, [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, castStone(u, v).colour); });
 }
 
-RgbaImage stoneShineTexture() {
-    return paint(512, [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, grey(castStone(u, v).shine)); });
+RgbaImage stoneShineTexture()
+{
+    return paint(512,
+                 [](RgbaImage& img, int x, int y, float u, float v) { put(img, x, y, grey(castStone(u, v).shine)); });
 }
 
-RgbaImage gratingTexture() {
+RgbaImage gratingTexture()
+{
     return paint(256, [](RgbaImage& img, int x, int y, float u, float v) {
         // Diamond mesh: two families of diagonal bars.
         float a = std::fmod(u * 8 + v * 8, 1.0f), b = std::fmod(u * 8 - v * 8 + 8.0f, 1.0f);
@@ -224,13 +251,14 @@ RgbaImage gratingTexture() {
         float frame = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
         bool metal = bar < 0.09f || frame < 0.03f;
         float rust = fractalNoise(u * 16, v * 16, 3, 16, 51U);
-        glm::vec3 colour = glm::mix(glm::vec3(0.03f, 0.035f, 0.045f), glm::vec3(0.22f, 0.07f, 0.015f),
-                                    smoothstep(0.55f, 0.8f, rust));
+        glm::vec3 colour =
+            glm::mix(glm::vec3(0.03f, 0.035f, 0.045f), glm::vec3(0.22f, 0.07f, 0.015f), smoothstep(0.55f, 0.8f, rust));
         put(img, x, y, colour * (0.7f + 0.6f * (1.0f - bar * 8.0f)), metal ? 1.0f : 0.0f);
     });
 }
 
-RgbaImage spireTexture() {
+RgbaImage spireTexture()
+{
     return paint(512, [](RgbaImage& img, int x, int y, float u, float v) {
         // Blue-black iron; rust runs down from the collars (v runs down).
         const float grain = fractalNoise(u * 32, v * 32, 4, 32, 71U);
@@ -238,18 +266,21 @@ RgbaImage spireTexture() {
         const float runs = smoothstep(0.55f, 0.95f, valueNoise(u * 48, v * 2, 48, 72U));
         iron = glm::mix(iron, glm::vec3(0.11f, 0.04f, 0.012f), runs * (0.3f + 0.5f * grain));
         // Worn bright specks where the paint is gone.
-        if (valueNoise(u * 256, v * 256, 256, 73U) > 0.93f) iron = glm::vec3(0.09f, 0.09f, 0.1f);
+        if (valueNoise(u * 256, v * 256, 256, 73U) > 0.93f)
+            iron = glm::vec3(0.09f, 0.09f, 0.1f);
         put(img, x, y, iron);
     });
 }
 
-RgbaImage rockTexture() {
+RgbaImage rockTexture()
+{
     return paint(1024, [](RgbaImage& img, int x, int y, float u, float v) {
         // Dark basalt: no layers, broken by cracks, with orange and grey-green
         // lichen on its faces.
         const float grain = fractalNoise(u * 48, v * 48, 5, 48, 82U);
         const float broad = fractalNoise(u * 4, v * 4, 4, 4, 81U);
-        glm::vec3 rock = glm::mix(glm::vec3(0.03f, 0.034f, 0.04f), glm::vec3(0.075f, 0.078f, 0.085f), grain * 0.6f + broad * 0.4f);
+        glm::vec3 rock =
+            glm::mix(glm::vec3(0.03f, 0.034f, 0.04f), glm::vec3(0.075f, 0.078f, 0.085f), grain * 0.6f + broad * 0.4f);
         const CellInfo blocks = nearestCells(u * 6, v * 6, 6, 84U);
         const float crack = 1.0f - smoothstep(0.0f, 0.04f, blocks.f2 - blocks.f1);
         rock *= 1.0f - 0.75f * crack;

@@ -14,14 +14,17 @@ constexpr float kPi = 3.14159265358979f;
 
 // A triangle with its own flat normal; uvs from the two in-plane axes that
 // best face it, in world units / textureSize.
-void addFacet(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, float textureSize) {
+void addFacet(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, float textureSize)
+{
     glm::vec3 n = glm::cross(b - a, c - a);
     const float length = glm::length(n);
-    if (length < 1e-12f) return;
+    if (length < 1e-12f)
+        return;
     n /= length;
     auto uv = [&](glm::vec3 p) {
         glm::vec3 q = p / textureSize;
-        if (std::abs(n.z) > 0.7f) return glm::vec2(q.x, -q.y);
+        if (std::abs(n.z) > 0.7f)
+            return glm::vec2(q.x, -q.y);
         return std::abs(n.x) > std::abs(n.y) ? glm::vec2(q.y, -q.z) : glm::vec2(q.x, -q.z);
     };
     uint32_t ia = addVertex(mesh, a, n, uv(a));
@@ -32,8 +35,8 @@ void addFacet(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, float textu
 
 } // namespace
 
-void addLathe(MeshData& mesh, glm::vec3 base, std::span<const glm::vec2> profile, int segments,
-              float textureSize) {
+void addLathe(MeshData& mesh, glm::vec3 base, std::span<const glm::vec2> profile, int segments, float textureSize)
+{
     // Each profile span is its own band of vertices, so a corner (a point
     // repeated or a sharp turn) keeps a crisp edge; inside a span the normal
     // is the span's slope turned about the axis.
@@ -42,7 +45,8 @@ void addLathe(MeshData& mesh, glm::vec3 base, std::span<const glm::vec2> profile
         const glm::vec2 p0 = profile[k], p1 = profile[k + 1];
         const glm::vec2 d = p1 - p0;
         const float spanLength = glm::length(d);
-        if (spanLength < 1e-7f) continue;
+        if (spanLength < 1e-7f)
+            continue;
         // Outward normal in the profile plane: (dz, -dr) normalised.
         const glm::vec2 n2 = glm::normalize(glm::vec2(d.y, -d.x));
         const uint32_t first = uint32_t(mesh.positions.size());
@@ -52,21 +56,23 @@ void addLathe(MeshData& mesh, glm::vec3 base, std::span<const glm::vec2> profile
             const glm::vec3 n = glm::normalize(radial * n2.x + glm::vec3(0, 0, n2.y));
             const float u = float(i) / float(segments) * std::max(1.0f, std::round(2.0f * kPi * 0.05f / textureSize));
             addVertex(mesh, base + radial * p0.x + glm::vec3(0, 0, p0.y), n, {u, -along / textureSize});
-            addVertex(mesh, base + radial * p1.x + glm::vec3(0, 0, p1.y), n,
-                      {u, -(along + spanLength) / textureSize});
+            addVertex(mesh, base + radial * p1.x + glm::vec3(0, 0, p1.y), n, {u, -(along + spanLength) / textureSize});
         }
         for (int i = 0; i < segments; ++i) {
             const uint32_t b0 = first + uint32_t(2 * i), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
             // Counter-clockwise seen from outside: bottom-left, bottom-right,
             // top-right; on the axis a quad is one triangle.
-            if (p0.x > 1e-7f) mesh.indices.insert(mesh.indices.end(), {b0, b1, t1});
-            if (p1.x > 1e-7f) mesh.indices.insert(mesh.indices.end(), {b0, t1, t0});
+            if (p0.x > 1e-7f)
+                mesh.indices.insert(mesh.indices.end(), {b0, b1, t1});
+            if (p1.x > 1e-7f)
+                mesh.indices.insert(mesh.indices.end(), {b0, t1, t0});
         }
         along += spanLength;
     }
 }
 
-void addBevelledBox(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, float bevel, float textureSize) {
+void addBevelledBox(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, float bevel, float textureSize)
+{
     const float b = std::min({bevel, 0.49f * (hi.x - lo.x), 0.49f * (hi.y - lo.y), 0.49f * (hi.z - lo.z)});
     // The box's 24 corner points: each corner of the box split into three,
     // one moved in along each of its two other axes per face. Built as the
@@ -79,9 +85,12 @@ void addBevelledBox(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, float bevel, flo
     // Point of corner (sx,sy,sz) on the face normal to `axis`.
     auto facePoint = [&](int sx, int sy, int sz, int axis) {
         glm::vec3 p = corner(sx, sy, sz);
-        if (axis != 0) p.x += inward(sx);
-        if (axis != 1) p.y += inward(sy);
-        if (axis != 2) p.z += inward(sz);
+        if (axis != 0)
+            p.x += inward(sx);
+        if (axis != 1)
+            p.y += inward(sy);
+        if (axis != 2)
+            p.z += inward(sz);
         return p;
     };
     auto quad = [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3) {
@@ -101,8 +110,10 @@ void addBevelledBox(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, float bevel, flo
                 s[(axis + 2) % 3] = v;
                 q[k] = facePoint(s[0], s[1], s[2], axis);
             }
-            if (side == 1) quad(q[0], q[1], q[2], q[3]);
-            else quad(q[0], q[3], q[2], q[1]);
+            if (side == 1)
+                quad(q[0], q[1], q[2], q[3]);
+            else
+                quad(q[0], q[3], q[2], q[1]);
         }
     }
     // Edge strips: along `axis`, between the faces of the two other axes.
@@ -111,7 +122,8 @@ void addBevelledBox(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, float bevel, flo
         for (int s1 = 0; s1 < 2; ++s1) {
             for (int s2 = 0; s2 < 2; ++s2) {
                 int lo3[3], hi3[3];
-                lo3[axis] = 0; hi3[axis] = 1;
+                lo3[axis] = 0;
+                hi3[axis] = 1;
                 lo3[a1] = hi3[a1] = s1;
                 lo3[a2] = hi3[a2] = s2;
                 const glm::vec3 p0 = facePoint(lo3[0], lo3[1], lo3[2], a1), p1 = facePoint(hi3[0], hi3[1], hi3[2], a1);
@@ -120,8 +132,10 @@ void addBevelledBox(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, float bevel, flo
                 glm::vec3 out(0.0f);
                 out[a1] = s1 ? 1.0f : -1.0f;
                 out[a2] = s2 ? 1.0f : -1.0f;
-                if (glm::dot(glm::cross(p1 - p0, p2 - p0), out) > 0.0f) quad(p0, p1, p2, p3);
-                else quad(p0, p3, p2, p1);
+                if (glm::dot(glm::cross(p1 - p0, p2 - p0), out) > 0.0f)
+                    quad(p0, p1, p2, p3);
+                else
+                    quad(p0, p3, p2, p1);
             }
         }
     }
@@ -132,27 +146,33 @@ void addBevelledBox(MeshData& mesh, glm::vec3 lo, glm::vec3 hi, float bevel, flo
                 const glm::vec3 p0 = facePoint(sx, sy, sz, 0), p1 = facePoint(sx, sy, sz, 1),
                                 p2 = facePoint(sx, sy, sz, 2);
                 const glm::vec3 out(sx ? 1.0f : -1.0f, sy ? 1.0f : -1.0f, sz ? 1.0f : -1.0f);
-                if (glm::dot(glm::cross(p1 - p0, p2 - p0), out) > 0.0f) addFacet(mesh, p0, p1, p2, textureSize);
-                else addFacet(mesh, p0, p2, p1, textureSize);
+                if (glm::dot(glm::cross(p1 - p0, p2 - p0), out) > 0.0f)
+                    addFacet(mesh, p0, p1, p2, textureSize);
+                else
+                    addFacet(mesh, p0, p2, p1, textureSize);
             }
         }
     }
 }
 
-void addTube(MeshData& mesh, std::span<const glm::vec3> path, float radius, int segments, float textureSize) {
-    if (path.size() < 2) return;
+void addTube(MeshData& mesh, std::span<const glm::vec3> path, float radius, int segments, float textureSize)
+{
+    if (path.size() < 2)
+        return;
     float along = 0.0f;
     const uint32_t first = uint32_t(mesh.positions.size());
     glm::vec3 previousSide{0.0f};
     for (size_t k = 0; k < path.size(); ++k) {
         const glm::vec3 forward = glm::normalize(k + 1 < path.size() ? path[k + 1] - path[k] : path[k] - path[k - 1]);
         // A side vector carried along the path, so the rings do not twist.
-        glm::vec3 side = k == 0 ? glm::cross(forward, std::abs(forward.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0))
-                                : previousSide - forward * glm::dot(previousSide, forward);
+        glm::vec3 side = k == 0
+                             ? glm::cross(forward, std::abs(forward.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0))
+                             : previousSide - forward * glm::dot(previousSide, forward);
         side = glm::normalize(side);
         previousSide = side;
         const glm::vec3 up = glm::cross(side, forward);
-        if (k > 0) along += glm::length(path[k] - path[k - 1]);
+        if (k > 0)
+            along += glm::length(path[k] - path[k - 1]);
         for (int i = 0; i <= segments; ++i) {
             const float a = 2.0f * kPi * float(i) / float(segments);
             const glm::vec3 n = side * std::cos(a) + up * std::sin(a);
@@ -168,7 +188,8 @@ void addTube(MeshData& mesh, std::span<const glm::vec3> path, float radius, int 
     }
 }
 
-std::vector<glm::vec3> hangingCable(glm::vec3 a, glm::vec3 b, float sag, int points) {
+std::vector<glm::vec3> hangingCable(glm::vec3 a, glm::vec3 b, float sag, int points)
+{
     std::vector<glm::vec3> out;
     for (int i = 0; i < points; ++i) {
         const float t = float(i) / float(points - 1);
@@ -177,8 +198,9 @@ std::vector<glm::vec3> hangingCable(glm::vec3 a, glm::vec3 b, float sag, int poi
     return out;
 }
 
-void addRaggedMonolith(MeshData& mesh, glm::vec2 bottom, glm::vec2 top, float height, float roughness,
-                       unsigned seed, float textureSize) {
+void addRaggedMonolith(MeshData& mesh, glm::vec2 bottom, glm::vec2 top, float height, float roughness, unsigned seed,
+                       float textureSize)
+{
     // A ring of points around the block at each level, pushed in and out by
     // noise; the top ring is lifted and lowered into a broken crest.
     constexpr int kAround = 16, kLevels = 9;
@@ -214,7 +236,8 @@ void addRaggedMonolith(MeshData& mesh, glm::vec2 bottom, glm::vec2 top, float he
     }
     // Close the crest with a fan to its highest point's neighbourhood centre.
     glm::vec3 centre{0.0f};
-    for (const glm::vec3& p : rings[kLevels]) centre += p;
+    for (const glm::vec3& p : rings[kLevels])
+        centre += p;
     centre /= float(kAround);
     centre.z += height * 0.05f;
     for (int i = 0; i < kAround; ++i) {

@@ -15,8 +15,7 @@ namespace assetgen {
 // around, v along the profile (world units / textureSize). Normals follow
 // the profile, so rounded turns shade smoothly and sharp corners stay sharp
 // where the profile repeats a point.
-void addLathe(MeshData& mesh, glm::vec3 base, std::span<const glm::vec2> profile, int segments,
-              float textureSize);
+void addLathe(MeshData& mesh, glm::vec3 base, std::span<const glm::vec2> profile, int segments, float textureSize);
 
 // A box with its edges chamfered by `bevel` (a beam, a plinth): the chamfers
 // catch light along every edge. uvs as addBox.
@@ -33,7 +32,7 @@ std::vector<glm::vec3> hangingCable(glm::vec3 a, glm::vec3 b, float sag, int poi
 // A rough standing block: half-sizes `bottom` at z = 0 and `top` at
 // `height`, its sides pushed in and out by `roughness` times a noise of the
 // given seed, and its top broken into a ragged crest. Flat-shaded facets.
-void addRaggedMonolith(MeshData& mesh, glm::vec2 bottom, glm::vec2 top, float height, float roughness,
-                       unsigned seed, float textureSize);
+void addRaggedMonolith(MeshData& mesh, glm::vec2 bottom, glm::vec2 top, float height, float roughness, unsigned seed,
+                       float textureSize);
 
 } // namespace assetgen

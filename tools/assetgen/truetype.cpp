@@ -16,9 +16,11 @@ struct TrueTypeFont::Info {
     stbtt_fontinfo font{};
 };
 
-TrueTypeFont::TrueTypeFont(const std::filesystem::path& path) : info_(std::make_unique<Info>()) {
+TrueTypeFont::TrueTypeFont(const std::filesystem::path& path) : info_(std::make_unique<Info>())
+{
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read font " + path.string());
+    if (!in)
+        throw std::runtime_error("cannot read font " + path.string());
     bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const int start = bytes_.size() >= 16 ? stbtt_GetFontOffsetForIndex(bytes_.data(), 0) : -1;
     if (start < 0 || !stbtt_InitFont(&info_->font, bytes_.data(), start))
@@ -27,11 +29,13 @@ TrueTypeFont::TrueTypeFont(const std::filesystem::path& path) : info_(std::make_
 
 TrueTypeFont::~TrueTypeFont() = default;
 
-float TrueTypeFont::scaleForPixelHeight(float pixelHeight) const {
+float TrueTypeFont::scaleForPixelHeight(float pixelHeight) const
+{
     return stbtt_ScaleForPixelHeight(&info_->font, pixelHeight);
 }
 
-TrueTypeFont::Glyph TrueTypeFont::glyph(int codepoint, float scale) const {
+TrueTypeFont::Glyph TrueTypeFont::glyph(int codepoint, float scale) const
+{
     Glyph g;
     g.index = stbtt_FindGlyphIndex(&info_->font, codepoint);
     int bearing = 0, x1 = 0, y1 = 0;
@@ -42,7 +46,8 @@ TrueTypeFont::Glyph TrueTypeFont::glyph(int codepoint, float scale) const {
     return g;
 }
 
-std::vector<uint8_t> TrueTypeFont::coverage(const Glyph& glyph, float scale) const {
+std::vector<uint8_t> TrueTypeFont::coverage(const Glyph& glyph, float scale) const
+{
     std::vector<uint8_t> pixels(size_t(glyph.width) * size_t(glyph.height));
     if (!pixels.empty())
         stbtt_MakeGlyphBitmap(&info_->font, pixels.data(), glyph.width, glyph.height, glyph.width, scale, scale,

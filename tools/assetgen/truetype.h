@@ -23,8 +23,8 @@ public:
 
     struct Glyph {
         int index = 0;
-        int advance = 0;          // font units
-        int x0 = 0, y0 = 0;       // bitmap box at the given scale, y down
+        int advance = 0;    // font units
+        int x0 = 0, y0 = 0; // bitmap box at the given scale, y down
         int width = 0, height = 0;
     };
     Glyph glyph(int codepoint, float scale) const;

@@ -16,7 +16,8 @@ namespace {
 constexpr int kJpegQuality = 90;
 static_assert(kCardFirstFrame + kCardCount == kVideoFrames, "the cards are the video's last frames");
 
-void drawFrame(VideoCanvas& canvas, const TrueTypeFont& font, int frame) {
+void drawFrame(VideoCanvas& canvas, const TrueTypeFont& font, int frame)
+{
     if (frame < kDuskFirstFrame)
         drawSignalFilm(canvas, float(frame) / float(kVideoFps));
     else if (frame < kCardFirstFrame)
@@ -28,7 +29,8 @@ void drawFrame(VideoCanvas& canvas, const TrueTypeFont& font, int frame) {
 
 } // namespace
 
-void generateVideo(const std::filesystem::path& videoFolder, const std::filesystem::path& fontFile) {
+void generateVideo(const std::filesystem::path& videoFolder, const std::filesystem::path& fontFile)
+{
     const TrueTypeFont font(fontFile);
     const std::filesystem::path folder = videoFolder / kVideoFolderName;
     makeFolder(folder);
@@ -37,8 +39,7 @@ void generateVideo(const std::filesystem::path& videoFolder, const std::filesyst
     for (int frame = 0; frame < kVideoFrames; ++frame) {
         drawFrame(canvas, font, frame);
         canvas.toRgb(rgb);
-        writeJpeg(folder / (std::to_string(frame + 1) + ".jpg"), kVideoWidth, kVideoHeight, rgb.data(),
-                  kJpegQuality);
+        writeJpeg(folder / (std::to_string(frame + 1) + ".jpg"), kVideoWidth, kVideoHeight, rgb.data(), kJpegQuality);
     }
 }
 

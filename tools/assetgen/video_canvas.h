@@ -33,8 +33,8 @@ public:
     void disc(float cx, float cy, float radius, Colour colour, float alpha = 1.0f);
     // A ring between radius - thickness / 2 and radius + thickness / 2, from
     // angle `from` to `to` (radians, clockwise from up) when they differ.
-    void ring(float cx, float cy, float radius, float thickness, Colour colour, float alpha = 1.0f,
-              float from = 0.0f, float to = 0.0f);
+    void ring(float cx, float cy, float radius, float thickness, Colour colour, float alpha = 1.0f, float from = 0.0f,
+              float to = 0.0f);
     void rectangle(float x0, float y0, float x1, float y1, Colour colour, float alpha = 1.0f);
     // A soft additive halo around (cx, cy), falling to nothing at `radius`.
     void glow(float cx, float cy, float radius, Colour colour, float strength);

@@ -20,12 +20,11 @@ const Colour kHeading{1.0f, 0.36f, 0.56f}, kLine{1.0f, 0.88f, 0.66f}, kAccent{0.
 constexpr std::array<const char*, 4> kNames = {"MIRA QUENDEL", "PELL OSTRIN", "DACE LUMBERT", "VELK"};
 constexpr int kSecondsPerName = 4;
 constexpr std::array<const char*, 14> kGreetings = {
-    "HALCYON NINE",  "VOLT FOLK",       "ORBITAL MOTH",  "COPPER LAGOON", "GLASS HARBOUR",
-    "PAPER SATELLITE", "LOW TIDE CREW", "TAPE DECK CLUB", "AMBER RELAY",  "SLOW COMET",
-    "VELVET CIRCUIT", "NORTH OF NOWHERE", "ALL WHO CODE AT NIGHT", "EVERYONE HERE"};
+    "HALCYON NINE",    "VOLT FOLK",        "ORBITAL MOTH",          "COPPER LAGOON", "GLASS HARBOUR",
+    "PAPER SATELLITE", "LOW TIDE CREW",    "TAPE DECK CLUB",        "AMBER RELAY",   "SLOW COMET",
+    "VELVET CIRCUIT",  "NORTH OF NOWHERE", "ALL WHO CODE AT NIGHT", "EVERYONE HERE"};
 constexpr int kSecondsPerGreeting = 2;
-constexpr std::array<const char*, 5> kTitleLines = {"THE FINALE", "ONE SCENE", "ONE SONG", "IN REAL TIME",
-                                                    "ENJOY"};
+constexpr std::array<const char*, 5> kTitleLines = {"THE FINALE", "ONE SCENE", "ONE SONG", "IN REAL TIME", "ENJOY"};
 
 // Seconds into the finale at which each part begins.
 constexpr int kCountdownSeconds = 5;
@@ -36,20 +35,23 @@ constexpr int kThanksStart = kGreetingsStart + int(kGreetings.size()) * kSeconds
 static_assert(kThanksStart + 1 == kCardCount, "every card has its part");
 
 // A bar under the main line that fills as the part goes on.
-void progressBar(VideoCanvas& canvas, float fraction) {
+void progressBar(VideoCanvas& canvas, float fraction)
+{
     const float left = 96.0f, right = 416.0f, top = 262.0f, bottom = 274.0f;
     canvas.rectangle(left, top, right, bottom, {0.12f, 0.07f, 0.2f});
     canvas.rectangle(left, top, left + (right - left) * fraction, bottom, kAccent);
 }
 
 void headedCard(VideoCanvas& canvas, const TrueTypeFont& font, const char* heading, const std::string& line,
-                float fraction) {
+                float fraction)
+{
     canvas.text(font, heading, 256.0f, 120.0f, 38.0f, 440.0f, kHeading);
     canvas.text(font, line, 256.0f, 226.0f, 78.0f, 452.0f, kLine);
     progressBar(canvas, fraction);
 }
 
-void countdownCard(VideoCanvas& canvas, const TrueTypeFont& font, int count) {
+void countdownCard(VideoCanvas& canvas, const TrueTypeFont& font, int count)
+{
     const float cx = 256.0f, cy = 192.0f;
     canvas.glow(cx, cy, 200.0f, kAccent, 0.18f);
     canvas.ring(cx, cy, 150.0f, 24.0f, {0.12f, 0.07f, 0.2f});
@@ -59,7 +61,8 @@ void countdownCard(VideoCanvas& canvas, const TrueTypeFont& font, int count) {
 
 } // namespace
 
-void drawCard(VideoCanvas& canvas, const TrueTypeFont& font, int card) {
+void drawCard(VideoCanvas& canvas, const TrueTypeFont& font, int card)
+{
     canvas.fillVertical(kGroundTop, kGroundBottom);
     const int second = (card - kFirstCardSeen + kCardCount) % kCardCount;
     if (second < kTitleStart) {

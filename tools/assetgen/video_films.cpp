@@ -12,11 +12,15 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTau = 2.0f * kPi;
 
-float fract(float x) { return x - std::floor(x); }
+float fract(float x)
+{
+    return x - std::floor(x);
+}
 
 // A thick arc that may run over "up", where the canvas's angles wrap.
 void sweepArc(VideoCanvas& canvas, float cx, float cy, float radius, float thickness, Colour colour, float alpha,
-              float from, float span) {
+              float from, float span)
+{
     from = fract(from / kTau) * kTau;
     const float to = from + span;
     if (to <= kTau) {
@@ -29,7 +33,8 @@ void sweepArc(VideoCanvas& canvas, float cx, float cy, float radius, float thick
 
 } // namespace
 
-void drawSignalFilm(VideoCanvas& canvas, float t) {
+void drawSignalFilm(VideoCanvas& canvas, float t)
+{
     const Colour signal{0.17f, 0.55f, 1.0f}, pale{0.55f, 0.85f, 1.0f}, teal{0.1f, 0.75f, 0.7f};
     canvas.fillVertical({0.015f, 0.025f, 0.075f}, {0.03f, 0.06f, 0.14f});
     const float cx = 256.0f, cy = 168.0f;
@@ -64,16 +69,19 @@ void drawSignalFilm(VideoCanvas& canvas, float t) {
     const float left = 256.0f - (float(bars) * barWidth + float(bars - 1) * gap) * 0.5f;
     for (int i = 0; i < bars; ++i) {
         const float rise = smoothstep(0.6f + 0.08f * float(i), 1.4f + 0.08f * float(i), t);
-        const float level = 0.5f + 0.25f * std::sin(t * 5.1f + float(i) * 1.7f) + 0.25f * std::sin(t * 2.3f - float(i) * 0.9f);
+        const float level =
+            0.5f + 0.25f * std::sin(t * 5.1f + float(i) * 1.7f) + 0.25f * std::sin(t * 2.3f - float(i) * 0.9f);
         const float height = (18.0f + 62.0f * level) * rise;
-        if (height < 4.0f) continue; // a bar starts as a block, never as a line
+        if (height < 4.0f)
+            continue; // a bar starts as a block, never as a line
         const float x0 = left + float(i) * (barWidth + gap);
         canvas.rectangle(x0, floorY - height, x0 + barWidth, floorY, mix(teal, signal, float(i) / float(bars - 1)),
                          0.9f);
     }
 }
 
-void drawDuskFilm(VideoCanvas& canvas, float t, float length) {
+void drawDuskFilm(VideoCanvas& canvas, float t, float length)
+{
     const float horizon = 250.0f;
     const int width = canvas.width(), height = canvas.height();
     const Colour skyTop{0.05f, 0.02f, 0.12f}, skyLow{0.42f, 0.1f, 0.24f};
@@ -84,9 +92,11 @@ void drawDuskFilm(VideoCanvas& canvas, float t, float length) {
         const float fy = float(y) + 0.5f;
         if (fy < horizon) {
             const Colour sky = mix(skyTop, skyLow, std::pow(fy / horizon, 2.2f));
-            for (int x = 0; x < width; ++x) canvas.blend(x, y, sky, 1.0f);
+            for (int x = 0; x < width; ++x)
+                canvas.blend(x, y, sky, 1.0f);
         } else {
-            for (int x = 0; x < width; ++x) canvas.blend(x, y, floor, 1.0f);
+            for (int x = 0; x < width; ++x)
+                canvas.blend(x, y, floor, 1.0f);
         }
     }
 
@@ -104,7 +114,8 @@ void drawDuskFilm(VideoCanvas& canvas, float t, float length) {
             const float period = 22.0f;
             const float phase = fract((dy + t * 12.0f) / period) * period;
             const float gapWidth = 5.0f + 11.0f * (dy / sunRadius);
-            if (phase < gapWidth) continue;
+            if (phase < gapWidth)
+                continue;
         }
         const Colour c = mix(gold, rose, std::clamp(across, 0.0f, 1.0f));
         for (int x = int(sunX - sunRadius - 2); x <= int(sunX + sunRadius + 2); ++x) {
@@ -136,11 +147,14 @@ void drawDuskFilm(VideoCanvas& canvas, float t, float length) {
         const float band = fract(z * 0.6f - t * 0.9f);
         // Rows per band: the band's share of a period of z, over dz/dy.
         const float bandHeight = 0.35f / 0.6f * (depth + 0.04f) * (depth + 0.04f) * (float(height) - horizon);
-        if (bandHeight < 4.0f) continue;
-        if (band > 0.35f) continue;
+        if (bandHeight < 4.0f)
+            continue;
+        if (band > 0.35f)
+            continue;
         const float fade = smoothstep(4.0f, 9.0f, bandHeight);
         const Colour c = scaled(magenta, 0.35f + 0.5f * depth);
-        for (int x = 0; x < width; ++x) canvas.blend(x, y, c, 0.85f * fade);
+        for (int x = 0; x < width; ++x)
+            canvas.blend(x, y, c, 0.85f * fade);
     }
     // A glowing path down the middle of the floor, as wide as the sun.
     for (int y = int(horizon) + 1; y < height; ++y) {
@@ -156,7 +170,8 @@ void drawDuskFilm(VideoCanvas& canvas, float t, float length) {
     const float out = smoothstep(length - 1.0f, length, t);
     if (out > 0.0f)
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) canvas.blend(x, y, {0.03f, 0.015f, 0.06f}, out);
+            for (int x = 0; x < width; ++x)
+                canvas.blend(x, y, {0.03f, 0.015f, 0.06f}, out);
 }
 
 } // namespace assetgen

@@ -2,13 +2,15 @@
 
 namespace capture {
 
-CaptureEncoder::CaptureEncoder(EncoderSettings settings, const synth::Song& song, SampleSpan audio,
-                               size_t queuedFrames)
+CaptureEncoder::CaptureEncoder(EncoderSettings settings, const synth::Song& song, SampleSpan audio, size_t queuedFrames)
     : settings_(std::move(settings)), queue_(queuedFrames), song_(song, audio)
 {
 }
 
-CaptureEncoder::~CaptureEncoder() { abandon(); }
+CaptureEncoder::~CaptureEncoder()
+{
+    abandon();
+}
 
 bool CaptureEncoder::start(std::string& error)
 {

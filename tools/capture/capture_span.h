@@ -53,8 +53,8 @@ private:
     const synth::Song& song_;
     SampleSpan span_;
     std::unique_ptr<synth::Synth> synth_; // about 6 MB
-    uint64_t played_ = 0; // frames the synthesizer has rendered
-    uint64_t done_ = 0;   // frames of the span handed out
+    uint64_t played_ = 0;                 // frames the synthesizer has rendered
+    uint64_t done_ = 0;                   // frames of the span handed out
     std::vector<float> skipped_;
 };
 

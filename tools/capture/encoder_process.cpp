@@ -60,26 +60,67 @@ std::string firstLine(const std::string& text)
 std::vector<std::string> encoderArguments(const EncoderSettings& s)
 {
     return {
-        s.program, "-hide_banner", "-nostdin", "-nostats",
+        s.program,
+        "-hide_banner",
+        "-nostdin",
+        "-nostats",
         // Only errors are printed, and every error ends the program with a
         // failure: without -xerror a file whose last write failed (a full
         // disk) is reported as a success.
-        "-loglevel", "error", "-xerror",
-        "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", std::to_string(s.width) + "x" + std::to_string(s.height),
-        "-framerate", number(s.fps), "-i", "pipe:0",
-        "-f", "f32le", "-ar", std::to_string(s.sampleRate), "-ac", "2", "-i", "pipe:" + std::to_string(kAudioDescriptor),
-        "-map", "0:v", "-map", "1:a",
+        "-loglevel",
+        "error",
+        "-xerror",
+        "-f",
+        "rawvideo",
+        "-pix_fmt",
+        "rgba",
+        "-video_size",
+        std::to_string(s.width) + "x" + std::to_string(s.height),
+        "-framerate",
+        number(s.fps),
+        "-i",
+        "pipe:0",
+        "-f",
+        "f32le",
+        "-ar",
+        std::to_string(s.sampleRate),
+        "-ac",
+        "2",
+        "-i",
+        "pipe:" + std::to_string(kAudioDescriptor),
+        "-map",
+        "0:v",
+        "-map",
+        "1:a",
         // yuv420p is what every player decodes. The matrix is stated and
         // tagged, so players convert back with the one it was made with.
-        "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-        "-c:v", "libx264", "-preset", "medium", "-crf", "18",
-        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-        "-c:a", "aac", "-b:a", "192k",
+        "-vf",
+        "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+        "-c:v",
+        "libx264",
+        "-preset",
+        "medium",
+        "-crf",
+        "18",
+        "-colorspace",
+        "bt709",
+        "-color_primaries",
+        "bt709",
+        "-color_trc",
+        "bt709",
+        "-c:a",
+        "aac",
+        "-b:a",
+        "192k",
         // A capture stopped early ends its sound with its last frame.
         "-shortest",
         // The index at the front: the file starts playing while it downloads.
-        "-movflags", "+faststart",
-        "-f", "mp4", "-y", s.outputPath,
+        "-movflags",
+        "+faststart",
+        "-f",
+        "mp4",
+        "-y",
+        s.outputPath,
     };
 }
 
@@ -202,17 +243,22 @@ bool EncoderProcess::start(const EncoderSettings& settings, std::string& error)
     return true;
 }
 
-void EncoderProcess::closeVideo() { closeDescriptor(video_); }
+void EncoderProcess::closeVideo()
+{
+    closeDescriptor(video_);
+}
 
-void EncoderProcess::closeAudio() { closeDescriptor(audio_); }
+void EncoderProcess::closeAudio()
+{
+    closeDescriptor(audio_);
+}
 
 std::string EncoderProcess::wait()
 {
     if (pid_ < 0)
         return "the encoder was not started";
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
     // The log's writing end closed with the program.
     if (logReader_.joinable())
@@ -242,8 +288,7 @@ EncoderProcess::~EncoderProcess()
 {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
-        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
     }
     closeVideo();
     closeAudio();

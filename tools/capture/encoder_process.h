@@ -23,7 +23,7 @@ namespace capture {
 
 struct EncoderSettings {
     std::string program = "ffmpeg"; // looked up in PATH when it has no slash
-    std::string outputPath;           // written as MP4 whatever its name
+    std::string outputPath;         // written as MP4 whatever its name
     uint32_t width = 0;
     uint32_t height = 0;
     double fps = 60.0;

@@ -31,7 +31,10 @@ tavro::Demo demo;
 
 volatile sig_atomic_t stopSignal = 0;
 
-void onStopSignal(int signal) { stopSignal = signal; }
+void onStopSignal(int signal)
+{
+    stopSignal = signal;
+}
 
 // Ctrl-C and SIGTERM stop the rendering, and the file is finished with what
 // was rendered. The handler is taken away after the first one, so a second
@@ -59,7 +62,10 @@ double seconds()
 
 // The exit code of a capture stopped by a signal: the file is there, but it
 // is not the span asked for, and a script should know.
-int stoppedBy(int signal) { return 128 + signal; }
+int stoppedBy(int signal)
+{
+    return 128 + signal;
+}
 
 struct Rendered {
     uint64_t frames = 0;

@@ -36,6 +36,9 @@ bool PartialFile::keep(std::string& error)
     return false;
 }
 
-void PartialFile::discard() { unlink(partial_.c_str()); }
+void PartialFile::discard()
+{
+    unlink(partial_.c_str());
+}
 
 } // namespace capture

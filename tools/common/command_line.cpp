@@ -16,7 +16,10 @@ const OptionSpec* find(std::span<const OptionSpec> options, std::string_view nam
     return nullptr;
 }
 
-bool looksLikeOption(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
+bool looksLikeOption(std::string_view word)
+{
+    return word.size() > 1 && word[0] == '-';
+}
 
 } // namespace
 

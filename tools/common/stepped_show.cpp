@@ -6,7 +6,10 @@
 
 namespace tools {
 
-bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool haveDisplay()
+{
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 void SteppedShow::setUp(bool overlayVisible)
 {

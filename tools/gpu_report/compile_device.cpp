@@ -72,7 +72,10 @@ VkDebugUtilsMessengerCreateInfoEXT messengerInfo(std::vector<std::string>* sink)
     return info;
 }
 
-bool fileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+bool fileExists(const std::string& path)
+{
+    return access(path.c_str(), R_OK) == 0;
+}
 
 // Whether the driver knows the family. Mesa 22.3's AMD driver aborts the
 // process on a family it does not know, so a child asks first: it lists
@@ -190,8 +193,7 @@ std::optional<CompileDevice> openCompileDevice(const CompileDeviceOptions& optio
     deviceInfo.pEnabledFeatures = &enabled;
     deviceInfo.enabledExtensionCount = 1;
     deviceInfo.ppEnabledExtensionNames = &extension;
-    if (VkResult result = vkCreateDevice(out.physicalDevice, &deviceInfo, nullptr, &out.device);
-        result != VK_SUCCESS) {
+    if (VkResult result = vkCreateDevice(out.physicalDevice, &deviceInfo, nullptr, &out.device); result != VK_SUCCESS) {
         *why = out.name + ": no device (VkResult " + std::to_string(result) + ")";
         closeCompileDevice(out);
         return std::nullopt;

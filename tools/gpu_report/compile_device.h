@@ -23,14 +23,14 @@ struct CompileDevice {
     VkDebugUtilsMessengerEXT messenger = VK_NULL_HANDLE;
     VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
     VkDevice device = VK_NULL_HANDLE;
-    std::string name; // as the driver calls itself, e.g. "Null hardware (RADV NAVI21)"
+    std::string name;       // as the driver calls itself, e.g. "Null hardware (RADV NAVI21)"
     std::string driverInfo; // the driver's version text
 };
 
 struct CompileDeviceOptions {
-    std::string family;           // RADV_FORCE_FAMILY, e.g. "navi21"
+    std::string family; // RADV_FORCE_FAMILY, e.g. "navi21"
     std::string manifest = kRadeonManifest;
-    bool validation = false;      // the Khronos validation layer, its messages into *messages
+    bool validation = false; // the Khronos validation layer, its messages into *messages
     std::vector<std::string>* messages = nullptr;
 };
 

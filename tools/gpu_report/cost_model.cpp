@@ -10,12 +10,12 @@ const std::vector<GpuClass>& referenceClasses()
 {
     // Published peak figures (boost clock) of one product of each class.
     static const std::vector<GpuClass> classes{
-        {"mid-range discrete", "Radeon RX 7600 (RDNA 3, 32 CUs, 2655 MHz, 128-bit GDDR6 18 Gbps)", "gfx1100",
-         10.87, 339.8, 288.0},
-        {"older discrete", "Radeon RX 480 (Polaris, 36 CUs, 1266 MHz, 256-bit GDDR5 8 Gbps)", "polaris10", 5.83,
-         182.3, 256.0},
-        {"integrated", "Radeon Vega 8 of the Ryzen 7 4800U (8 CUs, 1750 MHz, DDR4-3200 dual channel)", "renoir",
-         1.79, 56.0, 51.2},
+        {"mid-range discrete", "Radeon RX 7600 (RDNA 3, 32 CUs, 2655 MHz, 128-bit GDDR6 18 Gbps)", "gfx1100", 10.87,
+         339.8, 288.0},
+        {"older discrete", "Radeon RX 480 (Polaris, 36 CUs, 1266 MHz, 256-bit GDDR5 8 Gbps)", "polaris10", 5.83, 182.3,
+         256.0},
+        {"integrated", "Radeon Vega 8 of the Ryzen 7 4800U (8 CUs, 1750 MHz, DDR4-3200 dual channel)", "renoir", 1.79,
+         56.0, 51.2},
         // Not a reference: this machine's CPU driver, for checking the
         // model's shape against lorvane-snapshot --measure. Two cores at
         // 2.1 GHz running eight-lane vectors; a filtered texel costs the
@@ -82,7 +82,10 @@ bool blends(const std::string& pipeline)
     return pipeline == "blended" || pipeline == "text" || pipeline == "credits";
 }
 
-bool isShadowPass(uint32_t pass) { return pass <= 1; }
+bool isShadowPass(uint32_t pass)
+{
+    return pass <= 1;
+}
 
 } // namespace
 
@@ -151,7 +154,10 @@ std::vector<PassBytes> attachmentBytes(const FrameCounts& frame, size_t passCoun
     return bytes;
 }
 
-double PassCost::ms() const { return std::max({aluMs, textureMs, memoryMs}); }
+double PassCost::ms() const
+{
+    return std::max({aluMs, textureMs, memoryMs});
+}
 
 const char* PassCost::bound() const
 {

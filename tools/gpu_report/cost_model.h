@@ -92,8 +92,8 @@ std::vector<PassBytes> attachmentBytes(const FrameCounts& frame, size_t passCoun
 
 struct PassCost {
     double aluMs = 0.0, textureMs = 0.0, memoryMs = 0.0;
-    double ms() const;          // the largest of the three
-    const char* bound() const;  // "ALU", "texture" or "memory"
+    double ms() const;         // the largest of the three
+    const char* bound() const; // "ALU", "texture" or "memory"
 };
 
 struct FrameCost {

@@ -64,7 +64,8 @@ std::vector<InstructionTable> classInstructions()
 namespace {
 
 // The pipelines with a fragment stage, as the count table shows them.
-const char* const kCountedPipelines[] = {"opaque", "reflective", "sky", "blended", "text", "post 1", "post 2", "credits"};
+const char* const kCountedPipelines[] = {"opaque", "reflective", "sky",    "blended",
+                                         "text",   "post 1",     "post 2", "credits"};
 
 uint64_t fragments(const FrameCounts& frame, const std::string& pipeline)
 {
@@ -145,9 +146,9 @@ std::string formatCostTable(const std::vector<FrameCounts>& frames, const std::v
     }
     for (size_t g = 0; g < classes.size(); g++) {
         const GpuClass& gpu = classes[g];
-        out += line("  [%zu] %s: %s; %.2f TFLOPS, %.1f Gtexel/s, %.1f GB/s; instructions of %s", g + 1,
-                    gpu.name.c_str(), gpu.example.c_str(), gpu.aluTflops, gpu.gigaTexels, gpu.bandwidthGBs,
-                    gpu.family.c_str());
+        out +=
+            line("  [%zu] %s: %s; %.2f TFLOPS, %.1f Gtexel/s, %.1f GB/s; instructions of %s", g + 1, gpu.name.c_str(),
+                 gpu.example.c_str(), gpu.aluTflops, gpu.gigaTexels, gpu.bandwidthGBs, gpu.family.c_str());
         if (instructions[g].empty())
             out += " (refused by this Mesa: no ALU term)";
         const double goal = goalMs(g, frames[0].width);
@@ -161,7 +162,8 @@ std::string formatCostTable(const std::vector<FrameCounts>& frames, const std::v
 
 std::map<uint64_t, double> readMeasuredTimes(const std::string& text)
 {
-    static const std::regex measure(R"(^\s*([0-9]+(\.[0-9]+)?) s: .* ([0-9]+(\.[0-9]+)?) s of processor time per frame)");
+    static const std::regex measure(
+        R"(^\s*([0-9]+(\.[0-9]+)?) s: .* ([0-9]+(\.[0-9]+)?) s of processor time per frame)");
     std::map<uint64_t, double> times;
     std::istringstream in(text);
     std::string row;

@@ -13,7 +13,7 @@ namespace tools {
 struct CostReportOptions {
     std::vector<std::string> sizes{"1920x1080", "800x600"};
     std::vector<std::string> sections; // empty: all
-    std::string measured; // lorvane-snapshot --measure output to rank against, when set
+    std::string measured;              // lorvane-snapshot --measure output to rank against, when set
     // lorvane-gpu-frames output saved earlier, read instead of counting anew.
     std::vector<std::string> countFiles;
 };

@@ -28,7 +28,10 @@ FrameQueries::FrameQueries(VkDevice device, uint32_t capacity) : device_(device)
     }
 }
 
-FrameQueries::~FrameQueries() { vkDestroyQueryPool(device_, pool_, nullptr); }
+FrameQueries::~FrameQueries()
+{
+    vkDestroyQueryPool(device_, pool_, nullptr);
+}
 
 void FrameQueries::frameBegins(VkCommandBuffer commandBuffer)
 {
@@ -63,9 +66,10 @@ std::vector<DrawStatistics> FrameQueries::read() const
     if (draws.empty())
         return draws;
     std::vector<uint64_t> values(draws.size() * kValuesPerQuery);
-    const VkResult result = vkGetQueryPoolResults(
-        device_, pool_, 0, uint32_t(draws.size()), values.size() * sizeof(uint64_t), values.data(),
-        kValuesPerQuery * sizeof(uint64_t), VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT);
+    const VkResult result =
+        vkGetQueryPoolResults(device_, pool_, 0, uint32_t(draws.size()), values.size() * sizeof(uint64_t),
+                              values.data(), kValuesPerQuery * sizeof(uint64_t),
+                              VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT);
     if (result != VK_SUCCESS) {
         std::fprintf(stderr, "the statistics queries gave no results (%d)\n", int(result));
         std::exit(1);

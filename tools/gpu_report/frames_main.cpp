@@ -35,13 +35,12 @@ constexpr double kStepMs = 20.0;
 
 const tools::OptionSpec kOptions[] = {{"--section", true}};
 
-const tools::Usage kUsage{
-    "lorvane-gpu-frames",
-    "usage: lorvane-gpu-frames [--section NAME]...\n"
-    "Counts, per draw, what the middle frame of each section asks of the GPU (statistics\n"
-    "queries), as lines for lorvane-gpu-report --frames, which runs it. Needs a display and\n"
-    "runs from the build folder, where assets/ is.\n"
-    "  --section NAME  only this section (Title, QuadLight, ...); repeatable\n"};
+const tools::Usage kUsage{"lorvane-gpu-frames",
+                          "usage: lorvane-gpu-frames [--section NAME]...\n"
+                          "Counts, per draw, what the middle frame of each section asks of the GPU (statistics\n"
+                          "queries), as lines for lorvane-gpu-report --frames, which runs it. Needs a display and\n"
+                          "runs from the build folder, where assets/ is.\n"
+                          "  --section NAME  only this section (Title, QuadLight, ...); repeatable\n"};
 
 // The frame counted for a section: its middle, on a whole 100 ms so that
 // lorvane-snapshot --measure can start at the same time.

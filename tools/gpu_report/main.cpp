@@ -14,32 +14,30 @@
 
 namespace {
 
-const tools::Usage kUsage{
-    "lorvane-gpu-report",
-    "usage: lorvane-gpu-report [--family NAME]...\n"
-    "       lorvane-gpu-report --frames [--size WxH]... [--section NAME]... [--counts FILE]...\n"
-    "                               [--measured FILE]\n"
-    "Builds every pipeline of the show on the null device of Mesa's AMD driver, which\n"
-    "compiles for a chosen GPU generation without the GPU, and prints per pipeline and\n"
-    "stage: VGPRs, SGPRs, instructions, code size in bytes, waves per SIMD, spilled\n"
-    "registers and scratch bytes. Run it in the build folder (it reads assets/).\n"
-    "  --family NAME  an AMD generation as Mesa names it (polaris10, vega10, navi10,\n"
-    "                 navi21, gfx1100, ...); repeatable. Without it: those five.\n"
-    "Families the installed Mesa does not know are listed at the end.\n"
-    "--frames: a real frame of each section, counted with statistics queries on this\n"
-    "machine's Vulkan driver (needs a display), through the cost model of\n"
-    "docs/cost-model.md: the estimated time per frame on three reference GPU classes.\n"
-    "  --size WxH       1920x1080 or 800x600; repeatable. Without it: both.\n"
-    "  --section NAME   only this section (Title, QuadLight, ...); repeatable.\n"
-    "  --counts FILE    lorvane-gpu-frames output saved earlier, instead of counting anew;\n"
-    "                   repeatable (the report runs lorvane-gpu-frames of each size itself).\n"
-    "  --measured FILE  lorvane-snapshot --measure output at the sections' counted times\n"
-    "                   (800x600): ranks the model on this machine against it.\n"
-    "Exit status: 0 when every known family built every pipeline (every size was counted).\n"};
+const tools::Usage kUsage{"lorvane-gpu-report",
+                          "usage: lorvane-gpu-report [--family NAME]...\n"
+                          "       lorvane-gpu-report --frames [--size WxH]... [--section NAME]... [--counts FILE]...\n"
+                          "                               [--measured FILE]\n"
+                          "Builds every pipeline of the show on the null device of Mesa's AMD driver, which\n"
+                          "compiles for a chosen GPU generation without the GPU, and prints per pipeline and\n"
+                          "stage: VGPRs, SGPRs, instructions, code size in bytes, waves per SIMD, spilled\n"
+                          "registers and scratch bytes. Run it in the build folder (it reads assets/).\n"
+                          "  --family NAME  an AMD generation as Mesa names it (polaris10, vega10, navi10,\n"
+                          "                 navi21, gfx1100, ...); repeatable. Without it: those five.\n"
+                          "Families the installed Mesa does not know are listed at the end.\n"
+                          "--frames: a real frame of each section, counted with statistics queries on this\n"
+                          "machine's Vulkan driver (needs a display), through the cost model of\n"
+                          "docs/cost-model.md: the estimated time per frame on three reference GPU classes.\n"
+                          "  --size WxH       1920x1080 or 800x600; repeatable. Without it: both.\n"
+                          "  --section NAME   only this section (Title, QuadLight, ...); repeatable.\n"
+                          "  --counts FILE    lorvane-gpu-frames output saved earlier, instead of counting anew;\n"
+                          "                   repeatable (the report runs lorvane-gpu-frames of each size itself).\n"
+                          "  --measured FILE  lorvane-snapshot --measure output at the sections' counted times\n"
+                          "                   (800x600): ranks the model on this machine against it.\n"
+                          "Exit status: 0 when every known family built every pipeline (every size was counted).\n"};
 
-const tools::OptionSpec kOptions[] = {
-    {"--family", true},  {"--frames", false},  {"--size", true},
-    {"--section", true}, {"--measured", true}, {"--counts", true}};
+const tools::OptionSpec kOptions[] = {{"--family", true},  {"--frames", false},  {"--size", true},
+                                      {"--section", true}, {"--measured", true}, {"--counts", true}};
 
 // The --frames options, or the exit code of a refusal.
 std::optional<int> readCostOptions(const tools::CommandLine& line, tools::CostReportOptions& options)

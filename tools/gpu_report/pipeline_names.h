@@ -16,11 +16,16 @@ struct NamedPipeline {
 // In frame-graph order.
 inline std::vector<NamedPipeline> namedPipelines(const tavro::FrameGraph& graph)
 {
-    return {{"shadow map", &graph.shadowMapPipeline}, {"shadow cube", &graph.shadowCubePipeline},
-            {"opaque", &graph.opaquePipeline},        {"reflective", &graph.reflectivePipeline},
-            {"sky", &graph.skyboxPipeline},           {"blended", &graph.blendedPipeline},
-            {"text", &graph.textPipeline},            {"post 1", &graph.postPipeline1},
-            {"post 2", &graph.postPipeline2},         {"credits", &graph.screenPipeline}};
+    return {{"shadow map", &graph.shadowMapPipeline},
+            {"shadow cube", &graph.shadowCubePipeline},
+            {"opaque", &graph.opaquePipeline},
+            {"reflective", &graph.reflectivePipeline},
+            {"sky", &graph.skyboxPipeline},
+            {"blended", &graph.blendedPipeline},
+            {"text", &graph.textPipeline},
+            {"post 1", &graph.postPipeline1},
+            {"post 2", &graph.postPipeline2},
+            {"credits", &graph.screenPipeline}};
 }
 
 } // namespace tools

@@ -18,12 +18,16 @@ std::string stageName(VkShaderStageFlags stages, const char* driverName)
 uint64_t asNumber(const VkPipelineExecutableStatisticKHR& statistic)
 {
     switch (statistic.format) {
-    case VK_PIPELINE_EXECUTABLE_STATISTIC_FORMAT_BOOL32_KHR: return statistic.value.b32;
+    case VK_PIPELINE_EXECUTABLE_STATISTIC_FORMAT_BOOL32_KHR:
+        return statistic.value.b32;
     case VK_PIPELINE_EXECUTABLE_STATISTIC_FORMAT_INT64_KHR:
         return statistic.value.i64 < 0 ? 0 : uint64_t(statistic.value.i64);
-    case VK_PIPELINE_EXECUTABLE_STATISTIC_FORMAT_UINT64_KHR: return statistic.value.u64;
-    case VK_PIPELINE_EXECUTABLE_STATISTIC_FORMAT_FLOAT64_KHR: return uint64_t(statistic.value.f64);
-    default: return 0;
+    case VK_PIPELINE_EXECUTABLE_STATISTIC_FORMAT_UINT64_KHR:
+        return statistic.value.u64;
+    case VK_PIPELINE_EXECUTABLE_STATISTIC_FORMAT_FLOAT64_KHR:
+        return uint64_t(statistic.value.f64);
+    default:
+        return 0;
     }
 }
 
@@ -64,7 +68,8 @@ std::vector<StageStatistics> readStageStatistics(VkDevice device, VkPipeline pip
     info.pipeline = pipeline;
     uint32_t count = 0;
     getProperties(device, &info, &count, nullptr);
-    std::vector<VkPipelineExecutablePropertiesKHR> executables(count, {VK_STRUCTURE_TYPE_PIPELINE_EXECUTABLE_PROPERTIES_KHR});
+    std::vector<VkPipelineExecutablePropertiesKHR> executables(count,
+                                                               {VK_STRUCTURE_TYPE_PIPELINE_EXECUTABLE_PROPERTIES_KHR});
     getProperties(device, &info, &count, executables.data());
 
     for (uint32_t i = 0; i < count; i++) {

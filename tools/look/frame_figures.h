@@ -18,12 +18,12 @@ struct Frame {
 };
 
 struct FrameFigures {
-    double p5Luma = 0.0;        // 5th-percentile brightness, 0..255
-    double darkShare = 0.0;     // share of pixels below 35 % grey, 0..1
-    double meanChroma = 0.0;    // mean of max(r,g,b) - min(r,g,b), 0..1
-    double meanLuma = 0.0;      // 0..1
-    double centreFifthLuma = 0.0; // mean brightness of the middle fifth of width and height, 0..1
-    double topThirdLuma = 0.0;  // mean brightness of the top third, 0..1
+    double p5Luma = 0.0;            // 5th-percentile brightness, 0..255
+    double darkShare = 0.0;         // share of pixels below 35 % grey, 0..1
+    double meanChroma = 0.0;        // mean of max(r,g,b) - min(r,g,b), 0..1
+    double meanLuma = 0.0;          // 0..1
+    double centreFifthLuma = 0.0;   // mean brightness of the middle fifth of width and height, 0..1
+    double topThirdLuma = 0.0;      // mean brightness of the top third, 0..1
     double bottomThirdDetail = 0.0; // mean |brightness difference| of horizontal neighbours in the bottom third, 0..255
 };
 

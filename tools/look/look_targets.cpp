@@ -30,17 +30,26 @@ constexpr LookTarget kTargets[] = {
 
 } // namespace
 
-std::span<const LookTarget> lookTargets() { return kTargets; }
+std::span<const LookTarget> lookTargets()
+{
+    return kTargets;
+}
 
 double figureValue(const FrameFigures& f, Figure figure)
 {
     switch (figure) {
-    case Figure::P5Luma: return f.p5Luma;
-    case Figure::DarkShare: return f.darkShare;
-    case Figure::MeanChroma: return f.meanChroma;
-    case Figure::CentreOverMean: return f.meanLuma > 0.0 ? f.centreFifthLuma / f.meanLuma : 0.0;
-    case Figure::TopThirdLuma: return f.topThirdLuma;
-    case Figure::BottomThirdDetail: return f.bottomThirdDetail;
+    case Figure::P5Luma:
+        return f.p5Luma;
+    case Figure::DarkShare:
+        return f.darkShare;
+    case Figure::MeanChroma:
+        return f.meanChroma;
+    case Figure::CentreOverMean:
+        return f.meanLuma > 0.0 ? f.centreFifthLuma / f.meanLuma : 0.0;
+    case Figure::TopThirdLuma:
+        return f.topThirdLuma;
+    case Figure::BottomThirdDetail:
+        return f.bottomThirdDetail;
     }
     return 0.0;
 }
@@ -48,12 +57,18 @@ double figureValue(const FrameFigures& f, Figure figure)
 const char* figureName(Figure figure)
 {
     switch (figure) {
-    case Figure::P5Luma: return "5th-percentile brightness (0-255)";
-    case Figure::DarkShare: return "share below 35 % grey";
-    case Figure::MeanChroma: return "mean chroma";
-    case Figure::CentreOverMean: return "centre fifth / frame mean";
-    case Figure::TopThirdLuma: return "top third brightness";
-    case Figure::BottomThirdDetail: return "bottom third neighbour difference (0-255)";
+    case Figure::P5Luma:
+        return "5th-percentile brightness (0-255)";
+    case Figure::DarkShare:
+        return "share below 35 % grey";
+    case Figure::MeanChroma:
+        return "mean chroma";
+    case Figure::CentreOverMean:
+        return "centre fifth / frame mean";
+    case Figure::TopThirdLuma:
+        return "top third brightness";
+    case Figure::BottomThirdDetail:
+        return "bottom third neighbour difference (0-255)";
     }
     return "?";
 }

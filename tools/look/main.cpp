@@ -55,8 +55,9 @@ int main(int argc, char** argv)
         if (!atMs)
             continue;
         for (const look::TargetResult& r : look::checkTargets(*atMs, frame.width, f)) {
-            std::printf("    %s %s: %.3f, %s %.3f (%s)\n", r.met ? "met   " : "MISSED", look::figureName(r.target->figure),
-                        r.value, r.target->atMost ? "at most" : "at least", r.target->limit, r.target->why);
+            std::printf("    %s %s: %.3f, %s %.3f (%s)\n", r.met ? "met   " : "MISSED",
+                        look::figureName(r.target->figure), r.value, r.target->atMost ? "at most" : "at least",
+                        r.target->limit, r.target->why);
             missed = missed || !r.met;
         }
     }

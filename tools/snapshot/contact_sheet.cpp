@@ -18,8 +18,8 @@ void drawLabel(std::vector<uint8_t>& rgb, int width, int height, int x0, int y0,
     };
     static Vertex vertices[4 * 1000];
     unsigned char white[4] = {255, 255, 255, 255};
-    const int quads = stb_easy_font_print(0.0f, 0.0f, const_cast<char*>(label.c_str()), white, vertices,
-                                          int(sizeof vertices));
+    const int quads =
+        stb_easy_font_print(0.0f, 0.0f, const_cast<char*>(label.c_str()), white, vertices, int(sizeof vertices));
     const int bandWidth = stb_easy_font_width(const_cast<char*>(label.c_str())) + 6;
     const auto put = [&](int x, int y, uint8_t value) {
         if (x < 0 || y < 0 || x >= width || y >= height)

@@ -42,7 +42,7 @@ struct Options {
     double dtMs = 20.0;
     std::string out = "snapshots";
     bool overlay = false;
-    std::string sheet; // contact sheet of all frames, when set
+    std::string sheet;      // contact sheet of all frames, when set
     double measureMs = 0.0; // > 0: frame rates instead of pictures
 };
 
@@ -64,8 +64,8 @@ bool parseTimes(const std::string& list, std::vector<double>& out)
 
 Demo demo;
 
-const tools::OptionSpec kOptions[] = {{"--at", true},    {"--dt", true},      {"--out", true},
-                                     {"--overlay", false}, {"--sheet", true}, {"--measure", true}};
+const tools::OptionSpec kOptions[] = {{"--at", true},       {"--dt", true},    {"--out", true},
+                                      {"--overlay", false}, {"--sheet", true}, {"--measure", true}};
 
 const tools::Usage kUsage{
     "lorvane-snapshot",
@@ -91,8 +91,8 @@ std::optional<int> readOptions(int argc, char** argv, Options& options)
     if (!line.operands.empty())
         return kUsage.refuse("takes no file names (the folder is --out DIR): \"" + line.operands[0] + "\"");
     if (const auto at = line.value("--at"); at && !parseTimes(*at, options.atMs))
-        return kUsage.refuse("--at: needs demo times in milliseconds, 0 or more, separated by commas, not \"" +
-                             *at + "\"");
+        return kUsage.refuse("--at: needs demo times in milliseconds, 0 or more, separated by commas, not \"" + *at +
+                             "\"");
     const struct {
         const char* name;
         double* value;
@@ -180,11 +180,13 @@ int measureFrameRates(tools::SteppedShow& show, const Options& options)
     return 0;
 }
 
-
 // The contact sheet's tiles are about 400 pixels wide, so that four columns
 // make a sheet of at least 1600 pixels that reads on a repository page: 400 x
 // 300 from the 800 x 600 build, 480 x 270 from the 1920 x 1080 one.
-int tileScale() { return std::max(1, int(demo.capture.width) / 400); }
+int tileScale()
+{
+    return std::max(1, int(demo.capture.width) / 400);
+}
 
 // Plays the show up to each chosen time and writes the frame there to
 // DIR/show-<ms>.png, keeping a tile of it for the contact sheet when one is

@@ -21,7 +21,10 @@
 
 namespace {
 
-double decibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -999.0; }
+double decibels(double level)
+{
+    return level > 0.0 ? 20.0 * std::log10(level) : -999.0;
+}
 
 const tools::OptionSpec kOptions[] = {{"--sections", false}};
 
@@ -82,8 +85,8 @@ int main(int argc, char** argv)
     bool finite = true;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const auto& b = blocks[i];
-        std::printf("%3zu-%3zu s  %8.4f  %8.1f  %8.1f  %+.5f%s\n", i * kBlockSeconds, (i + 1) * kBlockSeconds,
-                    b.peak, decibels(b.peak), decibels(b.rms), b.mean, b.finite ? "" : "  NaN/inf!");
+        std::printf("%3zu-%3zu s  %8.4f  %8.1f  %8.1f  %+.5f%s\n", i * kBlockSeconds, (i + 1) * kBlockSeconds, b.peak,
+                    decibels(b.peak), decibels(b.rms), b.mean, b.finite ? "" : "  NaN/inf!");
         songPeak = b.peak > songPeak ? b.peak : songPeak;
         finite = finite && b.finite;
     }

@@ -38,10 +38,12 @@ bool printSectionReport(std::FILE* out, const SectionReport& r)
     arcRow("bar before the finale", kBarBeforeFinale, r.barBeforeFinale);
     arcRow("finale", kFinale, r.finale);
 
-    std::fprintf(out, "\nBoundaries: the %.1f s after against the %.1f s before; strongest onset within %.1f s "
-                      "(strongest 10 %% from %.0f)\n",
+    std::fprintf(out,
+                 "\nBoundaries: the %.1f s after against the %.1f s before; strongest onset within %.1f s "
+                 "(strongest 10 %% from %.0f)\n",
                  kBoundaryWindow, kBoundaryWindow, kOnsetRadius, r.strongOnset);
-    std::fprintf(out, "  time  rms dB  centroid  onset/s  <250H  >4kHz    corr   onset at  strength  strong  texture\n");
+    std::fprintf(out,
+                 "  time  rms dB  centroid  onset/s  <250H  >4kHz    corr   onset at  strength  strong  texture\n");
     for (const BoundaryReport& b : r.boundaries) {
         std::fprintf(out, "%4.0f s  %+6.1f  %+7.0f%%  %+6.0f%%  %+5.1f  %+5.1f  %+6.3f", b.time, b.rmsChangeDb,
                      100.0 * b.centroidChange, 100.0 * b.densityChange, 100.0 * (b.after.lowShare - b.before.lowShare),

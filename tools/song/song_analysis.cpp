@@ -174,7 +174,10 @@ SongAnalysis::SongAnalysis(const float* samples, uint64_t frames, uint32_t sampl
     }
 }
 
-Figures SongAnalysis::measure(Span span) const { return measureSpans({span}); }
+Figures SongAnalysis::measure(Span span) const
+{
+    return measureSpans({span});
+}
 
 Figures SongAnalysis::measureSpans(const std::vector<Span>& spans) const
 {
@@ -428,8 +431,7 @@ std::vector<Check> evaluateChecks(const SectionReport& r)
 
     // The arc.
     const double finaleAbove = r.finale.rmsDb2 - r.body.rmsDb2;
-    std::snprintf(text, sizeof text, "%+.2f dB (%.2f against %.2f dBFS)", finaleAbove, r.finale.rmsDb2,
-                  r.body.rmsDb2);
+    std::snprintf(text, sizeof text, "%+.2f dB (%.2f against %.2f dBFS)", finaleAbove, r.finale.rmsDb2, r.body.rmsDb2);
     add(arcName("finale %.0f-%.0f s >= body + %.1f dB", kFinale.start, kFinale.end, kFinaleAboveBodyDb),
         finaleAbove >= kFinaleAboveBodyDb);
     const double breakdownBelow = r.body.rmsDb2 - r.breakdown.rmsDb2;

@@ -52,13 +52,13 @@ std::vector<Span> showSections(double songSeconds);
 
 // Everything measured over a span of time.
 struct Figures {
-    std::array<double, 2> rmsDb{};   // left, right
+    std::array<double, 2> rmsDb{}; // left, right
     std::array<double, 2> peakDb{};
-    double rmsDb2 = 0.0;             // over both channels
-    double lowShare = 0.0;           // energy below 250 Hz / all energy
-    double highShare = 0.0;          // energy at or above 4 kHz / all energy
-    double centroidHz = 0.0;         // energy-weighted mean frequency
-    double correlation = 0.0;        // sum(LR) / sqrt(sum(L^2) sum(R^2)); 0 if a channel is silent
+    double rmsDb2 = 0.0;      // over both channels
+    double lowShare = 0.0;    // energy below 250 Hz / all energy
+    double highShare = 0.0;   // energy at or above 4 kHz / all energy
+    double centroidHz = 0.0;  // energy-weighted mean frequency
+    double correlation = 0.0; // sum(LR) / sqrt(sum(L^2) sum(R^2)); 0 if a channel is silent
     double onsetsPerSecond = 0.0;
 };
 
@@ -69,11 +69,11 @@ struct Onset {
 
 // Whole-signal facts that do not belong to a span.
 struct Cleanliness {
-    double peakDb = 0.0;            // over the whole signal, both channels
-    bool clips = false;             // a sample with |x| >= 1
-    bool finite = true;             // no NaN or infinity anywhere
-    double worstDc = 0.0;           // largest |mean| of one channel over a 10 s block
-    double quietestWindowDb = 0.0;  // RMS of the quietest 10 s window ending by 230 s
+    double peakDb = 0.0;           // over the whole signal, both channels
+    bool clips = false;            // a sample with |x| >= 1
+    bool finite = true;            // no NaN or infinity anywhere
+    double worstDc = 0.0;          // largest |mean| of one channel over a 10 s block
+    double quietestWindowDb = 0.0; // RMS of the quietest 10 s window ending by 230 s
     double quietestWindowStart = 0.0;
 };
 
@@ -94,8 +94,7 @@ public:
     // every hopSeconds, ending by `until`) has an RMS below thresholdDb; one
     // time per stretch of overlapping quiet windows. Silence before the
     // first window above the threshold does not count.
-    std::vector<double> quietStretches(double windowSeconds, double hopSeconds, double thresholdDb,
-                                       double until) const;
+    std::vector<double> quietStretches(double windowSeconds, double hopSeconds, double thresholdDb, double until) const;
     const std::vector<Onset>& onsets() const { return onsets_; }
     Cleanliness cleanliness() const;
 
@@ -122,12 +121,12 @@ struct BoundaryReport {
     double time = 0.0;
     Figures before, after;
     bool hasOnset = false;
-    Onset onset;              // strongest within +-0.1 s
+    Onset onset; // strongest within +-0.1 s
     bool onsetIsStrong = false;
     // The texture changes when any of these moves enough.
     double rmsChangeDb = 0.0;
-    double centroidChange = 0.0;  // relative: (after - before) / before
-    double densityChange = 0.0;   // relative; +inf when onsets start from none
+    double centroidChange = 0.0; // relative: (after - before) / before
+    double densityChange = 0.0;  // relative; +inf when onsets start from none
 };
 
 constexpr double kBoundaryWindow = 4.8;
@@ -144,10 +143,10 @@ struct SectionReport {
     std::vector<Span> sections;
     std::vector<Figures> sectionFigures;
     std::vector<BoundaryReport> boundaries; // every section start but 0
-    Figures body;                            // over kBody
+    Figures body;                           // over kBody
     Figures breakdown, finale, barBeforeFinale;
-    std::vector<double> quietStretches;      // before kQuietUntil
-    std::optional<size_t> breakdownKicks;    // from the song's notes, when known
+    std::vector<double> quietStretches;   // before kQuietUntil
+    std::optional<size_t> breakdownKicks; // from the song's notes, when known
     Cleanliness clean;
     double strongOnset = 0.0; // the strongest 10 % of onsets start here
     size_t onsetCount = 0;

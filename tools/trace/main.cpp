@@ -29,7 +29,10 @@ struct Options {
     uint64_t every = 1;
 };
 
-json vec(glm::vec3 v) { return {v.x, v.y, v.z}; }
+json vec(glm::vec3 v)
+{
+    return {v.x, v.y, v.z};
+}
 
 json frameLine(const Demo& demo, uint64_t frame)
 {

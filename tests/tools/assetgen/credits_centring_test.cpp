@@ -18,13 +18,15 @@ using lorvane::test::TempFolder;
 
 // Share of the frame's width by which the line's glyphs' centre misses the
 // frame's centre, at a frame `width` pixels wide (negative: left).
-double centreOffset(tavro::Scene& scene, const tavro::CreditLine& line, int width) {
+double centreOffset(tavro::Scene& scene, const tavro::CreditLine& line, int width)
+{
     tavro::Primitive primitive;
     tavro::buildTextMesh(scene, primitive, line.text);
     float left = 1e9f, right = -1e9f;
     for (uint32_t v = 0; v < primitive.vertexCount; ++v) {
         const tavro::SceneVertex& vertex = scene.vertices[primitive.vertexOffset + v];
-        if (vertex.color.a == 0.0f) continue; // a skipped byte's empty quad
+        if (vertex.color.a == 0.0f)
+            continue; // a skipped byte's empty quad
         left = std::min(left, vertex.position.x);
         right = std::max(right, vertex.position.x);
     }
@@ -34,7 +36,8 @@ double centreOffset(tavro::Scene& scene, const tavro::CreditLine& line, int widt
     return (centre - width * 0.5) / width;
 }
 
-TEST(CreditsFont, EveryClosingNameSitsWithinThreePercentOfTheCentreAtBothSizes) {
+TEST(CreditsFont, EveryClosingNameSitsWithinThreePercentOfTheCentreAtBothSizes)
+{
     TempFolder folder("credits-font");
     assetgen::writeCreditsFont(LORVANE_FONT_SOURCE, folder.path);
     const tavro::BakedFont baked = tavro::bakeFontAtlas((folder.path / assetgen::kFontFileName).string());
@@ -45,7 +48,8 @@ TEST(CreditsFont, EveryClosingNameSitsWithinThreePercentOfTheCentreAtBothSizes) 
     std::copy(std::begin(baked.chars), std::end(baked.chars), scene.bakedChars);
     int checked = 0;
     for (const tavro::CreditLine& line : tavro::kCreditLines) {
-        if (!line.centred) continue;
+        if (!line.centred)
+            continue;
         for (int width : {800, 1920}) {
             const std::string where = std::string(line.text) + " at " + std::to_string(width) + " px";
             SCOPED_TRACE(where);
@@ -60,7 +64,8 @@ TEST(CreditsFont, EveryClosingNameSitsWithinThreePercentOfTheCentreAtBothSizes) 
 
     // The opening lines start at the left and must still end on screen.
     for (const tavro::CreditLine& line : tavro::kCreditLines) {
-        if (line.centred) continue;
+        if (line.centred)
+            continue;
         SCOPED_TRACE(line.text);
         const double offset = centreOffset(scene, line, 800);
         EXPECT_LT(offset + (offset - (line.x * 0.5)), 0.5) << "right end beyond the frame";

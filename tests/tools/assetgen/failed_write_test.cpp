@@ -25,9 +25,13 @@ struct Writer {
     std::function<void(const std::filesystem::path& folder)> write;
 };
 
-void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
+void PrintTo(const Writer& writer, std::ostream* out)
+{
+    *out << writer.name;
+}
 
-assetgen::GltfDocument smallDocument() {
+assetgen::GltfDocument smallDocument()
+{
     assetgen::GltfDocument document;
     assetgen::MeshData box;
     assetgen::addBox(box, glm::vec3(0.0f), glm::vec3(1.0f), 1.0f);
@@ -38,7 +42,8 @@ assetgen::GltfDocument smallDocument() {
 
 class FailedWrite : public testing::TestWithParam<Writer> {};
 
-TEST_P(FailedWrite, ThrowsNamingTheFile) {
+TEST_P(FailedWrite, ThrowsNamingTheFile)
+{
     ASSERT_TRUE(std::filesystem::exists("/dev/full"));
     TempFolder folder(std::string("full-") + GetParam().name);
     std::filesystem::create_symlink("/dev/full", folder.path / GetParam().full);
@@ -52,19 +57,19 @@ TEST_P(FailedWrite, ThrowsNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachWriter, FailedWrite,
-    testing::Values(
-        Writer{"png", "face.png",
-               [](const auto& p) { assetgen::writePng(p / "face.png", assetgen::RgbaImage(4, 4)); }},
-        Writer{"jpeg", "1.jpg",
-               [](const auto& p) {
-                   const uint8_t rgb[4 * 4 * 3] = {};
-                   assetgen::writeJpeg(p / "1.jpg", 4, 4, rgb, 90);
-               }},
-        Writer{"gltf_text", "scene.gltf", [](const auto& p) { smallDocument().write(p, "scene"); }},
-        Writer{"gltf_buffer", "scene.bin", [](const auto& p) { smallDocument().write(p, "scene"); }}),
+    testing::Values(Writer{"png", "face.png",
+                           [](const auto& p) { assetgen::writePng(p / "face.png", assetgen::RgbaImage(4, 4)); }},
+                    Writer{"jpeg", "1.jpg",
+                           [](const auto& p) {
+                               const uint8_t rgb[4 * 4 * 3] = {};
+                               assetgen::writeJpeg(p / "1.jpg", 4, 4, rgb, 90);
+                           }},
+                    Writer{"gltf_text", "scene.gltf", [](const auto& p) { smallDocument().write(p, "scene"); }},
+                    Writer{"gltf_buffer", "scene.bin", [](const auto& p) { smallDocument().write(p, "scene"); }}),
     [](const testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
 
-TEST(FileWrite, WritesEveryByteAndReplacesAnOlderFile) {
+TEST(FileWrite, WritesEveryByteAndReplacesAnOlderFile)
+{
     TempFolder folder("write-file");
     const auto path = folder.path / "data.bin";
     assetgen::writeFile(path, "an older, longer file", 21);

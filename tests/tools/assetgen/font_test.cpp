@@ -20,23 +20,27 @@ using lorvane::test::TempFolder;
 
 const char* const kFontSource = LORVANE_FONT_SOURCE;
 
-std::vector<unsigned char> readAll(const std::filesystem::path& path) {
+std::vector<unsigned char> readAll(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The sum of the file's 32-bit words, which a sound font makes 0xB1B0AFBA.
-uint32_t fileChecksum(const std::vector<unsigned char>& f) {
+uint32_t fileChecksum(const std::vector<unsigned char>& f)
+{
     uint32_t sum = 0;
     for (size_t i = 0; i < f.size(); i += 4) {
         uint32_t word = 0;
-        for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < f.size() ? f[i + k] : 0u);
+        for (size_t k = 0; k < 4; ++k)
+            word = word << 8 | (i + k < f.size() ? f[i + k] : 0u);
         sum += word;
     }
     return sum;
 }
 
-TEST(Font, KeepsTheSourcesOutlinesSpacesItsLettersAndHasAGlyphForEveryPrintableCharacter) {
+TEST(Font, KeepsTheSourcesOutlinesSpacesItsLettersAndHasAGlyphForEveryPrintableCharacter)
+{
     TempFolder folder("font");
     assetgen::writeCreditsFont(kFontSource, folder.path / "fonts");
 
@@ -73,7 +77,8 @@ TEST(Font, KeepsTheSourcesOutlinesSpacesItsLettersAndHasAGlyphForEveryPrintableC
     EXPECT_GT(wider, 80);
 }
 
-TEST(Font, RefusesASourceThatIsMissingLongerThanTheShowReadsOrNoFont) {
+TEST(Font, RefusesASourceThatIsMissingLongerThanTheShowReadsOrNoFont)
+{
     TempFolder folder("font-errors");
     const auto tooLong = folder.path / "long.ttf";
     {

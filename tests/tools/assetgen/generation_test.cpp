@@ -20,10 +20,12 @@ namespace {
 using lorvane::test::TempFolder;
 
 // Relative path -> file contents, for every file under `root`.
-std::map<std::string, std::string> readTree(const std::filesystem::path& root) {
+std::map<std::string, std::string> readTree(const std::filesystem::path& root)
+{
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file())
+            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         files[std::filesystem::relative(entry.path(), root).generic_string()] =
             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -37,11 +39,15 @@ struct Group {
 };
 
 // Names the case in test output instead of dumping the record's bytes.
-void PrintTo(const Group& group, std::ostream* out) { *out << group.name; }
+void PrintTo(const Group& group, std::ostream* out)
+{
+    *out << group.name;
+}
 
 class Determinism : public testing::TestWithParam<Group> {};
 
-TEST_P(Determinism, TwoRunsWriteTheSameFiles) {
+TEST_P(Determinism, TwoRunsWriteTheSameFiles)
+{
     TempFolder first(std::string("first-") + GetParam().name);
     TempFolder second(std::string("second-") + GetParam().name);
     GetParam().generate(first.path);

@@ -6,7 +6,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
-DecodedImage decodeImage(const std::filesystem::path& path) {
+DecodedImage decodeImage(const std::filesystem::path& path)
+{
     DecodedImage image;
     unsigned char* data = stbi_load(path.string().c_str(), &image.width, &image.height, &image.channels, 0);
     if (data) {
@@ -16,6 +17,7 @@ DecodedImage decodeImage(const std::filesystem::path& path) {
     return image;
 }
 
-bool readImageSize(const std::filesystem::path& path, int& width, int& height, int& channels) {
+bool readImageSize(const std::filesystem::path& path, int& width, int& height, int& channels)
+{
     return stbi_info(path.string().c_str(), &width, &height, &channels) != 0;
 }

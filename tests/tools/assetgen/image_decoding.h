@@ -8,8 +8,8 @@
 struct DecodedImage {
     int width = 0;
     int height = 0;
-    int channels = 0;               // as stored in the file
-    std::vector<uint8_t> pixels;    // `channels` bytes per pixel; empty when unreadable
+    int channels = 0;            // as stored in the file
+    std::vector<uint8_t> pixels; // `channels` bytes per pixel; empty when unreadable
 };
 
 DecodedImage decodeImage(const std::filesystem::path& path);

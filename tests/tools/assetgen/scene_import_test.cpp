@@ -17,7 +17,8 @@ using lorvane::test::TempFolder;
 
 class SceneImport : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         folder_ = new TempFolder("scene-import");
         assetgen::generateScene(folder_->path);
         texturizer_.headless = true;
@@ -26,15 +27,18 @@ protected:
         const std::string file = (folder_->path / "lorvane.gltf").string();
         imported_ = tavro::loadGltf(scene_, file.c_str(), glm::vec3(0.0f), glm::vec3(1.0f), &log_);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete folder_;
         folder_ = nullptr;
     }
 
-    static const tavro::MeshInstance* instanceNamed(const std::string& name) {
+    static const tavro::MeshInstance* instanceNamed(const std::string& name)
+    {
         const tavro::MeshInstance* found = nullptr;
         for (const auto& instance : scene_.instances) {
-            if (instance.name != name) continue;
+            if (instance.name != name)
+                continue;
             EXPECT_EQ(found, nullptr) << "two instances named " << name;
             found = &instance;
         }
@@ -57,7 +61,8 @@ tavro::Scene SceneImport::scene_;
 tavro::ImportLog SceneImport::log_;
 bool SceneImport::imported_ = false;
 
-TEST_F(SceneImport, ReadsWithoutErrorsWarningsOrMaterialFixUps) {
+TEST_F(SceneImport, ReadsWithoutErrorsWarningsOrMaterialFixUps)
+{
     ASSERT_TRUE(imported_);
     // Only the progress line: no glTF error or warning, no "no material", and
     // no material term the import had to correct.
@@ -68,21 +73,24 @@ TEST_F(SceneImport, ReadsWithoutErrorsWarningsOrMaterialFixUps) {
     EXPECT_EQ(scene_.materials.size(), 17u);
 }
 
-TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
+TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses)
+{
     // Five primitives at least, the fifth an opaque mirror; sixteen materials
     // at least (at most eighteen: the show adds two to a 20-entry array), the
     // sixteenth on the screens only.
     ASSERT_GE(scene_.primitives.size(), 5u);
     const tavro::Primitive& mirror = scene_.primitives[assetgen::kMirrorPrimitive];
     EXPECT_EQ(mirror.name, "Mirror Ball");
-    EXPECT_EQ(mirror.flags & (tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Translucent), tavro::PrimitiveFlag::Solid);
+    EXPECT_EQ(mirror.flags & (tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Translucent),
+              tavro::PrimitiveFlag::Solid);
     ASSERT_GE(scene_.materials.size(), 16u);
     EXPECT_LE(scene_.materials.size(), 18u);
     int screens = 0;
     for (const auto& p : scene_.primitives) {
         bool isScreen = materialOf(p) == assetgen::kScreenMaterial;
         EXPECT_EQ(isScreen, p.name == "Screen") << p.name;
-        if (isScreen) screens += int(p.instanceCount);
+        if (isScreen)
+            screens += int(p.instanceCount);
     }
     EXPECT_EQ(screens, 4);
 
@@ -99,7 +107,8 @@ TEST_F(SceneImport, HasThePrimitivesMaterialsAndNodesTheShowUses) {
     EXPECT_EQ(instanceNamed("Camera"), nullptr);
 }
 
-TEST_F(SceneImport, HasBlendedMaskedAndInstancedPrimitives) {
+TEST_F(SceneImport, HasBlendedMaskedAndInstancedPrimitives)
+{
     int blended = 0, masked = 0, instanced = 0;
     for (const auto& p : scene_.primitives) {
         const tavro::PrimitiveFlags alpha = p.flags & (tavro::PrimitiveFlag::Solid | tavro::PrimitiveFlag::Translucent);
@@ -112,7 +121,8 @@ TEST_F(SceneImport, HasBlendedMaskedAndInstancedPrimitives) {
     EXPECT_GE(instanced, 1);
 }
 
-TEST_F(SceneImport, EveryScreenFacesItsCamerasWithThePictureUprightAndUnmirrored) {
+TEST_F(SceneImport, EveryScreenFacesItsCamerasWithThePictureUprightAndUnmirrored)
+{
     // After the import's Y-up to Z-up turn and the nodes' own turns, each
     // screen faces where its shots look from: the north one down the corridor,
     // the south one up it, the east one towards the cameras of 89-109 and
@@ -129,7 +139,8 @@ TEST_F(SceneImport, EveryScreenFacesItsCamerasWithThePictureUprightAndUnmirrored
     const glm::vec3 up{0, 0, 1};
     int checked = 0;
     for (const auto& p : scene_.primitives) {
-        if (materialOf(p) != assetgen::kScreenMaterial) continue;
+        if (materialOf(p) != assetgen::kScreenMaterial)
+            continue;
         for (uint32_t k = 0; k < p.instanceCount; ++k) {
             const tavro::MeshInstance& instance = scene_.instances[p.firstInstance + k];
             SCOPED_TRACE(instance.name);

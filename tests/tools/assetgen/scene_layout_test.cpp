@@ -18,7 +18,8 @@ namespace {
 using assetgen::GltfDocument;
 using assetgen::NodeSpec;
 
-glm::mat4 nodeMatrix(const NodeSpec& node) {
+glm::mat4 nodeMatrix(const NodeSpec& node)
+{
     glm::mat4 m = glm::translate(glm::mat4(1.0f), node.translation);
     m = glm::rotate(m, glm::radians(node.turnDegrees), glm::vec3(0, 0, 1));
     return glm::scale(m, node.scale);
@@ -29,7 +30,8 @@ struct Triangle {
     int node;
 };
 
-std::vector<Triangle> worldTriangles(const GltfDocument& doc) {
+std::vector<Triangle> worldTriangles(const GltfDocument& doc)
+{
     std::vector<Triangle> triangles;
     for (size_t n = 0; n < doc.nodes().size(); ++n) {
         const NodeSpec& node = doc.nodes()[n];
@@ -43,20 +45,26 @@ std::vector<Triangle> worldTriangles(const GltfDocument& doc) {
 }
 
 // Closest point of a triangle to p (Ericson, Real-Time Collision Detection).
-glm::vec3 closestPoint(glm::vec3 p, const Triangle& t) {
+glm::vec3 closestPoint(glm::vec3 p, const Triangle& t)
+{
     glm::vec3 ab = t.b - t.a, ac = t.c - t.a, ap = p - t.a;
     float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
-    if (d1 <= 0 && d2 <= 0) return t.a;
+    if (d1 <= 0 && d2 <= 0)
+        return t.a;
     glm::vec3 bp = p - t.b;
     float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
-    if (d3 >= 0 && d4 <= d3) return t.b;
+    if (d3 >= 0 && d4 <= d3)
+        return t.b;
     float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return t.a + ab * (d1 / (d1 - d3));
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return t.a + ab * (d1 / (d1 - d3));
     glm::vec3 cp = p - t.c;
     float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
-    if (d6 >= 0 && d5 <= d6) return t.c;
+    if (d6 >= 0 && d5 <= d6)
+        return t.c;
     float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return t.a + ac * (d2 / (d2 - d6));
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return t.a + ac * (d2 / (d2 - d6));
     float va = d3 * d6 - d5 * d4;
     if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
         return t.b + (t.c - t.b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
@@ -67,14 +75,17 @@ glm::vec3 closestPoint(glm::vec3 p, const Triangle& t) {
 // Whether the upward ray from p crosses the triangle (for inside tests: the
 // solids are closed apart from their undersides, so a point inside one has
 // an odd number of crossings above it).
-bool crossedAbove(glm::vec3 p, const Triangle& t) {
+bool crossedAbove(glm::vec3 p, const Triangle& t)
+{
     glm::vec2 a{t.a}, b{t.b}, c{t.c}, q{p};
     float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (std::abs(area) < 1e-12f) return false;
+    if (std::abs(area) < 1e-12f)
+        return false;
     float w0 = ((b.x - q.x) * (c.y - q.y) - (c.x - q.x) * (b.y - q.y)) / area;
     float w1 = ((c.x - q.x) * (a.y - q.y) - (a.x - q.x) * (c.y - q.y)) / area;
     float w2 = 1.0f - w0 - w1;
-    if (w0 < 0 || w1 < 0 || w2 < 0) return false;
+    if (w0 < 0 || w1 < 0 || w2 < 0)
+        return false;
     return w0 * t.a.z + w1 * t.b.z + w2 * t.c.z > p.z;
 }
 
@@ -83,7 +94,7 @@ struct CameraMove {
     const char* shot;
     glm::vec3 from;
     glm::vec3 direction;
-    float speed;      // units per second
+    float speed; // units per second
     float seconds;
 };
 const CameraMove kCameraPath[] = {
@@ -104,7 +115,8 @@ const CameraMove kCameraPath[] = {
     {"12-14", {0.0f, 1.66f, 0.11f}, {0, -1, 0}, 0.1f, 17.8f},
 };
 
-TEST(SceneLayout, TheCameraPathNeverTouchesOrEntersGeometry) {
+TEST(SceneLayout, TheCameraPathNeverTouchesOrEntersGeometry)
+{
     const GltfDocument doc = assetgen::buildLorvaneScene();
     const std::vector<Triangle> triangles = worldTriangles(doc);
     // The near plane is 1 mm away; keep every surface a few millimetres off.
@@ -126,17 +138,21 @@ TEST(SceneLayout, TheCameraPathNeverTouchesOrEntersGeometry) {
 }
 
 // Whether the segment from p to q passes through the triangle (Moller-Trumbore).
-bool segmentHits(glm::vec3 p, glm::vec3 q, const Triangle& t) {
+bool segmentHits(glm::vec3 p, glm::vec3 q, const Triangle& t)
+{
     const glm::vec3 d = q - p, e1 = t.b - t.a, e2 = t.c - t.a;
     const glm::vec3 h = glm::cross(d, e2);
     const float det = glm::dot(e1, h);
-    if (std::abs(det) < 1e-12f) return false;
+    if (std::abs(det) < 1e-12f)
+        return false;
     const glm::vec3 s = p - t.a;
     const float u = glm::dot(s, h) / det;
-    if (u < 0.0f || u > 1.0f) return false;
+    if (u < 0.0f || u > 1.0f)
+        return false;
     const glm::vec3 qv = glm::cross(s, e1);
     const float v = glm::dot(d, qv) / det;
-    if (v < 0.0f || u + v > 1.0f) return false;
+    if (v < 0.0f || u + v > 1.0f)
+        return false;
     const float along = glm::dot(e2, qv) / det;
     return along > 1e-4f && along < 1.0f - 1e-4f;
 }
@@ -169,7 +185,8 @@ const SubjectInView kSubjectsInView[] = {
     {129.0f, {-0.22f, 1.38f, 0.04f}, {-2.42f, -3.55f, -0.04f}, assetgen::kConeNodeName},
 };
 
-TEST(SceneLayout, EachShotSeesItsSubjectUncovered) {
+TEST(SceneLayout, EachShotSeesItsSubjectUncovered)
+{
     const GltfDocument doc = assetgen::buildLorvaneScene();
     const std::vector<Triangle> triangles = worldTriangles(doc);
     for (const SubjectInView& c : kSubjectsInView) {
@@ -182,7 +199,8 @@ TEST(SceneLayout, EachShotSeesItsSubjectUncovered) {
         glm::vec3 target{0.0f};
         float corners = 0.0f;
         for (const Triangle& t : triangles) {
-            if (t.node != index) continue;
+            if (t.node != index)
+                continue;
             target += t.a + t.b + t.c;
             corners += 3.0f;
         }
@@ -198,20 +216,23 @@ TEST(SceneLayout, EachShotSeesItsSubjectUncovered) {
         EXPECT_LT(std::abs(upwards), 18.0f);
         for (const Triangle& t : triangles) {
             const NodeSpec& owner = doc.nodes()[size_t(t.node)];
-            if (named(owner)) continue;
+            if (named(owner))
+                continue;
             ASSERT_FALSE(segmentHits(c.camera, target, t)) << owner.name << " covers it";
         }
     }
 }
 
-TEST(SceneLayout, EveryScreenShowsTheFrameUprightAndUnmirrored) {
+TEST(SceneLayout, EveryScreenShowsTheFrameUprightAndUnmirrored)
+{
     // Seen from the front (against the normal), u must grow to the viewer's
     // right and v downwards: the frame's first row is its top.
     const GltfDocument doc = assetgen::buildLorvaneScene();
     int screens = 0;
     for (const NodeSpec& node : doc.nodes()) {
         const auto& mesh = doc.meshes()[size_t(node.mesh)];
-        if (mesh.material != assetgen::kScreenMaterial) continue;
+        if (mesh.material != assetgen::kScreenMaterial)
+            continue;
         ++screens;
         SCOPED_TRACE(node.name);
         glm::mat4 m = nodeMatrix(node);
@@ -236,7 +257,8 @@ TEST(SceneLayout, EveryScreenShowsTheFrameUprightAndUnmirrored) {
     EXPECT_GE(screens, 1);
 }
 
-TEST(SceneLayout, LeavesRoomForTheTwoMaterialsTheShowAdds) {
+TEST(SceneLayout, LeavesRoomForTheTwoMaterialsTheShowAdds)
+{
     // The shader's material array has 20 entries; the show adds the glowing
     // quad's and the credits' materials to the scene's own.
     const GltfDocument doc = assetgen::buildLorvaneScene();

@@ -15,7 +15,7 @@ namespace {
 using lorvane::test::TempFolder;
 
 // File of each cube layer as the show loads them: +X, -X, +Y, -Y, +Z, -Z.
-constexpr std::array<const char*, 6> kLayerFiles = {"right.png", "left.png", "top.png",
+constexpr std::array<const char*, 6> kLayerFiles = {"right.png",  "left.png",  "top.png",
                                                     "bottom.png", "front.png", "back.png"};
 
 struct CubeTexel {
@@ -25,7 +25,8 @@ struct CubeTexel {
 
 // The graphics API's cube lookup (written out here, independently of the
 // generator): the major axis of the direction picks the layer.
-CubeTexel cubeLookup(float x, float y, float z) {
+CubeTexel cubeLookup(float x, float y, float z)
+{
     float ax = std::abs(x), ay = std::abs(y), az = std::abs(z);
     int layer;
     float sc, tc, ma;
@@ -50,17 +51,21 @@ CubeTexel cubeLookup(float x, float y, float z) {
 
 class SkyFacesTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         folder_ = new TempFolder("sky");
         assetgen::generateSky(folder_->path, assetgen::kSkyFaceSize);
-        for (size_t i = 0; i < 6; ++i) faces_[i] = decodeImage(folder_->path / kLayerFiles[i]);
+        for (size_t i = 0; i < 6; ++i)
+            faces_[i] = decodeImage(folder_->path / kLayerFiles[i]);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete folder_;
         folder_ = nullptr;
     }
 
-    static const uint8_t* pixel(const CubeTexel& c) {
+    static const uint8_t* pixel(const CubeTexel& c)
+    {
         const DecodedImage& f = faces_[size_t(c.layer)];
         int x = std::min(f.width - 1, int(c.s * float(f.width)));
         int y = std::min(f.height - 1, int(c.t * float(f.height)));
@@ -74,7 +79,8 @@ protected:
 TempFolder* SkyFacesTest::folder_ = nullptr;
 std::array<DecodedImage, 6> SkyFacesTest::faces_;
 
-TEST_F(SkyFacesTest, AreSquareFourChannelImagesOfOneSize) {
+TEST_F(SkyFacesTest, AreSquareFourChannelImagesOfOneSize)
+{
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(kLayerFiles[i]);
         const DecodedImage& f = faces_[i];
@@ -86,7 +92,8 @@ TEST_F(SkyFacesTest, AreSquareFourChannelImagesOfOneSize) {
     }
 }
 
-TEST_F(SkyFacesTest, AdjacentFacesMatchAlongEveryCubeEdge) {
+TEST_F(SkyFacesTest, AdjacentFacesMatchAlongEveryCubeEdge)
+{
     // Walk the twelve cube edges. A point of an edge lies where two
     // components are +-1; moving it one texel into either face samples the
     // edge texel of each of the two faces that meet there.
@@ -102,8 +109,12 @@ TEST_F(SkyFacesTest, AdjacentFacesMatchAlongEveryCubeEdge) {
                     for (int i = 0; i < n; ++i) {
                         float along = (float(i) + 0.5f) / float(n) * 2.0f - 1.0f;
                         float dirA[3], dirB[3];
-                        dirA[a] = sa; dirA[b] = sb * (1.0f - inward); dirA[c] = along;
-                        dirB[a] = sa * (1.0f - inward); dirB[b] = sb; dirB[c] = along;
+                        dirA[a] = sa;
+                        dirA[b] = sb * (1.0f - inward);
+                        dirA[c] = along;
+                        dirB[a] = sa * (1.0f - inward);
+                        dirB[b] = sb;
+                        dirB[c] = along;
                         CubeTexel ta = cubeLookup(dirA[0], dirA[1], dirA[2]);
                         CubeTexel tb = cubeLookup(dirB[0], dirB[1], dirB[2]);
                         ASSERT_NE(ta.layer, tb.layer);
@@ -126,13 +137,15 @@ TEST_F(SkyFacesTest, AdjacentFacesMatchAlongEveryCubeEdge) {
     EXPECT_LT(double(sum) / double(count), 1.5);
 }
 
-TEST_F(SkyFacesTest, SkyIsUpAndTheHorizonRunsLevelAcrossTheSideFaces) {
+TEST_F(SkyFacesTest, SkyIsUpAndTheHorizonRunsLevelAcrossTheSideFaces)
+{
     // The cube is turned +90 degrees about x into the Z-up world, so layer +Y
     // (top.png) is the zenith and the four side layers have their first row
     // up: the horizon is their middle row.
     auto meanBlueMinusRed = [](const DecodedImage& f) {
         double sum = 0.0;
-        for (size_t p = 0; p < f.pixels.size(); p += 4) sum += double(f.pixels[p + 2]) - double(f.pixels[p]);
+        for (size_t p = 0; p < f.pixels.size(); p += 4)
+            sum += double(f.pixels[p + 2]) - double(f.pixels[p]);
         return sum / double(f.pixels.size() / 4);
     };
     EXPECT_GT(meanBlueMinusRed(faces_[2]), meanBlueMinusRed(faces_[3]) + 40.0);
@@ -140,8 +153,8 @@ TEST_F(SkyFacesTest, SkyIsUpAndTheHorizonRunsLevelAcrossTheSideFaces) {
     for (int layer : {0, 1, 4, 5}) {
         SCOPED_TRACE(kLayerFiles[size_t(layer)]);
         const DecodedImage& f = faces_[size_t(layer)];
-        const int above = f.height / 2 - f.height / 8;   // about 14 degrees up
-        const int below = f.height / 2 + f.height / 8;   // about 14 degrees down
+        const int above = f.height / 2 - f.height / 8; // about 14 degrees up
+        const int below = f.height / 2 + f.height / 8; // about 14 degrees down
         for (int x = 0; x < f.width; ++x) {
             const uint8_t* up = &f.pixels[(size_t(above) * size_t(f.width) + size_t(x)) * 4];
             const uint8_t* down = &f.pixels[(size_t(below) * size_t(f.width) + size_t(x)) * 4];

@@ -19,20 +19,24 @@ using lorvane::test::TempFolder;
 
 constexpr int kFrameSlots = 869;
 
-std::vector<std::filesystem::path> scanLikeTheLoader(const std::filesystem::path& videoFolder) {
+std::vector<std::filesystem::path> scanLikeTheLoader(const std::filesystem::path& videoFolder)
+{
     std::vector<std::filesystem::path> frames;
     for (const auto& entry : std::filesystem::directory_iterator(videoFolder)) {
-        if (!entry.is_directory()) continue;
+        if (!entry.is_directory())
+            continue;
         for (int n = 1; n <= 999 && int(frames.size()) < kFrameSlots; ++n) {
             std::filesystem::path file = entry.path() / (std::to_string(n) + ".jpg");
-            if (!std::filesystem::exists(file)) break;
+            if (!std::filesystem::exists(file))
+                break;
             frames.push_back(file);
         }
     }
     return frames;
 }
 
-TEST(VideoFrames, AllFramesAre512By384JpegsInTheScannedLayoutDarkAndMoving) {
+TEST(VideoFrames, AllFramesAre512By384JpegsInTheScannedLayoutDarkAndMoving)
+{
     TempFolder folder("video");
     assetgen::generateVideo(folder.path, LORVANE_FONT_SOURCE);
 
@@ -47,7 +51,8 @@ TEST(VideoFrames, AllFramesAre512By384JpegsInTheScannedLayoutDarkAndMoving) {
     // No frame is left for a second scan of the folders to pick up in a
     // different order: all of them sit in one folder.
     int folders = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) folders += entry.is_directory();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        folders += entry.is_directory();
     EXPECT_EQ(folders, 1);
 
     // An animation, not a still: each film moves within a quarter of a
@@ -62,7 +67,8 @@ TEST(VideoFrames, AllFramesAre512By384JpegsInTheScannedLayoutDarkAndMoving) {
             difference += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
         return double(difference) / double(std::max<size_t>(a.pixels.size(), 1));
     };
-    const std::pair<int, int> moves[] = {{0, 6}, {200, 206}, {360, 366}, {600, 606}, {814, 818}, {859, 860}, {867, 868}};
+    const std::pair<int, int> moves[] = {{0, 6},     {200, 206}, {360, 366}, {600, 606},
+                                         {814, 818}, {859, 860}, {867, 868}};
     for (const auto& [first, second] : moves)
         EXPECT_GT(meanDifference(first, second), 1.0) << "frames " << first << " and " << second;
 
@@ -70,7 +76,8 @@ TEST(VideoFrames, AllFramesAre512By384JpegsInTheScannedLayoutDarkAndMoving) {
     for (size_t f = 0; f < frames.size(); ++f) {
         const DecodedImage image = decodeImage(frames[f]);
         double sum = 0.0;
-        for (uint8_t value : image.pixels) sum += value;
+        for (uint8_t value : image.pixels)
+            sum += value;
         EXPECT_LT(sum / (255.0 * double(std::max<size_t>(image.pixels.size(), 1))), 0.25) << "frame " << f;
     }
 }

@@ -37,7 +37,10 @@ struct Bar {
 };
 constexpr Bar kBars[] = {{200, 30, 30}, {30, 180, 40}, {40, 60, 210}, {230, 230, 230}};
 
-uint8_t frameGrey(uint64_t k) { return uint8_t(20 + 9 * k); }
+uint8_t frameGrey(uint64_t k)
+{
+    return uint8_t(20 + 9 * k);
+}
 
 std::vector<uint8_t> makeFrame(uint64_t k)
 {
@@ -199,8 +202,7 @@ TEST(CaptureEncoder, FailuresGiveTheEncodersReason)
         }
         // Far more frames than the queue holds: a failed encoder must not
         // leave the renderer waiting for room.
-        for (uint64_t k = 0; k < 30 && encoder.addFrame(makeFrame(k)); k++) {
-        }
+        for (uint64_t k = 0; k < 30 && encoder.addFrame(makeFrame(k)); k++) {}
         const std::string reason = encoder.finish();
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         EXPECT_EQ(reason.find('\n'), std::string::npos) << "more than one line: " << reason;

@@ -172,9 +172,9 @@ TEST(CaptureTool, AStoppedCaptureIsAWholeFile)
     const Started started = start(screen, {"lorvane-capture", "--fps", "10", "--to", "20", "--out", out});
     const std::string output = started.folder + "/output.txt";
     // Waits on the progress lines (one each 5 %: 10 frames), not on the clock.
-    ASSERT_TRUE(waitForFile(output, started.pid,
-                            [&] { return readFile(output).find("frame 10 of 200") != std::string::npos; }))
-        << readFile(output);
+    ASSERT_TRUE(waitForFile(output, started.pid, [&] {
+        return readFile(output).find("frame 10 of 200") != std::string::npos;
+    })) << readFile(output);
     kill(started.pid, SIGTERM);
     const ToolRun run = finish(started);
     ASSERT_TRUE(run.result.finished && run.result.exited) << run.output;

@@ -24,16 +24,20 @@ std::string field(const std::string& line, const std::string& name)
     return "";
 }
 
-double number(const std::string& text) { return text.empty() || text == "N/A" ? 0.0 : std::stod(text); }
+double number(const std::string& text)
+{
+    return text.empty() || text == "N/A" ? 0.0 : std::stod(text);
+}
 
 } // namespace
 
 std::vector<StreamInfo> probeStreams(const std::string& path)
 {
-    const std::string text = run(
-        "ffprobe -v error -show_entries "
-        "stream=codec_type,codec_name,pix_fmt,width,height,nb_frames,duration,sample_rate,channels "
-        "-of compact=p=0 '" + path + "'");
+    const std::string text =
+        run("ffprobe -v error -show_entries "
+            "stream=codec_type,codec_name,pix_fmt,width,height,nb_frames,duration,sample_rate,channels "
+            "-of compact=p=0 '" +
+            path + "'");
     std::vector<StreamInfo> streams;
     std::istringstream lines(text);
     std::string line;
@@ -65,15 +69,13 @@ std::vector<std::vector<uint8_t>> decodeFrames(const std::string& path, int widt
 
 std::vector<float> decodeSound(const std::string& path)
 {
-    const std::string raw =
-        run("ffmpeg -v error -i '" + path + "' -map 0:a -f f32le -ac 2 -ar 44100 -");
+    const std::string raw = run("ffmpeg -v error -i '" + path + "' -map 0:a -f f32le -ac 2 -ar 44100 -");
     std::vector<float> samples(raw.size() / sizeof(float));
     std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
     return samples;
 }
 
-Alignment align(const std::vector<float>& decoded, const std::vector<float>& reference, int64_t length,
-                int64_t maxLag)
+Alignment align(const std::vector<float>& decoded, const std::vector<float>& reference, int64_t length, int64_t maxLag)
 {
     Alignment best{0, -2.0};
     const auto left = [](const std::vector<float>& s, int64_t frame) {

@@ -34,7 +34,6 @@ struct Alignment {
     int64_t lag = 0;
     double correlation = 0.0;
 };
-Alignment align(const std::vector<float>& decoded, const std::vector<float>& reference, int64_t length,
-                int64_t maxLag);
+Alignment align(const std::vector<float>& decoded, const std::vector<float>& reference, int64_t length, int64_t maxLag);
 
 } // namespace lorvane::test

@@ -91,8 +91,9 @@ TEST(CommandLine, NumbersAreWholeAndFinite)
         const char* text;
         std::optional<double> expected;
     } cases[] = {
-        {"60", 60.0}, {"-1.5", -1.5}, {"9.25", 9.25}, {"", std::nullopt},  {"1x", std::nullopt},
-        {"x", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt},
+        {"60", 60.0},          {"-1.5", -1.5},        {"9.25", 9.25},
+        {"", std::nullopt},    {"1x", std::nullopt},  {"x", std::nullopt},
+        {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tools::parseNumber(c.text), c.expected) << c.text;

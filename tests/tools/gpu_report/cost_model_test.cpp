@@ -58,7 +58,8 @@ TEST(CostModel, BlendingReadsWhatItWrites)
 TEST(CostModel, ShadowPassesCostPerTargetDrawn)
 {
     FrameCounts frame;
-    frame.attachments = {{1, VK_FORMAT_D16_UNORM, 1, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE, 64, 64}};
+    frame.attachments = {
+        {1, VK_FORMAT_D16_UNORM, 1, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE, 64, 64}};
     EXPECT_EQ(attachmentBytes(frame, kPassCount)[1].written, 0.0) << "no face drawn, nothing moved";
     frame.draws = {{1, "shadow cube", 0, 0, 100}, {1, "shadow cube", 0, 0, 100}, {1, "shadow cube", 0, 0, 100}};
     EXPECT_EQ(targetsDrawn(frame, 1), 3u);
@@ -171,10 +172,10 @@ TEST(FrameCountsText, RefusesALineItCannotRead)
 
 TEST(CostReport, ReadsTheSnapshotToolsMeasureLines)
 {
-    const std::map<uint64_t, double> times = readMeasuredTimes(
-        "12.3 s: 49 frames in 30.10 s, 1.63 fps, 0.912 s of processor time per frame\n"
-        "something else\n"
-        "70.0 s: 49 frames in 20.00 s, 2.45 fps, 0.5 s of processor time per frame\n");
+    const std::map<uint64_t, double> times =
+        readMeasuredTimes("12.3 s: 49 frames in 30.10 s, 1.63 fps, 0.912 s of processor time per frame\n"
+                          "something else\n"
+                          "70.0 s: 49 frames in 20.00 s, 2.45 fps, 0.5 s of processor time per frame\n");
     ASSERT_EQ(times.size(), 2u);
     EXPECT_DOUBLE_EQ(times.at(12300), 0.912);
     EXPECT_DOUBLE_EQ(times.at(70000), 0.5);

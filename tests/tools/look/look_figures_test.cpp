@@ -78,8 +78,9 @@ TEST(LookTargets, FramesAreFoundByTimeAndSize)
     struct Case {
         const char* name;
         std::optional<double> ms;
-    } names[] = {{"show-91500.png", 91500}, {"show-0.png", 0}, {"show-.png", std::nullopt},
-                 {"show-12a.png", std::nullopt}, {"frame-91500.png", std::nullopt}, {"show-91500.jpg", std::nullopt}};
+    } names[] = {{"show-91500.png", 91500},         {"show-0.png", 0},
+                 {"show-.png", std::nullopt},       {"show-12a.png", std::nullopt},
+                 {"frame-91500.png", std::nullopt}, {"show-91500.jpg", std::nullopt}};
     for (const Case& c : names) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(look::frameTimeFromName(c.name), c.ms);

@@ -44,7 +44,6 @@ const std::vector<GoldenFrame>& goldenFrames();
 
 // Empty when the frame stays within every limit; otherwise one line per
 // limit broken, naming the region ("whole frame" for the frame's own limits).
-std::vector<std::string> compareWithGolden(const Image& frame, const Image& golden,
-                                           const std::vector<Region>& regions);
+std::vector<std::string> compareWithGolden(const Image& frame, const Image& golden, const std::vector<Region>& regions);
 
 } // namespace lorvane::test

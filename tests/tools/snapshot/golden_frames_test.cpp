@@ -230,8 +230,7 @@ const Fault kFaults[] = {
     // Rendered without the reflective material the ball differs by 30
     // levels on average; flat grey keeps its brightness and loses its picture.
     {"the mirror ball flat grey", "99000",
-     [](Image& image, const GoldenFrame& f) { paintFlatGrey(image, regionNamed(f, "mirror ball")); },
-     "mirror ball"},
+     [](Image& image, const GoldenFrame& f) { paintFlatGrey(image, regionNamed(f, "mirror ball")); }, "mirror ball"},
     // Rendered without the sun's shadow map the band is 22 levels brighter.
     {"the beams' shadows gone", "99000",
      [](Image& image, const GoldenFrame& f) { liftShadows(image, regionNamed(f, "floor with the beams' shadows")); },
@@ -250,11 +249,9 @@ const Fault kFaults[] = {
      [](Image& image, const GoldenFrame& f) { paintDarkest(image, regionNamed(f, "green tube light's glow")); },
      "green tube light's glow"},
     {"the sky flat grey", "70000",
-     [](Image& image, const GoldenFrame& f) { paintFlatGrey(image, regionNamed(f, "sky texture")); },
-     "sky texture"},
+     [](Image& image, const GoldenFrame& f) { paintFlatGrey(image, regionNamed(f, "sky texture")); }, "sky texture"},
     {"the video screen flat grey", "70000",
-     [](Image& image, const GoldenFrame& f) { paintFlatGrey(image, regionNamed(f, "video screen")); },
-     "video screen"},
+     [](Image& image, const GoldenFrame& f) { paintFlatGrey(image, regionNamed(f, "video screen")); }, "video screen"},
 };
 
 void PrintTo(const Fault& fault, std::ostream* out)

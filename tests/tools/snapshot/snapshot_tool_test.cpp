@@ -172,8 +172,9 @@ TEST(SnapshotTool, WithoutADisplayPointsToTheScript)
 {
     const TempFolder tempFolder("snapshot");
     const std::string folder = tempFolder.path;
-    const std::string output = run("cd '" + kBuildDir + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./lorvane-snapshot --at 1000 --out '" +
-                                   folder + "' 2>&1; echo \"exit $?\"");
+    const std::string output =
+        run("cd '" + kBuildDir + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./lorvane-snapshot --at 1000 --out '" +
+            folder + "' 2>&1; echo \"exit $?\"");
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
     EXPECT_NE(output.find("scripts/snapshot.sh"), std::string::npos) << output;
     EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;

@@ -29,9 +29,15 @@ std::vector<float> stereo(double seconds, const std::function<double(int, double
     return out;
 }
 
-uint64_t framesOf(const std::vector<float>& s) { return s.size() / 2; }
+uint64_t framesOf(const std::vector<float>& s)
+{
+    return s.size() / 2;
+}
 
-double sine(double hz, double t) { return std::sin(2.0 * kPi * hz * t); }
+double sine(double hz, double t)
+{
+    return std::sin(2.0 * kPi * hz * t);
+}
 
 TEST(SongAnalysisFft, SineLandsInItsBin)
 {
@@ -101,10 +107,8 @@ TEST(SongAnalysisStereo, CorrelationOfNoisePairs)
         double rightFromLeft, rightOwn, expected;
     };
     const Case cases[] = {
-        {"same", 1.0, 0.0, 1.0},
-        {"inverted", -1.0, 0.0, -1.0},
-        {"independent", 0.0, 1.0, 0.0},
-        {"half shared", 1.0, 1.0, 1.0 / std::sqrt(2.0)},
+        {"same", 1.0, 0.0, 1.0},         {"inverted", -1.0, 0.0, -1.0},
+        {"independent", 0.0, 1.0, 0.0},  {"half shared", 1.0, 1.0, 1.0 / std::sqrt(2.0)},
         {"right silent", 0.0, 0.0, 0.0},
     };
     for (const auto& c : cases) {
@@ -275,9 +279,10 @@ TEST(SongAnalysisClean, SilenceBeforeTheCreditsEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto s = stereo(c.songEnd, [&](int, double t) {
-            return t >= c.silenceFrom && t < c.silenceTo ? 0.0 : 0.1 * sine(300.0, t);
-        }, kLowRate);
+        const auto s = stereo(
+            c.songEnd,
+            [&](int, double t) { return t >= c.silenceFrom && t < c.silenceTo ? 0.0 : 0.1 * sine(300.0, t); },
+            kLowRate);
         const auto clean = SongAnalysis(s.data(), framesOf(s), kLowRate).cleanliness();
         EXPECT_EQ(clean.quietestWindowDb < -40.0, c.silent) << clean.quietestWindowDb;
         if (c.silent && c.silenceTo > c.silenceFrom) {

@@ -16,8 +16,8 @@ using nlohmann::json;
 
 std::vector<json> trace(const std::string& arguments)
 {
-    std::istringstream lines(lorvane::test::run("cd '" LORVANE_BUILD_DIR "' && ./lorvane-trace " + arguments +
-                                              " 2>/dev/null"));
+    std::istringstream lines(
+        lorvane::test::run("cd '" LORVANE_BUILD_DIR "' && ./lorvane-trace " + arguments + " 2>/dev/null"));
     std::vector<json> frames;
     std::string line;
     while (std::getline(lines, line))
@@ -88,7 +88,7 @@ TEST(TraceTool, RefusesBadOptionsByName)
         SCOPED_TRACE(c.arguments);
         // Standard error first, then the exit status on a line of its own.
         const std::string output = lorvane::test::run("cd '" LORVANE_BUILD_DIR "' && ./lorvane-trace " +
-                                                    std::string(c.arguments) + " 2>&1 >/dev/null; echo \"exit $?\"");
+                                                      std::string(c.arguments) + " 2>&1 >/dev/null; echo \"exit $?\"");
         EXPECT_EQ(output.substr(0, output.find('\n')), c.firstLine) << output;
         EXPECT_NE(output.find("\nexit 2\n"), std::string::npos) << output;
     }
